@@ -1,0 +1,148 @@
+// The engine's board: 81 cell records (the puzzle bytes), the PuzzleData
+// queue-record image, and the in-memory state of generation and solving.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "utility.h"
+
+enum DIMENSION { DIM_GROUP = 0, DIM_ROW = 1, DIM_COL = 2, DIM_MAIN_DIAG = 3, DIM_ANTI_DIAG = 4, DIM_COUNT = 5 };
+enum MAP_TYPE { MAP_SQUARE = 0, MAP_IRREGULAR = 1 };
+enum ADJACENCY_TYPE { ADJACENCY_REGULAR = 0, ADJACENCY_X = 1 };
+
+constexpr int kCells = 81;
+constexpr int kPuzzleBytes = 5184;
+constexpr int kPuzzleDataBytes = 5232;
+constexpr int kNeighborBytes = kCells * kCells;
+constexpr int kTechniqueCount = 54;
+constexpr uint32_t kAllMarks = 0x3FE;
+
+struct PUZZLE_CELL {
+    int32_t group;
+    int32_t row;
+    int32_t col;
+    int32_t mainDiagonal;  // 0 = on the main diagonal, -1 otherwise
+    int32_t antiDiagonal;  // 0 = on the anti-diagonal, -1 otherwise
+    int32_t nextInDim[DIM_COUNT];
+    int32_t digit;
+    int32_t given;
+    uint32_t marks;
+    int32_t answer;
+    uint8_t small;
+    uint8_t reserved[3];
+    int32_t spare;
+
+    PUZZLE_CELL* next(int dim) { return this + nextInDim[dim]; }
+    const PUZZLE_CELL* next(int dim) const { return this + nextInDim[dim]; }
+};
+
+static_assert(sizeof(PUZZLE_CELL) == 64);
+static_assert(offsetof(PUZZLE_CELL, group) == 0);
+static_assert(offsetof(PUZZLE_CELL, row) == 4);
+static_assert(offsetof(PUZZLE_CELL, col) == 8);
+static_assert(offsetof(PUZZLE_CELL, mainDiagonal) == 12);
+static_assert(offsetof(PUZZLE_CELL, antiDiagonal) == 16);
+static_assert(offsetof(PUZZLE_CELL, nextInDim) == 20);
+static_assert(offsetof(PUZZLE_CELL, digit) == 40);
+static_assert(offsetof(PUZZLE_CELL, given) == 44);
+static_assert(offsetof(PUZZLE_CELL, marks) == 48);
+static_assert(offsetof(PUZZLE_CELL, answer) == 52);
+static_assert(offsetof(PUZZLE_CELL, small) == 56);
+static_assert(offsetof(PUZZLE_CELL, spare) == 60);
+
+// The queue-data record: the first 5232 bytes of a Puzzle.
+struct PuzzleData {
+    PUZZLE_CELL cells[kCells];
+    int32_t colorMap[9];
+    int32_t mapType;
+    int32_t adjacency;
+    int32_t level;
+};
+
+static_assert(sizeof(PuzzleData) == kPuzzleDataBytes);
+static_assert(offsetof(PuzzleData, colorMap) == kPuzzleBytes);
+static_assert(offsetof(PuzzleData, mapType) == 5220);
+static_assert(offsetof(PuzzleData, adjacency) == 5224);
+static_assert(offsetof(PuzzleData, level) == 5228);
+
+struct Puzzle {
+    // --- the PuzzleData image: layout fixed ---
+    PUZZLE_CELL cells[kCells];
+    int32_t colorMap[9];
+    int32_t mapType;
+    int32_t adjacency;
+    int32_t level;
+
+    // --- in-memory state ---
+    // Written by sudoku_cancel from another thread: access only through the
+    // atomic helpers below (plain bytes keep Puzzle trivially copyable).
+    uint8_t cancelled;
+    uint8_t timedOut;
+    int64_t deadlineMs;
+    int32_t fillCalls;
+    uint8_t houseMeetsGroup[4][9][9];
+    int32_t counters[kTechniqueCount];
+    PUZZLE_CELL* ordered[82];
+    uint8_t* are_neighbors_array;
+    int32_t symmetry;
+    int32_t targetClues;
+    int32_t symPool[40];
+    int32_t symPoolCount;
+    PUZZLE_CELL* clueOrder[81];
+    PUZZLE_CELL** clueOrderBegin;
+    PUZZLE_CELL** clueOrderNext;
+    int32_t initialClueUnits;
+    int32_t bruteSolutions;
+    int64_t bruteBudget;
+    int64_t bruteNodes;
+    uint8_t bruteBudgetHit;
+    PUZZLE_CELL* firstInDim[DIM_COUNT][9];
+
+    // --- board set-up (Puzzle.cpp) ---
+    void setup(const Matrix<int, 9>& groups);
+    void setup_with_grp_set();
+    void setup_ptrs_first_in_dims();
+    void define_are_neighbors_array();
+    void to_play_state();
+    bool are_neighbors(const PUZZLE_CELL* a, const PUZZLE_CELL* b) const {
+        return are_neighbors_array[(a->row * 9 + a->col) * kCells + b->row * 9 + b->col] != 0;
+    }
+    bool is_cancelled() const { return __atomic_load_n(&cancelled, __ATOMIC_RELAXED) != 0; }
+    bool is_timed_out() const { return __atomic_load_n(&timedOut, __ATOMIC_RELAXED) != 0; }
+    void set_cancelled(uint8_t v) { __atomic_store_n(&cancelled, v, __ATOMIC_RELAXED); }
+    void set_timed_out(uint8_t v) { __atomic_store_n(&timedOut, v, __ATOMIC_RELAXED); }
+    PuzzleData* data() { return reinterpret_cast<PuzzleData*>(this); }
+    const PuzzleData* data() const { return reinterpret_cast<const PuzzleData*>(this); }
+
+    // --- singles and cell eliminations (Puzzle_singles.cpp) ---
+
+    // --- locked candidates, subsets, house restrictions (Puzzle_subsets.cpp) ---
+
+    // --- brute force (Puzzle_bruteforce.cpp) ---
+
+    // --- cell forcing net (Puzzle_forcing.cpp) ---
+
+    // --- fish (Puzzle_fish.cpp) ---
+
+    // --- almost locked sets (Puzzle_als.cpp) ---
+
+    // --- wings (Puzzle_wings.cpp) ---
+
+    // --- chains (Puzzle_chains.cpp) ---
+
+    // --- solver driver (Puzzle_solver.cpp) ---
+
+    // --- solution construction (Puzzle_answer.cpp) ---
+
+    // --- clue removal and grading (Puzzle_clues.cpp) ---
+};
+
+static_assert(offsetof(Puzzle, colorMap) == kPuzzleBytes);
+static_assert(offsetof(Puzzle, mapType) == 5220);
+static_assert(offsetof(Puzzle, adjacency) == 5224);
+static_assert(offsetof(Puzzle, level) == 5228);
+static_assert(offsetof(Puzzle, cancelled) == kPuzzleDataBytes);
+
+// Digit number (1..9) of a single-bit solving-state digit; 0 for 0.
+inline int digit_of_bit(uint32_t bit) { return bit ? __builtin_ctz(bit) : 0; }
