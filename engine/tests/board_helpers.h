@@ -103,44 +103,72 @@ inline std::string marks_of(const Puzzle& p, int cell) {
     return s;
 }
 
-// Plain backtracking reference solver, independent of the engine: returns the
-// first solution as 81 digits, or "" when there is none.
+// Plain reference solver (bitmask backtracking, fewest options first),
+// independent of the engine: returns the first solution as 81 digits, or ""
+// when there is none.
+struct ReferenceSolver {
+    int grid[81] = {};
+    int unit[81][5];  // row, 9 + column, 18 + group, 27 main and 28 anti diagonal or -1
+    uint32_t used[29] = {};
+
+    bool place(int cell, int d) {
+        uint32_t bit = 1u << d;
+        for (int u : unit[cell])
+            if (u >= 0 && (used[u] & bit)) return false;
+        for (int u : unit[cell])
+            if (u >= 0) used[u] |= bit;
+        grid[cell] = d;
+        return true;
+    }
+    void unplace(int cell) {
+        uint32_t bit = 1u << grid[cell];
+        for (int u : unit[cell])
+            if (u >= 0) used[u] &= ~bit;
+        grid[cell] = 0;
+    }
+    uint32_t options(int cell) const {
+        uint32_t o = 0;
+        for (int u : unit[cell])
+            if (u >= 0) o |= used[u];
+        return ~o & kAllMarks;
+    }
+    bool search() {
+        int best = -1, bestCount = 10;
+        for (int i = 0; i < 81 && bestCount > 1; ++i) {
+            if (grid[i]) continue;
+            int n = __builtin_popcount(options(i));
+            if (n < bestCount) best = i, bestCount = n;
+        }
+        if (best < 0) return true;
+        uint32_t o = options(best);
+        for (int d = 1; d <= 9; ++d) {
+            if (!(o & (1u << d))) continue;
+            place(best, d);
+            if (search()) return true;
+            unplace(best);
+        }
+        return false;
+    }
+};
+
 inline std::string reference_solve(const std::string& clues, const Matrix<int, 9>& groups = box_map(),
                                    bool x = false) {
-    int grid[81];
-    for (int i = 0; i < 81; ++i) grid[i] = clues[i] >= '1' && clues[i] <= '9' ? clues[i] - '0' : 0;
-    auto ok = [&](int cell, int d) {
-        int r = cell / 9, c = cell % 9, g = groups[r][c];
-        for (int j = 0; j < 81; ++j) {
-            if (j == cell || grid[j] != d) continue;
-            int rj = j / 9, cj = j % 9;
-            if (rj == r || cj == c || groups[rj][cj] == g) return false;
-            if (x && r == c && rj == cj) return false;
-            if (x && r + c == 8 && rj + cj == 8) return false;
-        }
-        return true;
-    };
-    for (int i = 0; i < 81; ++i)
-        if (grid[i] && !ok(i, grid[i])) return "";
-    std::vector<int> open;
-    for (int i = 0; i < 81; ++i)
-        if (!grid[i]) open.push_back(i);
-    size_t k = 0;
-    while (k < open.size()) {
-        int cell = open[k];
-        int d = grid[cell] + 1;
-        while (d <= 9 && !ok(cell, d)) ++d;
-        if (d <= 9) {
-            grid[cell] = d;
-            ++k;
-        } else {
-            grid[cell] = 0;
-            if (k == 0) return "";
-            --k;
-        }
+    ReferenceSolver s;
+    for (int i = 0; i < 81; ++i) {
+        int r = i / 9, c = i % 9;
+        s.unit[i][0] = r;
+        s.unit[i][1] = 9 + c;
+        s.unit[i][2] = 18 + groups[r][c];
+        s.unit[i][3] = x && r == c ? 27 : -1;
+        s.unit[i][4] = x && r + c == 8 ? 28 : -1;
     }
+    for (int i = 0; i < 81; ++i) {
+        int d = clues[i] >= '1' && clues[i] <= '9' ? clues[i] - '0' : 0;
+        if (d && !s.place(i, d)) return "";
+    }
+    if (!s.search()) return "";
     std::string out(81, '0');
-    for (int i = 0; i < 81; ++i) out[i] = static_cast<char>('0' + grid[i]);
+    for (int i = 0; i < 81; ++i) out[i] = static_cast<char>('0' + s.grid[i]);
     return out;
 }
 
