@@ -11,6 +11,32 @@ enum DIMENSION { DIM_GROUP = 0, DIM_ROW = 1, DIM_COL = 2, DIM_MAIN_DIAG = 3, DIM
 enum MAP_TYPE { MAP_SQUARE = 0, MAP_IRREGULAR = 1 };
 enum ADJACENCY_TYPE { ADJACENCY_REGULAR = 0, ADJACENCY_X = 1 };
 
+// Technique identifiers of the solving ladder; the values double as indexes of
+// Puzzle::counters.
+enum METHOD_TYPE : int {
+    NAKED_SINGLES = 0,
+    HIDDEN_SINGLES = 1,
+    LOCKED_CANDIDATES = 2,
+    SUBSETS = 3,
+    DOUBLE_RESTRICTION = 4,
+    ALS = 5,
+    SINGLE_DIGIT_FISH = 6,
+    X_WING = 7,
+    SWORDFISH = 8,
+    JELLYFISH = 9,
+    X_CHAIN = 10,
+    XY_CHAIN = 11,
+    XY_XYZ_WING = 12,
+    LARGE_FISH = 15,
+    FRANKEN_FISH = 17,
+    FINNED_FISH = 18,
+    DOUBLE_FINNED_FISH = 19,
+    TURBOT = 25,
+    FORCING_NET = 26,
+    BRUTE_FORCE = 27,
+    W_WING = 51,
+};
+
 constexpr int kCells = 81;
 constexpr int kPuzzleBytes = 5184;
 constexpr int kPuzzleDataBytes = 5232;
