@@ -142,6 +142,24 @@ struct Puzzle {
     const PuzzleData* data() const { return reinterpret_cast<const PuzzleData*>(this); }
 
     // --- singles and cell eliminations (Puzzle_singles.cpp) ---
+    // Solving state (digits and candidates as bits 1..9 of marks):
+    bool exhaustive_simple_elimination();
+    bool one_round_of_elimination();
+    void simplify_by_elimination_using_cell(PUZZLE_CELL* cell);  // also play state
+    void eliminate_in_dimension_using_cell(PUZZLE_CELL* cell, int dim);
+    bool simplify_cell_using_digits(PUZZLE_CELL* cell);
+    bool simplify_by_digits_in_dimension(PUZZLE_CELL* cell, uint32_t bit, int dim);
+    bool restriction_for_cell_and_dim(PUZZLE_CELL* cell, int dim);
+    bool restriction_for_cell_dims_and_digit(PUZZLE_CELL* cell, uint32_t bit, int dimA, int dimB);
+    bool simplify_cell_by_restriction(PUZZLE_CELL* cell);
+    // Play state (digit 1..9, answer 0..9, marks = pencil marks):
+    void reverse_elimination_for_cell_and_digit(PUZZLE_CELL* cell, uint32_t oldBit);
+    void alt_eliminate_in_cell_for_digit(PUZZLE_CELL* cell, uint32_t bit);
+    void reverse_eliminate_in_dimension_for_cell_and_old_bit_digit(PUZZLE_CELL* cell, int dim, uint32_t oldBit);
+    bool digit_found_elsewhere_for_cell_dim_and_digit(const PUZZLE_CELL* cell, int dim, uint32_t bit) const;
+    // The houses of a cell in walk order (group, row, column, then the
+    // diagonals it lies on in the X variant); returns how many.
+    int house_dims_of(const PUZZLE_CELL* cell, int dims[DIM_COUNT]) const;
 
     // --- locked candidates, subsets, house restrictions (Puzzle_subsets.cpp) ---
 
