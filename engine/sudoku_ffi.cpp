@@ -36,15 +36,15 @@ bool puzzle_bytes_ok(const PUZZLE_CELL* cells, const char*& why, int& cell) {
     for (int i = 0; i < kCells; ++i) {
         const PUZZLE_CELL& c = cells[i];
         cell = i;
-        if (c.group < 0 || c.group > 8) return why = "group", false;
-        if (c.row != i / 9) return why = "row", false;
-        if (c.col != i % 9) return why = "column", false;
-        if (c.digit < 0 || c.digit > 9) return why = "digit", false;
-        if (c.answer < 0 || c.answer > 9) return why = "answer", false;
+        if (c.group < 0 || c.group > 8) return why = "group out of range", false;
+        if (c.row != i / 9) return why = "row out of place", false;
+        if (c.col != i % 9) return why = "column out of place", false;
+        if (c.digit < 0 || c.digit > 9) return why = "digit out of range", false;
+        if (c.answer < 0 || c.answer > 9) return why = "answer out of range", false;
         ++groupSize[c.group];
     }
     for (int g = 0; g < 9; ++g)
-        if (groupSize[g] != 9) return cell = -1, why = "region size", false;
+        if (groupSize[g] != 9) return cell = -1, why = "a region of other than nine cells", false;
     std::unique_ptr<Puzzle, FreeDeleter> ref(static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle))));
     if (!ref) return cell = -1, why = "memory", false;
     std::memcpy(ref->cells, cells, kPuzzleBytes);
@@ -53,8 +53,8 @@ bool puzzle_bytes_ok(const PUZZLE_CELL* cells, const char*& why, int& cell) {
         const PUZZLE_CELL& a = cells[i];
         const PUZZLE_CELL& b = ref->cells[i];
         cell = i;
-        if (a.mainDiagonal != b.mainDiagonal || a.antiDiagonal != b.antiDiagonal) return why = "diagonal flag", false;
-        if (std::memcmp(a.nextInDim, b.nextInDim, sizeof a.nextInDim) != 0) return why = "ring", false;
+        if (a.mainDiagonal != b.mainDiagonal || a.antiDiagonal != b.antiDiagonal) return why = "wrong diagonal flag", false;
+        if (std::memcmp(a.nextInDim, b.nextInDim, sizeof a.nextInDim) != 0) return why = "broken ring", false;
     }
     return true;
 }
@@ -64,7 +64,7 @@ bool check_bytes(const char* caller, const PUZZLE_CELL* cells) {
     int cell = -1;
     if (puzzle_bytes_ok(cells, why, cell)) return true;
     if (cell >= 0)
-        std::fprintf(stderr, "%s: bad puzzle bytes (%s of cell %d out of range)\n", caller, why, cell);
+        std::fprintf(stderr, "%s: bad puzzle bytes at cell %d (%s)\n", caller, cell, why);
     else
         std::fprintf(stderr, "%s: bad puzzle bytes (%s)\n", caller, why);
     return false;
