@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "utility.h"
 
@@ -162,10 +163,53 @@ struct Puzzle {
     int house_dims_of(const PUZZLE_CELL* cell, int dims[DIM_COUNT]) const;
 
     // --- locked candidates, subsets, house restrictions (Puzzle_subsets.cpp) ---
+    // ladder steps
+    bool cell_form_restriction_once();
+    bool simplify_once_over_dim(METHOD_TYPE m);
+    bool double_restriction();
+    bool double_restriction_for_lines_and_groups(int k, int line1, int line2, int group1, int group2);
+    // house operations of the fish techniques
+    int determine_unsolved_houses_for_digit(DIMENSION k, int* out, unsigned bit);
+    bool remove_from_elim_bits_in_other_dim(int count, unsigned bit, int k, int* houses, int* keep);
+    // further house operations
+    bool multi_digits(PUZZLE_CELL** cells, int* digits, int n, int* combination, int k);
+    void transform_comb(int count, int* combination, int* out, int* list);
+    int digit_pattern_for_dims(unsigned bit, int k, int house, int j, int key1, int key2);
+    void remove_from_house_if_not_in_other_houses(unsigned bit, int k, int house, int j, int key1, int key2);
+    bool simplify_by_restriction_for_digit_and_dims(unsigned bit, DIMENSION a, DIMENSION b);
+    bool cell_sees_all_X_candidates(unsigned bit, PUZZLE_CELL* cell, DIMENSION k, int house);
+    bool common_pair_elim_for_digit_and_dims(unsigned bit, DIMENSION a, int houseA, DIMENSION b, int houseB);
+    bool common_pair_elim_for_digit_and_dim(unsigned bit, int k, int line);
+    bool common_pair_elim();
+    int find_unsolved_houses_for_digit_in_dim(int* out, unsigned bit, DIMENSION k);
+    uint32_t find_unsolved_digits_in_unsolved_cells(PUZZLE_CELL** cells, int n);
+    int find_unsolved_cells_across_dim(int k, int house, PUZZLE_CELL** out);
+    bool check_if_cell_in_houses(PUZZLE_CELL* cell, DIMENSION k, int* houses, int n, int* combination);
+    bool check_elim_bits_against_soln();
+    void check_elim_bits_over_dims();
+    // a cell's value in dimension k: group, row, column, or the diagonal flags (0 = on it)
+    static int dim_value(const PUZZLE_CELL* cell, int k) {
+        switch (k) {
+            case DIM_GROUP: return cell->group;
+            case DIM_ROW: return cell->row;
+            case DIM_COL: return cell->col;
+            case DIM_MAIN_DIAG: return cell->mainDiagonal;
+            default: return cell->antiDiagonal;
+        }
+    }
+    // number of houses of dimension k (the diagonals have house 0 only)
+    static int houses_in_dim(int k) { return k >= DIM_MAIN_DIAG ? 1 : 9; }
+    // dimensions the solver walks: group, row, column, and the diagonals in the X variant
+    int solver_dims() const { return adjacency == ADJACENCY_X ? 5 : 3; }
 
     // --- brute force (Puzzle_bruteforce.cpp) ---
+    bool solve_by_brute_force(FILE* out, long budget);
+    void brute_force(PUZZLE_CELL* from, long deadline, FILE* out);
+    uint32_t add_elim_bits();
 
     // --- cell forcing net (Puzzle_forcing.cpp) ---
+    bool simplify_cell_forcing_net();
+    bool some_digit_has_no_home();
 
     // --- fish (Puzzle_fish.cpp) ---
 
