@@ -1,22 +1,10 @@
 // Brute-force search: counts the completions of a board in solving state
 // (stopping at two), optionally printing each, and leaves the board as it was.
-#include <cstring>
 #include <ctime>
-#include <memory>
 
 #include "Puzzle.h"
 
 namespace {
-
-// Each search level works on a strictly later cell than the level above it,
-// so the open cell's index names a unique save slot. The slots live on the
-// heap (about 420 KB per thread) so that worker threads with small stacks can
-// run the search too.
-PUZZLE_CELL* save_slot(int cellIndex) {
-    thread_local std::unique_ptr<PUZZLE_CELL[]> slots;
-    if (!slots) slots.reset(new PUZZLE_CELL[kCells * kCells]);
-    return slots.get() + cellIndex * kCells;
-}
 
 void print_solution(const Puzzle& p, FILE* out) {
     std::fputs("solved puzzle:\n", out);
@@ -60,30 +48,37 @@ void Puzzle::brute_force(PUZZLE_CELL* from, long deadline, FILE* out) {
         return;
     }
 
+    // Forward elimination touches only the later open cells that see this
+    // one; undoing exactly the bits it cleared restores the board.
     const int index = static_cast<int>(cell - cells);
+    const uint8_t* seen = are_neighbors_array + (cell->row * 9 + cell->col) * kCells;
+    PUZZLE_CELL* later[kCells];
+    int nLater = 0;
+    for (int j = index + 1; j < kCells; ++j) {
+        PUZZLE_CELL* q = &cells[j];
+        if (seen[q->row * 9 + q->col] && !(q->given & 1)) later[nLater++] = q;
+    }
     const uint32_t c0 = cell->marks;
-    // Later levels only touch later cells, so saving the tail is enough.
-    PUZZLE_CELL* saved = save_slot(index);
-    const size_t tailBytes = static_cast<size_t>(kCells - index) * sizeof(PUZZLE_CELL);
-    const uint8_t* seen = are_neighbors_array + index * kCells;
-    for (int d = 1; d <= 9; ++d) {
+    PUZZLE_CELL* cleared[kCells];
+    for (int d = 1; d <= 9 && bruteSolutions <= 1; ++d) {
         const uint32_t bit = 1u << d;
         if (!(c0 & bit)) continue;
         cell->marks = bit;
-        std::memcpy(saved, cell, tailBytes);
+        int nCleared = 0;
         bool dead = false;
-        for (int j = index + 1; j < kCells; ++j) {
-            PUZZLE_CELL& q = cells[j];
-            if (!seen[q.row * 9 + q.col] || (q.given & 1)) continue;
-            q.marks &= ~bit;
-            if (q.marks == 0) {
+        for (int i = 0; i < nLater; ++i) {
+            PUZZLE_CELL* q = later[i];
+            if (q->marks & bit) {
+                q->marks &= ~bit;
+                cleared[nCleared++] = q;
+            }
+            if (q->marks == 0) {
                 dead = true;
                 break;
             }
         }
         if (!dead) brute_force(cell + 1, deadline, out);
-        std::memcpy(cell, saved, tailBytes);
-        if (bruteSolutions > 1) break;
+        for (int i = 0; i < nCleared; ++i) cleared[i]->marks |= bit;
     }
     cell->marks = c0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -93,6 +94,29 @@ inline void load_candidates(Puzzle& p, const std::string& grid, const Matrix<int
         c.digit = single ? static_cast<int32_t>(mask) : 0;
         c.given = single ? 3 : 0;
     }
+}
+
+// Strikes every clue's digit from its peers' candidates (what basic
+// elimination does first; brute force expects it done).
+inline void strike_clues_from_peers(Puzzle& p) {
+    for (int a = 0; a < 81; ++a) {
+        if (!(p.cells[a].given & 1)) continue;
+        for (int b = 0; b < 81; ++b)
+            if (b != a && p.are_neighbors(&p.cells[a], &p.cells[b])) p.cells[b].marks &= ~p.cells[a].marks;
+    }
+}
+
+// Lines of a committed fixture file under engine/tests/fixtures (blank lines
+// and lines starting with '#' skipped).
+inline std::vector<std::string> fixture_lines(const std::string& name) {
+    std::ifstream in(std::string(ENGINE_FIXTURE_DIR) + "/" + name);
+    if (!in) throw std::runtime_error("missing fixture " + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
 }
 
 // Candidate mask of a cell as a digit string, e.g. "127".
