@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board_helpers.h"
+#include "soundness.h"
 
 using namespace testboard;
 
@@ -45,6 +46,14 @@ struct BruteResult {
     std::string text;
 };
 
+// The state the solver hands to the search: clues struck from their peers and
+// the easy techniques run to a standstill.
+void load_reduced(Puzzle& p, const std::string& clues) {
+    load_clues(p, clues);
+    soundness::drive(p, soundness::floor_techniques());
+    for (PUZZLE_CELL& c : p.cells) c.given &= 1;
+}
+
 // Runs the search and checks that it leaves the cell area untouched.
 BruteResult run_brute(Puzzle& p, long budget) {
     PUZZLE_CELL before[81];
@@ -60,8 +69,7 @@ BruteResult run_brute(Puzzle& p, long budget) {
 TEST(BruteForce, SolvesFixturePuzzlesAndPrintsTheSolution) {
     for (const std::string& clues : fixture_lines("sudoku17.txt")) {
         auto p = new_puzzle();
-        load_clues(*p, clues);
-        strike_clues_from_peers(*p);
+        load_reduced(*p, clues);
         p->counters[28] = 1;
         BruteResult r = run_brute(*p, 0);
         EXPECT_TRUE(r.unique) << clues;
@@ -131,10 +139,9 @@ TEST(BruteForce, TwoCompletionsArePrintedAndNoThirdIsSought) {
 }
 
 TEST(BruteForce, NodeBudget) {
-    const std::string clues = fixture_lines("sudoku17.txt")[3];
+    const std::string clues = fixture_lines("sudoku17.txt").back();
     auto p = new_puzzle();
-    load_clues(*p, clues);
-    strike_clues_from_peers(*p);
+    load_reduced(*p, clues);
 
     // One node: the first step continues, the next one runs out.
     BruteResult r = run_brute(*p, 1);
