@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Filenames_cli.h"
@@ -118,6 +119,21 @@ TEST(GroupMapFiles, EnvironmentAndTheOneComplaint) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "GroupMap: couldn't read \n");
 }
 
+TEST(GroupMapFiles, ComplaintPrintedOnceAcrossThreads) {
+    EnvGuard env;
+    reset_group_maps_complaint();
+    set_group_maps_dir(nullptr);
+    unsetenv("SUDOKU_GROUP_MAPS_DIR");
+    testing::internal::CaptureStderr();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int k = 0; k < 20; ++k) EXPECT_EQ(get_full_filename("mir01", "z"), "");
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kComplaint);
+}
+
 TEST(GroupMapFiles, DrawValuesPickStems) {
     const char* expected[30];
     for (int b = 0; b < 10; ++b) expected[b] = jigsawGroupMapFilenames[b];
@@ -162,7 +178,8 @@ TEST(GroupMapFiles, DrawsOneRecord) {
     std::vector<uint8_t> z = deflate_bytes(map_list("ROT", "20", "         3", 20, 3));
     z.insert(z.end(), {0xDE, 0xAD});  // bytes after the stream are ignored
     write_file(dir.path + "/rot_3grp02.z", z);
-    set_group_maps_dir(dir.path.c_str());
+    set_group_maps_dir(nullptr);  // read through the environment variable
+    setenv("SUDOKU_GROUP_MAPS_DIR", dir.path.c_str(), 1);
     GroupMap gm{};
     pin_draws(19, 2, 3);
     testing::internal::CaptureStderr();
