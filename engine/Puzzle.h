@@ -93,6 +93,20 @@ static_assert(offsetof(PuzzleData, mapType) == 5220);
 static_assert(offsetof(PuzzleData, adjacency) == 5224);
 static_assert(offsetof(PuzzleData, level) == 5228);
 
+// An almost locked set: `count` cells of one house holding count + 1 digits.
+struct ALMOST_LOCKED_SET {
+    uint32_t mask;            // union of the members' candidates
+    int32_t count;            // members in use
+    PUZZLE_CELL* cells[9];    // 0 and 1: the seed cells; the rest added by the search
+};
+
+// A two-candidate cell as a node of an XY-chain, with its house kinds.
+struct CHAIN_NODE {
+    int64_t cell;             // 0..80
+    int32_t dimCount;         // 0 = no node
+    DIMENSION dims[DIM_COUNT];
+};
+
 struct Puzzle {
     // --- the PuzzleData image: layout fixed ---
     PUZZLE_CELL cells[kCells];
@@ -214,10 +228,39 @@ struct Puzzle {
     // --- fish (Puzzle_fish.cpp) ---
 
     // --- almost locked sets (Puzzle_als.cpp) ---
+    bool simplify_almost_locked_sets();
+    bool als3();
+    bool als3(PUZZLE_CELL* cell, PUZZLE_CELL* other);
+    bool simplify_ALS_XZ(PUZZLE_CELL* p);
+    bool do_ALS_in_dim_with_restricted_common_in_grp(DIMENSION kind, PUZZLE_CELL* p, PUZZLE_CELL* q);
+    bool remove_from_elim_bits_in_neighbors(unsigned z, PUZZLE_CELL* p, ALMOST_LOCKED_SET& set);
+    bool simplify_ALS_XZ(PUZZLE_CELL* q, PUZZLE_CELL* r);
+    bool do_ALS_in_dim_with_restricted_common_in_grp(DIMENSION kind, PUZZLE_CELL* q, PUZZLE_CELL* r,
+                                                     ALMOST_LOCKED_SET& set);
+    bool remove_from_elim_bits_in_neighbors(DIMENSION kind, PUZZLE_CELL* q, PUZZLE_CELL* r, ALMOST_LOCKED_SET& set);
+    bool cell_sees_all_z_candidates(unsigned z, const PUZZLE_CELL* cell, const ALMOST_LOCKED_SET& set) const;
+    static bool cell_not_in_als(const PUZZLE_CELL* cell, const ALMOST_LOCKED_SET& set);
 
     // --- wings (Puzzle_wings.cpp) ---
+    // The XY/XYZ-wing pass counts 13 or 14 itself; the ladder counts 12.
+    bool simplify_XY_XYZ_wing();
+    bool simplify_XY_wing(PUZZLE_CELL* pivot);
+    bool simplify_XYZ_wing(PUZZLE_CELL* pivot);
+    bool remove_from_elim_bits_in_neighbors(unsigned bits, PUZZLE_CELL* a, PUZZLE_CELL* b);
+    bool simplify_w_wing();
 
     // --- chains (Puzzle_chains.cpp) ---
+    // Searches mark the chain's cells in `answer` and leave every `answer` 0.
+    bool simplify_x_chain_tarnel(int maxLength);
+    bool x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* start, PUZZLE_CELL* current, bool anyLink,
+                        int maxLength, DIMENSION firstKind);
+    bool simplify_x_xy_chain(METHOD_TYPE m);
+    void find_possible_nodes(CHAIN_NODE nodes[kCells]);
+    bool do_xy_chain(const CHAIN_NODE& a, const CHAIN_NODE& b);
+    bool do_next_xy_chain_link(int length, bool first, bool looseLink, unsigned startDigit, const CHAIN_NODE& start,
+                               unsigned linkDigit, const CHAIN_NODE& current);
+    bool are_strongly_linked(unsigned bit, const CHAIN_NODE& node, const PUZZLE_CELL* cell) const;
+    int get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIMENSION* out) const;
 
     // --- solver driver (Puzzle_solver.cpp) ---
 
