@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pattern_boards.h"
+#include "soundness.h"
 
 namespace {
 
@@ -112,4 +113,40 @@ TEST(PatternSoundness, RandomBoardsKeepTheSolutionAndClearChainMarks) {
     }
     // Every technique must have had work to do, or the check says nothing.
     for (size_t t = 0; t < techs.size(); ++t) EXPECT_GT(fired[t], 20) << techs[t].name;
+}
+
+// --- the shared harness: 17-clue and generated boards driven from the floor ---
+
+namespace {
+
+soundness::Technique chain_step(const char* name, std::function<bool(Puzzle&)> run) {
+    return {name, [name, run](Puzzle& p) {
+                const bool fired = run(p);
+                EXPECT_TRUE(pattern::all_answers_zero(p)) << name;
+                return fired;
+            }};
+}
+
+soundness::Technique subsets_below() {
+    return {"subsets", [](Puzzle& p) { return p.simplify_once_over_dim(SUBSETS); }, false};
+}
+
+}  // namespace
+
+TEST(PatternHarness, AlmostLockedSets) {
+    soundness::expect_sound(
+        {subsets_below(), {"almost locked sets", [](Puzzle& p) { return p.simplify_almost_locked_sets(); }}});
+}
+
+TEST(PatternHarness, Wings) {
+    soundness::expect_sound({subsets_below(),
+                             {"XY/XYZ-wing", [](Puzzle& p) { return p.simplify_XY_XYZ_wing(); }},
+                             {"W-wing", [](Puzzle& p) { return p.simplify_w_wing(); }}});
+}
+
+TEST(PatternHarness, Chains) {
+    soundness::expect_sound({subsets_below(),
+                             chain_step("turbot", [](Puzzle& p) { return p.simplify_x_chain_tarnel(4); }),
+                             chain_step("X-chain", [](Puzzle& p) { return p.simplify_x_chain_tarnel(-1); }),
+                             chain_step("XY-chain", [](Puzzle& p) { return p.simplify_x_xy_chain(XY_CHAIN); })});
 }
