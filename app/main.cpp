@@ -1,8 +1,11 @@
-#include <QApplication>
 #include <QMainWindow>
 
+#include "services/ErrorLog.h"
+#include "services/MorvikApplication.h"
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    MorvikApplication app(argc, argv);
+    installErrorLog();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Morvik"));
     window.resize(900, 700);

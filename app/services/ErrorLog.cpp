@@ -1,0 +1,81 @@
+#include "services/ErrorLog.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include "services/MorvikApplication.h"
+
+namespace {
+
+std::optional<QString> shortStack(const std::optional<QString>& stack) {
+    if (!stack) return std::nullopt;
+    const QStringList lines = stack->trimmed().split(u'\n');
+    if (lines.isEmpty() || lines.first().isEmpty()) return std::nullopt;
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size() && i < 3; ++i) kept << lines[i].trimmed();
+    return kept.join(QStringLiteral("\n    "));
+}
+
+QtMessageHandler previousHandler = nullptr;
+bool inFrameworkHook = false;
+
+void frameworkHook(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Qt reports its own failures as critical or fatal messages; warnings and
+    // debug lines pass through untouched.
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && !inFrameworkHook) {
+        inFrameworkHook = true;
+        std::optional<QString> where;
+        if (context.file)
+            where = QStringLiteral("%1 (%2:%3)")
+                        .arg(QString::fromUtf8(context.function ? context.function : ""),
+                             QString::fromUtf8(context.file))
+                        .arg(context.line);
+        ErrorLog::instance().add(message, where, QStringLiteral("framework"));
+        inFrameworkHook = false;
+    }
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+QString LoggedError::format() const {
+    QString line = QStringLiteral("[%1] (%2) %3").arg(time.toString(QStringLiteral("HH:mm:ss")), source, error);
+    if (stack && !stack->isEmpty()) line += QStringLiteral("\n    ") + *stack;
+    return line;
+}
+
+ErrorLog& ErrorLog::instance() {
+    static ErrorLog log;
+    return log;
+}
+
+void ErrorLog::add(const QString& error, const std::optional<QString>& stack, const QString& source) {
+    _entries.push_back(LoggedError{QDateTime::currentDateTime(), error, shortStack(stack), source});
+    while (_entries.size() > static_cast<size_t>(kCapacity)) _entries.pop_front();
+    qDebug().noquote() << QStringLiteral("ErrorLog(") + source + QStringLiteral("): ") + error;
+}
+
+void ErrorLog::add(const std::exception& error, const std::optional<QString>& stack, const QString& source) {
+    add(QString::fromUtf8(error.what()), stack, source);
+}
+
+QString ErrorLog::report(const std::deque<LoggedError>& entries) {
+    if (entries.empty()) return {};
+    QString text = QString::number(entries.size()) + QStringLiteral(" unhandled error(s), oldest first:\n");
+    for (const LoggedError& e : entries) text += e.format() + u'\n';
+    // Drop trailing whitespace only, keeping the first line as it is.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace()) --end;
+    text.truncate(end);
+    return text;
+}
+
+void installErrorLog() {
+    static bool installed = false;
+    if (installed) return;  // a second install would chain the hook to itself
+    installed = true;
+    previousHandler = qInstallMessageHandler(frameworkHook);
+    MorvikApplication::setUncaughtErrorHook([](const QString& error, const std::optional<QString>& stack) {
+        ErrorLog::instance().add(error, stack, QStringLiteral("async"));
+    });
+}
