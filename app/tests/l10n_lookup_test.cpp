@@ -1,6 +1,7 @@
 // Language lookup and the holder of the catalogue in force.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <typeinfo>
@@ -70,4 +71,20 @@ TEST(LocalizationHolder, NotifiesOnlyWhenTheLanguageChanges) {
     EXPECT_EQ(holder.texts().toolbarCheck(), QString::fromUtf8("Перевірити"));
     // Screens may still hold the catalogue they built with; it stays valid.
     EXPECT_EQ(japanese->toolbarCheck(), QString::fromUtf8("チェック"));
+}
+
+TEST(LocalizationHolder, LoadsQtsOwnTranslationsForTheLanguageInForce) {
+    const QLocale before;
+    {
+        LocalizationHolder holder;
+        holder.setLanguage(QStringLiteral("de"));
+        holder.setInstallToolkitTranslations(true);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(QLocale().language(), QLocale::German);
+        holder.setLanguage(QStringLiteral("fr"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    }
+    // The holder takes its translator away with it.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QLocale::setDefault(before);
 }

@@ -44,6 +44,9 @@ TEST(PluralChoice, ExactFormsThenCategoryThenFallback) {
         // French: 0 and 1 are "one"; a supplied zero form still wins for 0.
         {"fr", 0, kOneOther, PluralForm::One},
         {"fr", 0, kWithZero, PluralForm::Zero},
+        {"ja", 0, pluralMask(PluralForm::Zero) | kOther, PluralForm::Zero},
+        {"uk", 0, kUkrainian | pluralMask(PluralForm::Zero), PluralForm::Zero},
+        {"de", 0, kWithZero, PluralForm::Zero},
         {"fr", 1, kWithZero, PluralForm::One},
         {"fr", 2, kOneOther, PluralForm::Other},
         // A million is "many" in Spanish and French; without a many form it falls to other.
