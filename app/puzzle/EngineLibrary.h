@@ -81,9 +81,9 @@ static_assert(offsetof(SudokuClassifyResultNative, description) == 1012);
     X(_sudokuMaxedDigits, sudoku_maxed_digits, void, (void*, int32_t*))                                           \
     X(_sudokuRestart, sudoku_restart, void, (void*))                                                              \
     X(_sudokuGetBytes, sudoku_get_puzzle_bytes, void, (void*, uint8_t*))                                          \
-    X(_sudokuSetBytes, sudoku_set_puzzle_bytes, void, (void*, const uint8_t*))                                    \
-    X(_sudokuSetupLoaded, sudoku_setup_loaded, void, (void*, int32_t, int32_t))                                   \
-    X(_sudokuTransformPuzzle, sudoku_transform_puzzle, void, (uint8_t*, uint32_t, const int32_t*))                \
+    X(_sudokuSetBytes, sudoku_set_puzzle_bytes, int32_t, (void*, const uint8_t*))                                    \
+    X(_sudokuSetupLoaded, sudoku_setup_loaded, int32_t, (void*, int32_t, int32_t))                                   \
+    X(_sudokuTransformPuzzle, sudoku_transform_puzzle, int32_t, (uint8_t*, uint32_t, const int32_t*))                \
     X(_sudokuQueueLoad, sudoku_queue_load, void*, (const uint8_t*, size_t))                                       \
     X(_sudokuQueueFree, sudoku_queue_free, void, (void*))                                                         \
     X(_sudokuQueueGameCount, sudoku_queue_game_count, int32_t, (void*))                                           \

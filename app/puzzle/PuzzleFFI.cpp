@@ -63,17 +63,16 @@ bool PuzzleFFI::restoreBytes(QByteArrayView bytes) {
     const auto fn = lib()._sudokuSetBytes();
     if (!fn) return false;
     // The engine reads exactly one image; extra bytes are not its business.
+    // It refuses a malformed image and keeps what it held.
     const QByteArray image = bytes.first(*size).toByteArray();
-    fn(_handle, reinterpret_cast<const uint8_t*>(image.constData()));
-    return true;
+    return fn(_handle, reinterpret_cast<const uint8_t*>(image.constData())) == 1;
 }
 
 bool PuzzleFFI::setupLoaded(SudokuMapType mapType, SudokuAdjType adjType) {
     if (!isLive()) return false;
     const auto fn = lib()._sudokuSetupLoaded();
     if (!fn) return false;
-    fn(_handle, code(mapType), code(adjType));
-    return true;
+    return fn(_handle, code(mapType), code(adjType)) == 1;
 }
 
 std::optional<CellData> PuzzleFFI::getCell(int cell) const {

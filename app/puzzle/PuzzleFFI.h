@@ -37,7 +37,8 @@ public:
     bool isLive() const { return _handle != nullptr && !_disposed; }
 
     // Puzzle bytes in and out. restoreBytes copies the first puzzle-bytes
-    // size and fails on a shorter list without touching the object.
+    // size and fails on a shorter list without touching the object; both it
+    // and setupLoaded fail when the engine finds the cells malformed.
     std::optional<QByteArray> snapshotBytes() const;
     bool restoreBytes(QByteArrayView bytes);
     bool setupLoaded(SudokuMapType mapType, SudokuAdjType adjType);

@@ -51,6 +51,7 @@ QByteArray sudokuTransformPuzzle(const QByteArray& bytes, int transform, std::sp
     QByteArray moved(bytes.constData(), bytes.size());  // a fresh copy: the engine works in place
     std::array<int32_t, 9> perm{};
     for (size_t i = 0; i < 9; ++i) perm[i] = relabelling[i];
-    fn(reinterpret_cast<uint8_t*>(moved.data()), static_cast<uint32_t>(transform), perm.data());
+    // A refused transform (bad type, relabelling or bytes) changes nothing.
+    if (fn(reinterpret_cast<uint8_t*>(moved.data()), static_cast<uint32_t>(transform), perm.data()) == 0) return bytes;
     return moved;
 }

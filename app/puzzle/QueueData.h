@@ -34,6 +34,6 @@ std::optional<int> sudokuDesiredQueueDepth(int mapTypeCode, int adjTypeCode, int
 
 // A copy of the puzzle bytes moved by symmetry 0..7 with digit d renamed to
 // relabelling[d - 1]. The input comes back unchanged when it is not one
-// puzzle image, the relabelling is not 9 entries, or the engine cannot be
-// called.
+// puzzle image, the relabelling is not 9 entries, the engine refuses the
+// transform, or it cannot be called.
 QByteArray sudokuTransformPuzzle(const QByteArray& bytes, int transform, std::span<const int> relabelling);

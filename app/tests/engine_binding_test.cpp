@@ -170,9 +170,10 @@ TEST(PuzzleFFI, RestoreBytesPassesExactlyOneImage) {
     FakeEngine fake;
     fake.stubLifecycle();
     static QByteArray received;
-    fake.stub(Export::sudoku_set_puzzle_bytes, [](void*, const uint8_t* src) {
+    fake.stub(Export::sudoku_set_puzzle_bytes, [](void*, const uint8_t* src) -> int32_t {
         ++FakeEngine::calls["set"];
         received = QByteArray(reinterpret_cast<const char*>(src), 5184);
+        return src[0] == 0xEE ? 0 : 1;  // the engine refuses what it finds malformed
     });
     PuzzleFFI puzzle;
     EXPECT_FALSE(puzzle.restoreBytes(QByteArray(5183, '\x05')));
@@ -184,6 +185,8 @@ TEST(PuzzleFFI, RestoreBytesPassesExactlyOneImage) {
     EXPECT_TRUE(puzzle.restoreBytes(longer));
     EXPECT_EQ(FakeEngine::count("set"), 1);
     EXPECT_EQ(received, longer.first(5184));
+    longer[0] = '\xEE';
+    EXPECT_FALSE(puzzle.restoreBytes(longer));
 }
 
 TEST(PuzzleFFI, ResultsBecomeAppValues) {
@@ -346,10 +349,11 @@ TEST(PuzzleFFI, HarvestGivesOnePuzzlePerFilledBucketInOrder) {
 TEST(QueueData, TransformRefusesWrongSizesAndCopiesOtherwise) {
     FakeEngine fake;
     fake.stubLifecycle();
-    fake.stub(Export::sudoku_transform_puzzle, [](uint8_t* bytes, uint32_t type, const int32_t* perm) {
+    fake.stub(Export::sudoku_transform_puzzle, [](uint8_t* bytes, uint32_t type, const int32_t* perm) -> int32_t {
         ++FakeEngine::calls["transform"];
         bytes[0] = uint8_t(type);
         bytes[1] = uint8_t(perm[8]);
+        return type == 7 ? 0 : 1;  // pretend 7 is refused, after scribbling on the buffer
     });
     const QByteArray input(5184, '\0');
     const std::vector<int> perm{9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -364,6 +368,7 @@ TEST(QueueData, TransformRefusesWrongSizesAndCopiesOtherwise) {
     EXPECT_EQ(moved[0], 6);
     EXPECT_EQ(moved[1], 1);
     EXPECT_EQ(input[0], 0);  // the caller's list is untouched
+    EXPECT_EQ(sudokuTransformPuzzle(input, 7, perm), input);
 }
 
 TEST(QueueData, GetGameCopiesOneRecord) {

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::array<int, 81> boxes() {
-    std::array<int, 81> r{};
-    for (int i = 0; i < 81; ++i) r[i] = (i / 27) * 3 + (i % 9) / 3;
-    return r;
-}
-
 // An irregular-looking region pattern without any symmetry of its own.
 std::array<int, 81> skewedRegions() {
     std::array<int, 81> r{};
@@ -68,7 +62,7 @@ TEST(PuzzleBytes, CluesAndRegions) {
     const CluesAndRegions read = cluesAndRegions(bytes);
     for (int i = 0; i < 81; ++i) {
         EXPECT_EQ(read.clues[i], kSeventeenClues[i] - '0') << i;  // open cells read 0 despite their digit
-        EXPECT_EQ(read.regions[i], boxes()[i]) << i;
+        EXPECT_EQ(read.regions[i], boxRegions()[i]) << i;
     }
     QByteArray longer = bytes + QByteArray(6000 - bytes.size(), '\x7f');
     EXPECT_EQ(cluesAndRegions(longer), read);
@@ -124,8 +118,8 @@ TEST(PuzzleBytes, IdentityIsTheSameUnderEverySymmetryAndRenaming) {
         std::array<int, 81> regions;
     };
     const Source sources[] = {
-        {kSeventeenClues, boxes()},
-        {"000000012000035000000600070700000300000400800100000000000120000080000040050000600", boxes()},
+        {kSeventeenClues, boxRegions()},
+        {"000000012000035000000600070700000300000400800100000000000120000080000040050000600", boxRegions()},
         {kSeventeenClues, skewedRegions()},
         {"100000000000000000000000000000000000000000000000000000000000000000000000000000002", skewedRegions()},
     };

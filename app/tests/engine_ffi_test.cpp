@@ -1,0 +1,184 @@
+// The wrappers against the real engine library.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "puzzle/EngineLibrary.h"
+#include "puzzle/PuzzleBytes.h"
+#include "puzzle/PuzzleFFI.h"
+#include "puzzle/QueueData.h"
+#include "puzzle_bytes_fixture.h"
+
+namespace {
+
+// Nine regions of nine cells that are not boxes: the rows, with two cells
+// swapped between the first two.
+std::array<int, 81> rowRegions() {
+    std::array<int, 81> r{};
+    for (int i = 0; i < 81; ++i) r[i] = i / 9;
+    r[8] = 1;
+    r[9] = 0;
+    return r;
+}
+
+// A live puzzle loaded from hand-made bytes, the way saved games come in.
+PuzzleFFI loadedPuzzle(SudokuAdjType adj = SudokuAdjType::normal) {
+    PuzzleFFI puzzle;
+    EXPECT_TRUE(puzzle.restoreBytes(makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution)));
+    EXPECT_TRUE(puzzle.setupLoaded(SudokuMapType::square, adj));
+    return puzzle;
+}
+
+void answerAll(PuzzleFFI& puzzle) {
+    for (int i = 0; i < 81; ++i)
+        if (kSeventeenClues[i] == '0') puzzle.setUserAnswer(i, kSeventeenSolution[i] - '0', 0, false);
+}
+
+}  // namespace
+
+TEST(EngineFFI, OpensTheRealLibraryByItsBareName) {
+    PuzzleFFI puzzle;
+    EXPECT_TRUE(puzzle.isLive());
+    EXPECT_TRUE(EngineLibrary::current().isOpen());
+    EXPECT_EQ(EngineLibrary::current().puzzleByteSize(), 5184);
+}
+
+TEST(EngineFFI, LoadedPuzzleReadsBackCellByCell) {
+    PuzzleFFI puzzle = loadedPuzzle();
+    for (int i = 0; i < 81; ++i) {
+        const bool clue = kSeventeenClues[i] != '0';
+        const int digit = kSeventeenSolution[i] - '0';
+        const CellData expected{digit, clue ? 1 : 0, clue ? 1 << digit : 0, 0, false, boxRegions()[i], i / 9, i % 9};
+        EXPECT_EQ(puzzle.getCell(i), expected) << cellLabel(i).toStdString();
+    }
+    const auto bytes = puzzle.snapshotBytes();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution));
+    EXPECT_EQ(distanceFromBytes(*bytes), 64);
+    EXPECT_EQ(puzzle.distance(), 64);
+}
+
+TEST(EngineFFI, WallsAndNeighbours) {
+    PuzzleFFI puzzle = loadedPuzzle();
+    EXPECT_EQ(puzzle.sameGroupRight(0), true);
+    EXPECT_EQ(puzzle.sameGroupRight(2), false);
+    EXPECT_EQ(puzzle.sameGroupRight(8), false);  // last column
+    EXPECT_EQ(puzzle.sameGroupBelow(0), true);
+    EXPECT_EQ(puzzle.sameGroupBelow(18), false);
+    EXPECT_EQ(puzzle.sameGroupBelow(76), false);  // last row
+    EXPECT_EQ(puzzle.areNeighbors(40, 40), true);
+    EXPECT_EQ(puzzle.areNeighbors(0, 80), false);
+    EXPECT_TRUE(puzzle.setupLoaded(SudokuMapType::square, SudokuAdjType::xSudoku));
+    EXPECT_EQ(puzzle.areNeighbors(0, 80), true);  // the diagonal is a house now
+
+    PuzzleFFI rows;
+    const auto regions = rowRegions();
+    ASSERT_TRUE(rows.restoreBytes(makePuzzleBytes(kSeventeenClues, &regions, kSeventeenSolution)));
+    ASSERT_TRUE(rows.setupLoaded(SudokuMapType::irregular, SudokuAdjType::normal));
+    EXPECT_EQ(rows.sameGroupRight(7), false);
+    EXPECT_EQ(rows.sameGroupBelow(8), true);
+    EXPECT_EQ(rows.getCell(9)->group, 0);
+}
+
+TEST(EngineFFI, PlayingToTheEnd) {
+    PuzzleFFI puzzle = loadedPuzzle();
+    EXPECT_EQ(puzzle.getState(), SudokuPuzzleState::unfinished);
+    answerAll(puzzle);
+    EXPECT_EQ(puzzle.distance(), 0);
+    EXPECT_EQ(puzzle.getState(), SudokuPuzzleState::correct);
+    const auto maxed = puzzle.maxedDigits();
+    ASSERT_TRUE(maxed);
+    EXPECT_FALSE((*maxed)[0]);
+    for (int d = 1; d <= 9; ++d) EXPECT_TRUE((*maxed)[d]) << d;
+
+    // Cell 0 (solution 6) in pencil mode counts as open; a wrong answer
+    // outside pencil mode makes the grid incorrect.
+    EXPECT_EQ(puzzle.toggleSmallMode(0), true);
+    EXPECT_EQ(puzzle.getState(), SudokuPuzzleState::unfinished);
+    EXPECT_TRUE(puzzle.getCell(0)->small);
+    EXPECT_EQ(puzzle.toggleSmallMode(0), false);
+    EXPECT_TRUE(puzzle.setUserAnswer(0, 5, 6, false));
+    EXPECT_EQ(puzzle.getState(), SudokuPuzzleState::incorrect);
+    EXPECT_EQ(puzzle.getCell(0)->answer, 5);
+
+    EXPECT_TRUE(puzzle.restart());
+    EXPECT_EQ(puzzle.distance(), 64);
+    EXPECT_EQ(puzzle.getCell(0)->answer, 0);
+}
+
+TEST(EngineFFI, PencilMarksAndTheDigitAssistant) {
+    PuzzleFFI puzzle = loadedPuzzle();
+    EXPECT_TRUE(puzzle.toggleElimBit(0, 3));
+    EXPECT_TRUE(puzzle.toggleElimBit(0, 7));
+    EXPECT_EQ(puzzle.getCell(0)->marks, (1 << 3) | (1 << 7));
+    EXPECT_TRUE(puzzle.toggleElimBit(0, 0));
+    EXPECT_EQ(puzzle.getCell(0)->marks, 0);
+
+    EXPECT_TRUE(puzzle.digitAssistantAll());
+    // Cell 0 sees the clue 1 in its row (cell 7) and 4 in its column (cell 9).
+    const CellData c0 = *puzzle.getCell(0);
+    EXPECT_TRUE(c0.small);
+    EXPECT_EQ(c0.marks & ((1 << 1) | (1 << 4)), 0);
+    EXPECT_NE(c0.marks & (1 << 6), 0);
+    // Answering with the assistant on takes the digit out of the peers' marks.
+    EXPECT_TRUE(puzzle.setUserAnswer(1, 9, 0, true));
+    EXPECT_EQ(puzzle.getCell(0)->marks & (1 << 9), 0);
+    EXPECT_TRUE(puzzle.digitAssistantHide());
+    EXPECT_FALSE(puzzle.getCell(0)->small);
+    EXPECT_TRUE(puzzle.digitAssistantUpdate());
+    EXPECT_TRUE(puzzle.getCell(0)->small);
+}
+
+TEST(EngineFFI, MalformedBytesAreRefusedAndChangeNothing) {
+    PuzzleFFI puzzle = loadedPuzzle();
+    const QByteArray before = *puzzle.snapshotBytes();
+    QByteArray bad = makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution);
+    putField(bad, 30, PuzzleBytes::kRegionOffset, 12);
+    EXPECT_FALSE(puzzle.restoreBytes(bad));
+    EXPECT_EQ(puzzle.snapshotBytes(), before);
+    EXPECT_FALSE(puzzle.restoreBytes(before.first(5183)));
+    EXPECT_TRUE(puzzle.restoreBytes(before + QByteArray(816, '\x33')));  // extra bytes are ignored
+    EXPECT_EQ(puzzle.snapshotBytes(), before);
+}
+
+TEST(EngineFFI, TransformMovesCellsAndRenamesDigits) {
+    const QByteArray bytes = makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution);
+    const std::vector<int> reversed{9, 8, 7, 6, 5, 4, 3, 2, 1};
+    const QByteArray turned = sudokuTransformPuzzle(bytes, 6, reversed);  // quarter turn clockwise
+    ASSERT_EQ(turned.size(), 5184);
+    // Cell 0 (digit 6) lands on cell 8 and becomes 4; cell 8 lands on 80.
+    EXPECT_EQ(cellField(turned, 8 * 64, PuzzleBytes::kDigitOffset), 4u);
+    EXPECT_EQ(cellField(turned, 80 * 64, PuzzleBytes::kDigitOffset), uint32_t(10 - (kSeventeenSolution[8] - '0')));
+    EXPECT_EQ(cellField(turned, 8 * 64, 4), 0u);  // row of the moved record is rebuilt
+
+    const std::vector<int> notAPermutation{1, 1, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(sudokuTransformPuzzle(bytes, 3, notAPermutation), bytes);
+    EXPECT_EQ(sudokuTransformPuzzle(bytes, 8, reversed), bytes);
+
+    // The transformed bytes load and play like any others.
+    PuzzleFFI puzzle;
+    EXPECT_TRUE(puzzle.restoreBytes(turned));
+    EXPECT_TRUE(puzzle.setupLoaded(SudokuMapType::square, SudokuAdjType::normal));
+    EXPECT_EQ(puzzle.distance(), 64);
+}
+
+TEST(EngineFFI, IdentitySurvivesEveryEngineTransform) {
+    const auto regions = rowRegions();
+    const QByteArray sources[] = {
+        makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution),
+        makePuzzleBytes(kSeventeenClues, &regions, kSeventeenSolution),
+    };
+    std::mt19937 rng(5);
+    for (const QByteArray& src : sources) {
+        const auto key = puzzleIdentity(src);
+        ASSERT_TRUE(key);
+        for (int type = 0; type < 8; ++type) {
+            std::vector<int> perm{1, 2, 3, 4, 5, 6, 7, 8, 9};
+            std::shuffle(perm.begin(), perm.end(), rng);
+            const QByteArray moved = sudokuTransformPuzzle(src, type, perm);
+            if (type != 0 || perm != std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}) EXPECT_NE(moved, src);
+            EXPECT_EQ(puzzleIdentity(moved), key) << "type " << type;
+        }
+    }
+}
