@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
+
+#include "puzzle/EngineLibrary.h"
+#include "services/ErrorLog.h"
 
 namespace groupmaps {
 
@@ -39,6 +43,32 @@ std::optional<QString> installMissing(const QString& directory, const QString& a
             return QStringLiteral("Could not write the group map \"%1\": %2").arg(path, file.errorString());
     }
     return std::nullopt;
+}
+
+bool setGroupMapsDir(const QString& path) {
+    const auto setDir = EngineLibrary::current()._sudokuSetGroupMapsDir();
+    if (!setDir) return false;
+    const QByteArray utf8 = path.toUtf8();  // NUL-terminated; the engine keeps its own copy
+    setDir(utf8.constData());
+    return true;
+}
+
+QString appSupportDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+bool initGroupMaps(const QString& appSupportDir, const QString& assetDir) {
+    const Target t = target(appSupportDir);
+    std::optional<QString> error;
+    if (t.install && appSupportDir.isEmpty())
+        error = QStringLiteral("The application-support folder could not be found");
+    else if (t.install)
+        error = installMissing(t.directory, assetDir);
+    if (error) {
+        ErrorLog::instance().add(*error, std::nullopt, QStringLiteral("async"));
+        return false;
+    }
+    return setGroupMapsDir(t.directory);
 }
 
 }  // namespace groupmaps

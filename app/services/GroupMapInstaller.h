@@ -30,4 +30,17 @@ Target target(const QString& appSupportDir);
 // failure's text (naming the file), or nothing on success.
 std::optional<QString> installMissing(const QString& directory, const QString& assetDir = assetFolder());
 
+// Tells the engine where the group maps are. This is the app's first native call,
+// so it loads the engine library; false when the library or the export is
+// missing (the binding has already put that into the error log).
+bool setGroupMapsDir(const QString& path);
+
+// The application-support folder (empty when the platform has none).
+QString appSupportDirectory();
+
+// The start-up step: choose the folder, install what is missing, tell the engine.
+// On failure the error is in the error log under "async" and start-up must stop
+// before the root view is built.
+bool initGroupMaps(const QString& appSupportDir = appSupportDirectory(), const QString& assetDir = assetFolder());
+
 }  // namespace groupmaps

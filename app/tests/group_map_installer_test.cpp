@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "fake_engine.h"
+#include "services/ErrorLog.h"
 #include "services/GroupMapInstaller.h"
 
 namespace {
@@ -83,4 +85,70 @@ TEST(GroupMapTarget, EnvironmentFolderWinsUnlessEmpty) {
     EXPECT_FALSE(t.install);
     if (wasSet) qputenv("SUDOKU_GROUP_MAPS_DIR", saved);
     else qunsetenv("SUDOKU_GROUP_MAPS_DIR");
+}
+
+namespace {
+
+bool logHasAsync(const QString& text) {
+    for (const LoggedError& e : ErrorLog::instance().entries())
+        if (e.source == u"async" && e.error.contains(text)) return true;
+    return false;
+}
+
+// Keeps SUDOKU_GROUP_MAPS_DIR out of the way of a test and puts it back after.
+struct NoEnvironmentFolder {
+    QByteArray saved = qgetenv("SUDOKU_GROUP_MAPS_DIR");
+    bool wasSet = qEnvironmentVariableIsSet("SUDOKU_GROUP_MAPS_DIR");
+    NoEnvironmentFolder() { qunsetenv("SUDOKU_GROUP_MAPS_DIR"); }
+    ~NoEnvironmentFolder() {
+        if (wasSet) qputenv("SUDOKU_GROUP_MAPS_DIR", saved);
+        else qunsetenv("SUDOKU_GROUP_MAPS_DIR");
+    }
+};
+
+std::string g_engineFolder;
+int g_engineCalls = 0;
+
+}  // namespace
+
+TEST_F(GroupMapInstallerTest, StartUpStepInstallsThenTellsTheEngine) {
+    NoEnvironmentFolder noEnv;
+    FakeEngine fake;
+    g_engineCalls = 0;
+    fake.stub(EngineLibrary::Export::sudoku_set_group_maps_dir, [](const char* dir) {
+        ++g_engineCalls;
+        g_engineFolder = dir;
+    });
+    const QString support = root.filePath(QStringLiteral("Ünïcode support"));
+    EXPECT_TRUE(groupmaps::initGroupMaps(support, assets));
+    EXPECT_EQ(g_engineCalls, 1);
+    EXPECT_EQ(QString::fromStdString(g_engineFolder), support + QStringLiteral("/group_maps"));
+    EXPECT_EQ(QDir(support + QStringLiteral("/group_maps")).entryList(QDir::Files).size(), 15);
+
+    // With the folder named by the environment nothing is copied.
+    qputenv("SUDOKU_GROUP_MAPS_DIR", QFile::encodeName(root.filePath(QStringLiteral("elsewhere"))));
+    EXPECT_TRUE(groupmaps::initGroupMaps(support, assets));
+    EXPECT_EQ(QString::fromStdString(g_engineFolder), root.filePath(QStringLiteral("elsewhere")));
+    EXPECT_FALSE(QDir(root.filePath(QStringLiteral("elsewhere"))).exists());
+}
+
+TEST_F(GroupMapInstallerTest, StartUpStepFailuresReachTheErrorLog) {
+    NoEnvironmentFolder noEnv;
+    FakeEngine fake;
+    g_engineCalls = 0;
+    fake.stub(EngineLibrary::Export::sudoku_set_group_maps_dir, [](const char*) { ++g_engineCalls; });
+    QFile::remove(assets + QStringLiteral("/rot_2grp01.z"));
+    EXPECT_FALSE(groupmaps::initGroupMaps(root.filePath(QStringLiteral("support")), assets));
+    EXPECT_TRUE(logHasAsync(QStringLiteral("assets/group_maps/rot_2grp01.z")));
+    EXPECT_EQ(g_engineCalls, 0);
+
+    EXPECT_FALSE(groupmaps::initGroupMaps(QString(), assets));
+    EXPECT_TRUE(logHasAsync(QStringLiteral("application-support folder")));
+
+    // Without the engine library the step fails at the native call; the binding logs it.
+    writeFile(assets + QStringLiteral("/rot_2grp01.z"), "rot_2grp01.z");
+    EngineLibrary absent("libgridcore_missing_for_group_maps.so");
+    EngineLibrary::Scope scope(absent);
+    EXPECT_FALSE(groupmaps::initGroupMaps(root.filePath(QStringLiteral("support2")), assets));
+    EXPECT_TRUE(logHasAsync(QStringLiteral("libgridcore_missing_for_group_maps.so")));
 }
