@@ -74,26 +74,42 @@ inline void load_clues(Puzzle& p, const std::string& clues, const Matrix<int, 9>
     }
 }
 
-// Solving state from a candidate grid: 81 whitespace-separated tokens of digits,
-// row-major. A one-digit token is a placed cell whose digit is already struck
-// from its peers (given bits 0 and 1 set).
-inline void load_candidates(Puzzle& p, const std::string& grid, const Matrix<int, 9>& groups = box_map(),
-                            int adjacency = ADJACENCY_REGULAR, int mapType = MAP_SQUARE) {
-    std::istringstream in(grid);
-    std::vector<std::string> tokens;
-    for (std::string t; in >> t;) tokens.push_back(t);
-    if (tokens.size() != 81) throw std::invalid_argument("candidate grid needs 81 tokens");
+// Solving state from 81 candidate masks (bits 1..9), row-major. A cell with
+// one candidate counts as placed and already struck from its peers (given
+// bits 0 and 1 set).
+inline void load_masks(Puzzle& p, const std::vector<uint32_t>& masks, const Matrix<int, 9>& groups = box_map(),
+                       int adjacency = ADJACENCY_REGULAR, int mapType = MAP_SQUARE) {
+    if (masks.size() != 81) throw std::invalid_argument("need 81 masks");
     lay_out(p, groups, adjacency, mapType);
     for (int i = 0; i < 81; ++i) {
-        uint32_t mask = 0;
-        for (char ch : tokens[i])
-            if (ch >= '1' && ch <= '9') mask |= 1u << (ch - '0');
+        const uint32_t mask = masks[i] & kAllMarks;
         PUZZLE_CELL& c = p.cells[i];
         c.marks = mask;
-        bool single = mask && !(mask & (mask - 1));
+        const bool single = mask && !(mask & (mask - 1));
         c.digit = single ? static_cast<int32_t>(mask) : 0;
         c.given = single ? 3 : 0;
     }
+}
+
+// Solving state from a pencil-mark grid: 81 whitespace-separated tokens of
+// digits, row-major ("127" = candidates 1, 2, 7). Frame tokens made only of
+// '|', '+', '-', '=' and '*' are skipped, so a printed grid such as
+//   1 2 3 | 456 ...
+//   ------+-----...
+// reads as it is. A one-digit token is a placed cell (see load_masks).
+inline void load_candidates(Puzzle& p, const std::string& grid, const Matrix<int, 9>& groups = box_map(),
+                            int adjacency = ADJACENCY_REGULAR, int mapType = MAP_SQUARE) {
+    std::istringstream in(grid);
+    std::vector<uint32_t> masks;
+    for (std::string t; in >> t;) {
+        if (t.find_first_not_of("|+-=*") == std::string::npos) continue;
+        uint32_t mask = 0;
+        for (char ch : t)
+            if (ch >= '1' && ch <= '9') mask |= 1u << (ch - '0');
+        masks.push_back(mask);
+    }
+    if (masks.size() != 81) throw std::invalid_argument("candidate grid needs 81 tokens");
+    load_masks(p, masks, groups, adjacency, mapType);
 }
 
 // Strikes every clue's digit from its peers' candidates (what basic
