@@ -1,10 +1,5 @@
 #include "puzzle/EngineLibrary.h"
 
-#include <QCoreApplication>
-#include <QDebug>
-#include <QMetaObject>
-#include <QThread>
-
 #include <dlfcn.h>
 
 #include "services/ErrorLog.h"
@@ -23,18 +18,7 @@ std::atomic<EngineLibrary*> currentOverride{nullptr};
 // Nothing up the call chain sees the platform's error, so it goes to the
 // error log the way an uncaught error would.
 void reportUncaught(const QString& error) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        qWarning().noquote() << error;
-        return;
-    }
-    if (QThread::currentThread() == app->thread()) {
-        ErrorLog::instance().add(error, std::nullopt, QStringLiteral("async"));
-        return;
-    }
-    QMetaObject::invokeMethod(
-        app, [error] { ErrorLog::instance().add(error, std::nullopt, QStringLiteral("async")); },
-        Qt::QueuedConnection);
+    ErrorLog::addFromAnyThread(error, std::nullopt, QStringLiteral("async"));
 }
 
 QString dlErrorText(const char* fallback) {

@@ -1,7 +1,10 @@
 #include "services/ErrorLog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 #include <QStringList>
+#include <QThread>
 
 #include "services/MorvikApplication.h"
 
@@ -17,7 +20,7 @@ std::optional<QString> shortStack(const std::optional<QString>& stack) {
 }
 
 QtMessageHandler previousHandler = nullptr;
-bool inFrameworkHook = false;
+thread_local bool inFrameworkHook = false;
 
 void frameworkHook(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Qt reports its own failures as critical or fatal messages; warnings and
@@ -30,7 +33,7 @@ void frameworkHook(QtMsgType type, const QMessageLogContext& context, const QStr
                         .arg(QString::fromUtf8(context.function ? context.function : ""),
                              QString::fromUtf8(context.file))
                         .arg(context.line);
-        ErrorLog::instance().add(message, where, QStringLiteral("framework"));
+        ErrorLog::addFromAnyThread(message, where, QStringLiteral("framework"));
         inFrameworkHook = false;
     }
     if (previousHandler) previousHandler(type, context, message);
@@ -53,6 +56,16 @@ void ErrorLog::add(const QString& error, const std::optional<QString>& stack, co
     _entries.push_back(LoggedError{QDateTime::currentDateTime(), error, shortStack(stack), source});
     while (_entries.size() > static_cast<size_t>(kCapacity)) _entries.pop_front();
     qDebug().noquote() << QStringLiteral("ErrorLog(") + source + QStringLiteral("): ") + error;
+}
+
+void ErrorLog::addFromAnyThread(const QString& error, const std::optional<QString>& stack, const QString& source) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        instance().add(error, stack, source);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [error, stack, source] { instance().add(error, stack, source); }, Qt::QueuedConnection);
 }
 
 void ErrorLog::add(const std::exception& error, const std::optional<QString>& stack, const QString& source) {

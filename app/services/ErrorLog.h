@@ -1,6 +1,6 @@
 // The process-wide record of the last errors that escaped the app's normal
 // handling, each with its time, a short stack and the label of its source.
-// UI thread only.
+// UI thread only, except addFromAnyThread.
 #pragma once
 
 #include <QDateTime>
@@ -29,6 +29,8 @@ public:
 
     void add(const QString& error, const std::optional<QString>& stack, const QString& source);
     void add(const std::exception& error, const std::optional<QString>& stack, const QString& source);
+    // For callers off the UI thread: the entry is added there, in order.
+    static void addFromAnyThread(const QString& error, const std::optional<QString>& stack, const QString& source);
 
     // The whole log as text, oldest first; empty when nothing was logged.
     QString forReport() const { return report(_entries); }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+
+#include <thread>
 
 #include <cstring>
 #include <vector>
@@ -91,6 +94,18 @@ TEST(EngineLibrary, MissingLibraryFailsEveryCallAndReachesTheErrorLog) {
     const int perm[9] = {2, 1, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(sudokuTransformPuzzle(bytes, 3, perm), bytes);
     EXPECT_EQ(logSize(), std::min<size_t>(before + 1, ErrorLog::kCapacity));
+}
+
+TEST(EngineLibrary, FailureOnAWorkerThreadIsLoggedOnTheUiThread) {
+    EngineLibrary absent("libgridcore_missing_on_worker.so");
+    EngineLibrary::Scope scope(absent);
+    bool live = true;
+    std::thread worker([&] { live = PuzzleFFI().isLive(); });
+    worker.join();
+    EXPECT_FALSE(live);
+    EXPECT_FALSE(logHas("async", "libgridcore_missing_on_worker.so"));  // not yet: it is queued
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(logHas("async", "libgridcore_missing_on_worker.so"));
 }
 
 TEST(EngineLibrary, MissingExportIsAnErrorNotACrash) {
