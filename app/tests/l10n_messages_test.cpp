@@ -109,6 +109,9 @@ TEST(AppMessages, VersionTexts) {
 TEST(AppMessages, EnglishTextsAndProductNames) {
     auto en = catalogue("en");
     EXPECT_EQ(en->bugReportServerError(503), QStringLiteral("The server answered with error 503."));
+    // Apostrophes are plain text, not quoting.
+    EXPECT_EQ(en->scanNotAvailable(),
+              QStringLiteral("QR scanning isn't available here. Paste the puzzle link on the Import screen instead."));
     EXPECT_EQ(en->importFormatPuzzleSite(), QStringLiteral(MORVIK_PUZZLE_SITE_HOST " link"));
     EXPECT_EQ(en->scanQrInstruction(), QStringLiteral("Point the camera at a Morvik or " MORVIK_PUZZLE_SITE_HOST " QR code."));
     const QString host = QStringLiteral(MORVIK_PUZZLE_SITE_HOST);
