@@ -97,6 +97,20 @@ TEST(Subsets, GroupsComeBeforeRows) {
     EXPECT_EQ(p->counters[39], 2);
 }
 
+TEST(Subsets, LargeStepCountsNoSizeCounter) {
+    // Row 0 fully open: a naked pair {1,2} in columns 0 and 1 shows up as the
+    // seven other digits confined to the other seven cells, a step of size 7.
+    // Only sizes 2..4 have counters (39..41); 42..44 belong to other techniques.
+    std::map<int, std::string> open = {{0, "12"}, {1, "12"}};
+    for (int c = 2; c < 9; ++c) open[c] = "123456789";
+    auto p = new_puzzle();
+    load_candidates(*p, grid(open));
+    EXPECT_TRUE(p->simplify_once_over_dim(SUBSETS));
+    EXPECT_EQ(marks_of(*p, 5), "3456789");
+    EXPECT_EQ(p->counters[SUBSETS], 1);
+    for (int id = 39; id <= 44; ++id) EXPECT_EQ(p->counters[id], 0) << id;
+}
+
 TEST(Subsets, MultiDigitsConfinesTheChosenDigits) {
     auto p = new_puzzle();
     load_candidates(*p, grid({{cell(0, 0), "12"}, {cell(0, 1), "12"}, {cell(0, 3), "147"}, {cell(0, 6), "247"}}));
