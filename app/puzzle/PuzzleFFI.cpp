@@ -62,10 +62,9 @@ bool PuzzleFFI::restoreBytes(QByteArrayView bytes) {
     if (!size || bytes.size() < *size) return false;
     const auto fn = lib()._sudokuSetBytes();
     if (!fn) return false;
-    // The engine reads exactly one image; extra bytes are not its business.
-    // It refuses a malformed image and keeps what it held.
-    const QByteArray image = bytes.first(*size).toByteArray();
-    return fn(_handle, reinterpret_cast<const uint8_t*>(image.constData())) == 1;
+    // The engine copies exactly one image, so extra bytes are never read; it
+    // refuses a malformed image and keeps what it held.
+    return fn(_handle, reinterpret_cast<const uint8_t*>(bytes.data())) == 1;
 }
 
 bool PuzzleFFI::setupLoaded(SudokuMapType mapType, SudokuAdjType adjType) {
