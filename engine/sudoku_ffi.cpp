@@ -8,6 +8,7 @@
 #include "Filenames_cli.h"
 #include "Puzzle.h"
 #include "gridcore.h"
+#include "sudoku_ffi_internal.h"
 #include "sudoku_combinations.h"
 
 static_assert(sizeof(_SudokuCellNative) == 36);
@@ -59,6 +60,8 @@ bool puzzle_bytes_ok(const PUZZLE_CELL* cells, const char*& why, int& cell) {
     return true;
 }
 
+}  // namespace
+
 bool check_bytes(const char* caller, const PUZZLE_CELL* cells) {
     const char* why = "";
     int cell = -1;
@@ -69,6 +72,8 @@ bool check_bytes(const char* caller, const PUZZLE_CELL* cells) {
         std::fprintf(stderr, "%s: bad puzzle bytes (%s)\n", caller, why);
     return false;
 }
+
+namespace {
 
 // Where the cell (r, c) goes under each of the eight grid symmetries.
 int transformed_index(unsigned type, int r, int c) {

@@ -3,6 +3,7 @@
 #ifndef GRIDCORE_H
 #define GRIDCORE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -69,5 +70,78 @@ GRIDCORE_EXPORT int sudoku_setup_loaded(struct Puzzle* p, int map, int adj);
 /* 1 when applied; 0 and no change for a null pointer, type > 7, a perm that
  * is not a permutation of 1..9, or malformed bytes (the last with a line on stderr). */
 GRIDCORE_EXPORT int sudoku_transform_puzzle(uint8_t* bytes, unsigned type, const int perm[9]);
+
+/* ---- making puzzles ---- */
+/* map/adj: 1 = irregular / X, anything else square / regular; a level of 10 or
+ * more becomes 1. quality has no effect. 1 on success, 0 on failure, on a
+ * cancel, or when an irregular map was asked for but none could be loaded. */
+GRIDCORE_EXPORT int sudoku_generate(struct Puzzle* p, int map, int adj, unsigned level, int quality);
+/* A complete solution grid in play state, no clues. */
+GRIDCORE_EXPORT int sudoku_generate_solution(struct Puzzle* p, int map, int adj);
+/* A puzzle in play state from known data. Returns 0 (p untouched) when a
+ * pointer is null, a group id is outside 0..8 or a region has other than
+ * nine cells, or a solution digit is outside 1..9; else 1. */
+GRIDCORE_EXPORT int sudoku_build_from_clues(struct Puzzle* p, int map, int adj, unsigned level, const int clues[81],
+                                            const int solution[81], const int groups[81], const int colorMap[9]);
+
+/* ---- batches (the harvest) ---- */
+/* One batch from a single solution grid; the result is kept per thread.
+ * Returns 0 when no solution grid was made, else a mask of the buckets that
+ * received a clue grid. The first argument is not read. */
+GRIDCORE_EXPORT int sudoku_generate_harvest(void* ignored, int map, int adj, int classifyBudget,
+                                            int solutionDeadlineMs, unsigned seed);
+/* Readers of the calling thread's last batch (zeros before the first). */
+GRIDCORE_EXPORT void sudoku_harvest_solution(int out[81]);
+GRIDCORE_EXPORT void sudoku_harvest_groupmap(int out[81]);
+GRIDCORE_EXPORT void sudoku_harvest_colormap(int out[9]);
+/* The clue grid of a filled bucket and its clue count; -1 (out untouched)
+ * for a bucket above 9 or one that was not filled. */
+GRIDCORE_EXPORT int sudoku_harvest_clues(unsigned bucket, int out[81]);
+
+/* ---- queue data ---- */
+/* A packed queue blob ("SQD0.002" header and 5232-byte records). */
+struct queue_data;
+/* Copies the blob; null when it is malformed. */
+GRIDCORE_EXPORT struct queue_data* sudoku_queue_load(const uint8_t* bytes, size_t len);
+GRIDCORE_EXPORT void sudoku_queue_free(struct queue_data* q);
+GRIDCORE_EXPORT int sudoku_queue_game_count(struct queue_data* q);
+/* 1 and game i copied out; 0 and nothing written for i outside the games, or
+ * (with a line on stderr) for a record whose fields are out of range. */
+GRIDCORE_EXPORT int sudoku_queue_get_game(struct queue_data* q, int i, uint8_t cells[5184], int colorMap[9], int* map,
+                                          int* adj, int* level);
+/* The number of ready puzzles the app keeps per kind. */
+GRIDCORE_EXPORT int sudoku_desired_queue_depth(unsigned map, unsigned adj, unsigned bucket);
+
+/* ---- classification ---- */
+typedef struct _SudokuClassifyResultNative {
+    int32_t bucket;     /* 0..9, -1 when there is none */
+    int32_t solveLevel; /* -1 none, 0..15 a logic level, 16 search */
+    int32_t hasSolution;
+    int32_t unique;
+    int32_t complete;
+    int32_t clueCount;
+    int32_t cellTechniques[81];
+    int32_t solution[81];
+    int32_t isClue[81];
+    char levelName[16];   /* ASCII, NUL-terminated and padded */
+    char description[64]; /* UTF-8, NUL-terminated and padded */
+} _SudokuClassifyResultNative;
+
+/* 1 with out filled; 0 for a null pointer, a clue outside 0..9, a group id
+ * outside 0..8 or a region of other than nine cells. */
+GRIDCORE_EXPORT int sudoku_classify_clues(const int clues[81], const int groups[81], int map, int adj,
+                                          _SudokuClassifyResultNative* out);
+GRIDCORE_EXPORT int sudoku_classify_handle(struct Puzzle* p, int map, int adj, _SudokuClassifyResultNative* out);
+/* Per cell, its candidate mask after every technique before `method`. */
+GRIDCORE_EXPORT int sudoku_candidate_state_handle(struct Puzzle* p, int map, int adj, int method, int out[81]);
+
+/* ---- recognition ---- */
+/* px: h rows of w pixels, bpp bytes each. All four return 0 without touching
+ * anything unless 1 <= bpp <= 4, w >= 27, h >= 27, the buffer size fits in
+ * memory arithmetic and every pointer is non-null. */
+GRIDCORE_EXPORT int sudoku_ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]);
+GRIDCORE_EXPORT int sudoku_ocr_locate(const uint8_t* px, int w, int h, int bpp, int out[4]);
+GRIDCORE_EXPORT int sudoku_ocr_regions(const uint8_t* px, int w, int h, int bpp, int out[81]);
+GRIDCORE_EXPORT int sudoku_ocr_detect_x(const uint8_t* px, int w, int h, int bpp);
 
 #endif /* GRIDCORE_H */

@@ -50,6 +50,26 @@ struct GridcoreSo {
     GRIDCORE_BIND(sudoku_set_puzzle_bytes);
     GRIDCORE_BIND(sudoku_setup_loaded);
     GRIDCORE_BIND(sudoku_transform_puzzle);
+    GRIDCORE_BIND(sudoku_generate);
+    GRIDCORE_BIND(sudoku_generate_solution);
+    GRIDCORE_BIND(sudoku_build_from_clues);
+    GRIDCORE_BIND(sudoku_generate_harvest);
+    GRIDCORE_BIND(sudoku_harvest_solution);
+    GRIDCORE_BIND(sudoku_harvest_groupmap);
+    GRIDCORE_BIND(sudoku_harvest_colormap);
+    GRIDCORE_BIND(sudoku_harvest_clues);
+    GRIDCORE_BIND(sudoku_queue_load);
+    GRIDCORE_BIND(sudoku_queue_free);
+    GRIDCORE_BIND(sudoku_queue_game_count);
+    GRIDCORE_BIND(sudoku_queue_get_game);
+    GRIDCORE_BIND(sudoku_desired_queue_depth);
+    GRIDCORE_BIND(sudoku_classify_clues);
+    GRIDCORE_BIND(sudoku_classify_handle);
+    GRIDCORE_BIND(sudoku_candidate_state_handle);
+    GRIDCORE_BIND(sudoku_ocr_recognize);
+    GRIDCORE_BIND(sudoku_ocr_locate);
+    GRIDCORE_BIND(sudoku_ocr_regions);
+    GRIDCORE_BIND(sudoku_ocr_detect_x);
 #undef GRIDCORE_BIND
     // The library stays loaded for the whole test process.
 };
