@@ -1,10 +1,12 @@
 // The wrappers against the real engine library.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "puzzle/EngineLibrary.h"
+#include "puzzle/GridRecognition.h"
 #include "puzzle/PuzzleBytes.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/QueueData.h"
@@ -28,6 +30,29 @@ PuzzleFFI loadedPuzzle(SudokuAdjType adj = SudokuAdjType::normal) {
     EXPECT_TRUE(puzzle.restoreBytes(makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution)));
     EXPECT_TRUE(puzzle.setupLoaded(SudokuMapType::square, adj));
     return puzzle;
+}
+
+std::vector<int> digitsOf(const char* text) {
+    std::vector<int> out;
+    for (int i = 0; i < 81; ++i) out.push_back(text[i] - '0');
+    return out;
+}
+
+std::vector<int> boxList() {
+    const auto b = boxRegions();
+    return {b.begin(), b.end()};
+}
+
+// One queue-data record: puzzle bytes, colour map, map type, adjacency, level.
+QByteArray queueRecord(const QByteArray& puzzleBytes, int colorBase, int map, int adj, int level) {
+    QByteArray r = puzzleBytes;
+    QByteArray tail(12 * 4, '\0');
+    const auto put = [&](int slot, int32_t v) { std::memcpy(tail.data() + 4 * slot, &v, 4); };
+    for (int g = 0; g < 9; ++g) put(g, (colorBase + g) % 4);
+    put(9, map);
+    put(10, adj);
+    put(11, level);
+    return r + tail;
 }
 
 void answerAll(PuzzleFFI& puzzle) {
@@ -181,4 +206,57 @@ TEST(EngineFFI, IdentitySurvivesEveryEngineTransform) {
             EXPECT_EQ(puzzleIdentity(moved), key) << "type " << type;
         }
     }
+}
+
+TEST(EngineFFI, BuildFromCluesGivesThePuzzleItWasTold) {
+    PuzzleFFI puzzle;
+    const std::vector<int> colors{0, 1, 0, 1, 0, 1, 0, 1, 0};
+    ASSERT_TRUE(puzzle.buildFromClues(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::hell,
+                                      digitsOf(kSeventeenClues), digitsOf(kSeventeenSolution), boxList(), colors));
+    EXPECT_EQ(puzzle.snapshotBytes(), makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution));
+    EXPECT_EQ(puzzle.getColorMap(), (std::array<int, 9>{0, 1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(puzzle.distance(), 64);
+
+    std::vector<int> badGroups = boxList();
+    badGroups[0] = 9;
+    EXPECT_FALSE(puzzle.buildFromClues(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::hell,
+                                       digitsOf(kSeventeenClues), digitsOf(kSeventeenSolution), badGroups, colors));
+    EXPECT_EQ(puzzle.distance(), 64);  // the refused build left the puzzle as it was
+}
+
+TEST(EngineFFI, QueueDataAndDepths) {
+    EXPECT_EQ(sudokuQueueLoad(QByteArray("not queue data at all")), nullptr);
+    EXPECT_EQ(sudokuQueueLoad(QByteArray()), nullptr);
+    EXPECT_EQ(sudokuQueueLoad(QByteArray("SQD0.002   0   0   1").leftJustified(80, '\0')), nullptr);  // short
+
+    // One solution record, then two games.
+    const QByteArray first = makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution);
+    const auto rows = rowRegions();
+    const QByteArray second = makePuzzleBytes(kSeventeenClues, &rows, kSeventeenSolution);
+    const QByteArray blob = QByteArray("SQD0.002   1   0   2").leftJustified(80, '\0') +
+                            queueRecord(first, 0, 0, 0, 0) + queueRecord(first, 0, 0, 1, 4) +
+                            queueRecord(second, 1, 1, 0, 9);
+    SudokuQueueHandle queue = sudokuQueueLoad(blob);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(sudokuQueueGameCount(queue), 2);
+    const auto a = sudokuQueueGetGame(queue, 0);
+    const auto b = sudokuQueueGetGame(queue, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, (QueueGame{1, {0, 1, 2, 3, 0, 1, 2, 3, 0}, 4, 0, first}));
+    EXPECT_EQ(*b, (QueueGame{0, {1, 2, 3, 0, 1, 2, 3, 0, 1}, 9, 1, second}));
+    EXPECT_EQ(sudokuQueueGetGame(queue, 2), std::nullopt);
+    EXPECT_EQ(sudokuQueueGetGame(queue, -1), std::nullopt);
+    sudokuQueueFree(queue);
+
+    EXPECT_EQ(sudokuDesiredQueueDepth(1, 0, 9), 12);
+    EXPECT_EQ(sudokuDesiredQueueDepth(0, 1, 9), 11);
+    EXPECT_EQ(sudokuDesiredQueueDepth(2, 0, 0), 3);
+    EXPECT_EQ(sudokuDesiredQueueDepth(0, 0, 4), 4);
+}
+
+TEST(EngineFFI, RecognitionOfABlankPicture) {
+    const std::vector<uint8_t> white(100 * 100 * 4, 0xFF);
+    EXPECT_EQ(recognizeSudokuGridPixels(white, 100, 100), std::nullopt);  // nothing read
+    EXPECT_EQ(locateSudokuGridPixels(white, 100, 100), std::nullopt);
+    EXPECT_FALSE(detectSudokuXPixels(white, 100, 100));
 }
