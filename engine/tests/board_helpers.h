@@ -60,6 +60,26 @@ inline void lay_out(Puzzle& p, const Matrix<int, 9>& groups, int adjacency, int 
     fill_house_meets_group(p);
 }
 
+// An irregular map on which `solution` (valid on the box map) stays valid:
+// boxes 0/1, 4/5 and 7/8 trade one cell each across their shared edge, two
+// cells holding the same digit, so every region still holds all nine digits
+// and stays connected.
+inline Matrix<int, 9> jigsaw_for(const std::string& solution) {
+    Matrix<int, 9> m = box_map();
+    for (int left : {0, 4, 7}) {
+        int band = left / 3 * 3, col = left % 3 * 3 + 2;
+        bool done = false;
+        for (int r = band; r < band + 3 && !done; ++r)
+            for (int r2 = band; r2 < band + 3 && !done; ++r2)
+                if (r2 != r && solution[r * 9 + col] == solution[r2 * 9 + col + 1]) {
+                    m[r][col] = left + 1;
+                    m[r2][col + 1] = left;
+                    done = true;
+                }
+    }
+    return m;
+}
+
 // Solving state from 81 clue characters ('1'..'9' clue, anything else open).
 inline void load_clues(Puzzle& p, const std::string& clues, const Matrix<int, 9>& groups = box_map(),
                        int adjacency = ADJACENCY_REGULAR, int mapType = MAP_SQUARE) {

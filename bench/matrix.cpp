@@ -1,0 +1,74 @@
+// Completion counts per second on 17-clue puzzles (limit 2, as the classifier
+// asks: every puzzle is searched to the end to prove it unique).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "matrix_engine.h"
+
+namespace {
+
+std::vector<std::string> load_lines() {
+    std::vector<std::string> lines;
+    // The shared data folder sits beside the checkout; a worktree elsewhere names it in the environment.
+    const char* env = std::getenv("SHARED_DATA_DIR");
+    for (std::string path : {std::string(env ? env : SHARED_DATA_DIR) + "/sudoku17.txt",
+                             std::string(ENGINE_FIXTURE_DIR) + "/sudoku17_sample.txt"}) {
+        std::ifstream in(path);
+        for (std::string s; std::getline(in, s);)
+            if (s.size() >= 81) lines.push_back(s.substr(0, 81));
+        if (!lines.empty()) {
+            std::fprintf(stderr, "%zu puzzles from %s\n", lines.size(), path.c_str());
+            break;
+        }
+    }
+    return lines;
+}
+
+const std::vector<std::string>& puzzles() {
+    static const std::vector<std::string> lines = load_lines();
+    return lines;
+}
+
+void BM_CountCompletions17(benchmark::State& state) {
+    const auto& lines = puzzles();
+    if (lines.empty()) {
+        state.SkipWithError("no puzzle file");
+        return;
+    }
+    int groups[9][9];
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) groups[r][c] = r / 3 * 3 + c / 3;
+    matrix_engine::OpsHandle ops = matrix_engine::compile(false, groups);
+
+    std::vector<matrix_engine::Vec> placed(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        for (int i = 0; i < 81; ++i)
+            if (lines[k][i] >= '1' && lines[k][i] <= '9')
+                placed[k].set(matrix_engine::candidate_index(i, lines[k][i] - '0'));
+    matrix_engine::Vec all;
+    for (int i = 0; i < matrix_engine::kCandidateCount; ++i) all.set(i);
+
+    std::size_t k = 0, unique = 0;
+    long nodes = 0;
+    int solutions[2][81];
+    for (auto _ : state) {
+        long budget = 1L << 62;
+        int n = matrix_engine::count_completions_collect(*ops, all, placed[k], 2, solutions, 0, budget);
+        nodes += (1L << 62) - budget;
+        unique += n == 1;
+        benchmark::DoNotOptimize(solutions);
+        if (++k == lines.size()) k = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["puzzles/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["nodes/puzzle"] = static_cast<double>(nodes) / static_cast<double>(state.iterations());
+    state.counters["unique"] = static_cast<double>(unique) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CountCompletions17)->MinTime(3.0);
+
+}  // namespace
