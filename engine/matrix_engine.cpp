@@ -55,7 +55,10 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 
     for (int u = 0; u < unitCount; ++u)
         for (int c = 0; c < 81; ++c)
-            if (ops->units[u] & cell_bit(c)) ops->peers[c] |= ops->units[u];
+            if (ops->units[u] & cell_bit(c)) {
+                ops->peers[c] |= ops->units[u];
+                ops->cellUnits[c] |= 1u << u;
+            }
     for (int c = 0; c < 81; ++c) ops->peers[c] &= ~cell_bit(c);
 
     ops->conflicts.assign(kCandidateCount, Vec{});
@@ -77,14 +80,16 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 
 // ---- search ----
 //
-// The search keeps, per digit, the set of cells that may still hold it, plus
-// the set of cells already fixed. A fixed cell keeps exactly its own digit and
-// that digit is gone from all its peers, so "solved" is all the search needs
-// besides the nine digit sets: 160 bytes copied per node.
+// The search keeps, per digit, the set of cells that may still hold it, the
+// set of cells already fixed, and per digit the units that already hold it
+// (only the others can still yield a hidden single or lose the digit). A fixed
+// cell keeps exactly its own digit and that digit is gone from all its peers.
+// 196 bytes are copied per node.
 
 struct Board {
     CellSet digit[9];
     CellSet solved;
+    uint32_t done[9];
 };
 
 // Fixes cell c to digit index d (0..8) and strikes the digit from its peers.
@@ -93,20 +98,37 @@ inline void place(const Ops& ops, Board& b, int c, int d) {
     for (int e = 0; e < 9; ++e) b.digit[e] &= ~bit;
     b.digit[d] = (b.digit[d] & ~ops.peers[c]) | bit;
     b.solved |= bit;
+    b.done[d] |= ops.cellUnits[c];
 }
 
 // Forced singles to a fixpoint. False on a contradiction: a cell without
 // candidates, a unit that lost a digit, or two singles that exclude each other.
+// Naked singles are cheap and go first; the unit scan runs once they are out.
 bool propagate(const Ops& ops, Board& b) {
-    const int units = ops.unitCount;
+    const uint32_t allUnits = ops.unitCount == 32 ? ~0u : (1u << ops.unitCount) - 1;
     for (;;) {
-        CellSet once = 0, twice = 0;
-        for (int d = 0; d < 9; ++d) {
-            twice |= once & b.digit[d];
-            once |= b.digit[d];
+        for (;;) {
+            CellSet once = 0, twice = 0;
+            for (int d = 0; d < 9; ++d) {
+                twice |= once & b.digit[d];
+                once |= b.digit[d];
+            }
+            if (once != kAllCells) return false;
+            const CellSet naked = once & ~twice & ~b.solved;
+            if (!naked) break;
+            for (int d = 0; d < 9; ++d) {
+                const CellSet f = naked & b.digit[d];
+                CellSet bd = b.digit[d];
+                for (CellSet s = f; s; s &= s - 1) {
+                    int c = lowest_cell(s);
+                    bd &= ~ops.peers[c];
+                    b.done[d] |= ops.cellUnits[c];
+                }
+                if ((bd & f) != f) return false;  // two singles of one digit see each other
+                b.digit[d] = bd;
+            }
+            b.solved |= naked;
         }
-        if (once != kAllCells) return false;
-        const CellSet naked = once & ~twice & ~b.solved;
 
         CellSet fix[9];
         CellSet all = 0, dup = 0;
@@ -114,25 +136,29 @@ bool propagate(const Ops& ops, Board& b) {
             const CellSet bd = b.digit[d];
             CellSet lone = 0;
             bool lost = false;
-            for (int u = 0; u < units; ++u) {
-                CellSet x = bd & ops.units[u];
+            for (uint32_t m = allUnits & ~b.done[d]; m; m &= m - 1) {
+                CellSet x = bd & ops.units[__builtin_ctz(m)];
                 lost |= x == 0;
                 // x is a lone candidate exactly when clearing its lowest bit empties it.
                 CellSet keep = -static_cast<CellSet>((x & (x - 1)) == 0);
                 lone |= x & keep;
             }
             if (lost) return false;
-            fix[d] = (lone & ~b.solved) | (naked & bd);
-            dup |= all & fix[d];
-            all |= fix[d];
+            fix[d] = lone;
+            dup |= all & lone;
+            all |= lone;
         }
         if (all == 0) return true;
         if (dup) return false;  // one cell forced to two digits
 
         for (int d = 0; d < 9; ++d) {
             CellSet bd = b.digit[d] & ~(all & ~fix[d]);
-            for (CellSet f = fix[d]; f; f &= f - 1) bd &= ~ops.peers[lowest_cell(f)];
-            if ((bd & fix[d]) != fix[d]) return false;  // two singles of one digit see each other
+            for (CellSet f = fix[d]; f; f &= f - 1) {
+                int c = lowest_cell(f);
+                bd &= ~ops.peers[c];
+                b.done[d] |= ops.cellUnits[c];
+            }
+            if ((bd & fix[d]) != fix[d]) return false;
             b.digit[d] = bd;
         }
         b.solved |= all;

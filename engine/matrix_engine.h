@@ -74,6 +74,7 @@ struct Ops {
     // The same relations as cell sets.
     CellSet peers[81] = {};
     CellSet units[kMaxUnits] = {};
+    uint32_t cellUnits[81] = {};  // bit u: the cell lies in unit u
 };
 
 using OpsHandle = std::shared_ptr<const Ops>;
