@@ -21,9 +21,9 @@ bool Puzzle::simplify_almost_locked_sets() {
     for (PUZZLE_CELL& q : cells) {
         int n = count_of(q.marks);
         if (n != 2 && n != 3) continue;
-        // Only the group's later cells: the ring wraps back to its first cell.
-        PUZZLE_CELL* first = firstInDim[DIM_GROUP][q.group];
-        for (PUZZLE_CELL* r = q.next(DIM_GROUP); r != first; r = r->next(DIM_GROUP)) {
+        // Only the group's later cells: the ring runs in cell order and wraps
+        // back to its first cell.
+        for (PUZZLE_CELL* r = q.next(DIM_GROUP); r > &q; r = r->next(DIM_GROUP)) {
             uint32_t all = q.marks | r->marks;
             uint32_t shared = q.marks & r->marks;
             if (count_of(all) == 3 && count_of(shared) == 1 && simplify_ALS_XZ(&q, r)) {

@@ -1,0 +1,106 @@
+// Sets, wings and chains on stuck boards: 17-clue puzzles taken as far as the
+// easy techniques go, then one application of each pattern technique per board.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Puzzle.h"
+
+namespace {
+
+Matrix<int, 9> box_map() {
+    Matrix<int, 9> m{};
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) m[r][c] = r / 3 * 3 + c / 3;
+    return m;
+}
+
+std::vector<std::string> read_puzzles(size_t limit) {
+    std::vector<std::string> out;
+    for (const std::string path : {std::string(SHARED_DATA_DIR) + "/sudoku17.txt",
+                                   std::string(ENGINE_FIXTURE_DIR) + "/sudoku17.txt"}) {
+        std::ifstream in(path);
+        for (std::string line; out.size() < limit && std::getline(in, line);)
+            if (line.size() >= 81 && line[0] != '#') out.push_back(line.substr(0, 81));
+        if (!out.empty()) break;
+    }
+    return out;
+}
+
+// Basic elimination, hidden singles and subsets until nothing changes.
+void drive_easy(Puzzle& p) {
+    for (int step = 0; step < 2000; ++step) {
+        if (p.exhaustive_simple_elimination()) continue;
+        bool fired = false;
+        for (PUZZLE_CELL& c : p.cells)
+            if (__builtin_popcount(c.marks) != 1 && (fired = p.simplify_cell_using_digits(&c))) break;
+        if (fired) continue;
+        if (!p.simplify_once_over_dim(SUBSETS)) break;
+    }
+}
+
+struct Boards {
+    std::vector<Puzzle*> stuck;
+    Boards() {
+        for (const std::string& clues : read_puzzles(500)) {
+            Puzzle* p = static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle)));
+            p->setup(box_map());
+            p->adjacency = ADJACENCY_REGULAR;
+            p->define_are_neighbors_array();
+            for (int i = 0; i < 81; ++i) {
+                const int d = clues[i] >= '1' && clues[i] <= '9' ? clues[i] - '0' : 0;
+                p->cells[i].digit = d ? 1 << d : 0;
+                p->cells[i].given = d ? 1 : 0;
+                p->cells[i].marks = d ? 1u << d : kAllMarks;
+            }
+            drive_easy(*p);
+            stuck.push_back(p);
+        }
+    }
+};
+
+const Boards& boards() {
+    static const Boards b;
+    return b;
+}
+
+template <class F>
+void run(benchmark::State& state, F technique) {
+    const auto& all = boards().stuck;
+    // Same layout as every board; only the cell records are copied in, so the
+    // first-cell table keeps pointing into this object.
+    Puzzle* work = static_cast<Puzzle*>(std::malloc(sizeof(Puzzle)));
+    std::memcpy(work, all.front(), sizeof(Puzzle));
+    work->setup_ptrs_first_in_dims();
+    int64_t fired = 0;
+    for (auto _ : state) {
+        for (const Puzzle* p : all) {
+            std::memcpy(work->cells, p->cells, sizeof p->cells);
+            fired += technique(*work);
+        }
+    }
+    std::free(work);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
+    state.counters["boards"] = static_cast<double>(all.size());
+    state.counters["found%"] = 100.0 * fired / std::max<int64_t>(1, state.iterations() * all.size());
+}
+
+void BM_AlmostLockedSets(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_almost_locked_sets(); }); }
+void BM_XyXyzWing(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_XY_XYZ_wing(); }); }
+void BM_WWing(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_w_wing(); }); }
+void BM_Turbot(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_x_chain_tarnel(4); }); }
+void BM_XChain(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_x_chain_tarnel(-1); }); }
+void BM_XyChain(benchmark::State& s) { run(s, [](Puzzle& p) { return p.simplify_x_xy_chain(XY_CHAIN); }); }
+
+}  // namespace
+
+BENCHMARK(BM_AlmostLockedSets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XyXyzWing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WWing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Turbot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XyChain)->Unit(benchmark::kMicrosecond);
