@@ -94,9 +94,8 @@ TEST(AlsXz, SingleLinkNeverStrikesZFromTheTwoCandidateCell) {
 }
 
 TEST(AlsXz, SingleLinkIgnoresDiagonalNeighboursOfP) {
-    // In the X variant (4,4) sees p (0,0) only along the diagonal and (1,5) not
-    // at all; (8,8) sees p by diagonal. Neither is reached; the result equals the
-    // regular one.
+    // In the X variant (5,5) sees p (0,0) only along the diagonal and (1,5)
+    // through column 5; it is not reached and keeps its 2, as on a regular board.
     Board b(kAll);
     b.set(0, 0, "12").set(1, 1, "13").set(1, 5, "23");
     auto p = testboard::new_puzzle();
