@@ -1,0 +1,60 @@
+// Classifications per second on 17-clue puzzles (no node budget, as the C
+// classification calls run them).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "puzzle_classify.h"
+
+namespace {
+
+std::vector<std::string> load_lines() {
+    std::vector<std::string> lines;
+    // The shared data folder sits beside the checkout; a worktree elsewhere names it in the environment.
+    const char* env = std::getenv("SHARED_DATA_DIR");
+    for (std::string path : {std::string(env ? env : SHARED_DATA_DIR) + "/sudoku17.txt",
+                             std::string(ENGINE_FIXTURE_DIR) + "/sudoku17_sample.txt"}) {
+        std::ifstream in(path);
+        for (std::string s; std::getline(in, s);)
+            if (s.size() >= 81) lines.push_back(s.substr(0, 81));
+        if (!lines.empty()) {
+            std::fprintf(stderr, "%zu puzzles from %s\n", lines.size(), path.c_str());
+            break;
+        }
+    }
+    return lines;
+}
+
+void BM_Classify17(benchmark::State& state) {
+    static const std::vector<std::string> lines = load_lines();
+    if (lines.empty()) {
+        state.SkipWithError("no puzzle file");
+        return;
+    }
+    int groups[9][9];
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) groups[r][c] = r / 3 * 3 + c / 3;
+    std::size_t k = 0, unique = 0;
+    for (auto _ : state) {
+        int clues[9][9];
+        for (int i = 0; i < 81; ++i) {
+            char ch = lines[k][i];
+            clues[i / 9][i % 9] = ch >= '1' && ch <= '9' ? ch - '0' : 0;
+        }
+        ClassifyResult r = classify_puzzle(MAP_SQUARE, ADJACENCY_REGULAR, clues, groups, 0);
+        unique += r.unique;
+        benchmark::DoNotOptimize(r);
+        if (++k == lines.size()) k = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["classifications/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["unique"] = static_cast<double>(unique) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Classify17)->MinTime(3.0);
+
+}  // namespace
