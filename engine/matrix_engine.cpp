@@ -59,6 +59,9 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
                 ops->peers[c] |= ops->units[u];
                 ops->cellUnits[c] |= 1u << u;
             }
+    for (int u = 0; u < unitCount; ++u)
+        for (int c = 0; c < 81; ++c)
+            if (ops->units[u] & ops->peers[c]) ops->peerUnits[c] |= 1u << u;
     for (int c = 0; c < 81; ++c) ops->peers[c] &= ~cell_bit(c);
 
     ops->conflicts.assign(kCandidateCount, Vec{});
@@ -80,32 +83,45 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 
 // ---- search ----
 //
-// The search keeps, per digit, the set of cells that may still hold it, the
-// set of cells already fixed, and per digit the units that already hold it
-// (only the others can still yield a hidden single or lose the digit). A fixed
-// cell keeps exactly its own digit and that digit is gone from all its peers.
-// 196 bytes are copied per node.
+// The search keeps, per digit, the set of cells that may still hold it and the
+// set of cells already fixed; a fixed cell keeps exactly its own digit, which
+// is gone from all its peers. Per digit it also keeps the units that already
+// hold the digit (they can neither lose it nor yield a hidden single) and the
+// units that lost a candidate of it since they were last scanned (only those
+// can have turned into a hidden single or lost the digit). 232 bytes per node.
 
 struct Board {
     CellSet digit[9];
     CellSet solved;
     uint32_t done[9];
+    uint32_t dirty[9];
 };
+
+// Units of the cells in s.
+inline uint32_t units_of(const Ops& ops, CellSet s) {
+    uint32_t u = 0;
+    for (; s; s &= s - 1) u |= ops.cellUnits[lowest_cell(s)];
+    return u;
+}
 
 // Fixes cell c to digit index d (0..8) and strikes the digit from its peers.
 inline void place(const Ops& ops, Board& b, int c, int d) {
-    CellSet bit = cell_bit(c);
-    for (int e = 0; e < 9; ++e) b.digit[e] &= ~bit;
+    const CellSet bit = cell_bit(c);
+    const uint32_t cu = ops.cellUnits[c];
+    for (int e = 0; e < 9; ++e) {
+        b.dirty[e] |= (b.digit[e] & bit) ? cu : 0u;
+        b.digit[e] &= ~bit;
+    }
+    b.dirty[d] |= ops.peerUnits[c];
     b.digit[d] = (b.digit[d] & ~ops.peers[c]) | bit;
     b.solved |= bit;
-    b.done[d] |= ops.cellUnits[c];
+    b.done[d] |= cu;
 }
 
 // Forced singles to a fixpoint. False on a contradiction: a cell without
 // candidates, a unit that lost a digit, or two singles that exclude each other.
 // Naked singles are cheap and go first; the unit scan runs once they are out.
 bool propagate(const Ops& ops, Board& b) {
-    const uint32_t allUnits = ops.unitCount == 32 ? ~0u : (1u << ops.unitCount) - 1;
     for (;;) {
         for (;;) {
             CellSet once = 0, twice = 0;
@@ -118,14 +134,16 @@ bool propagate(const Ops& ops, Board& b) {
             if (!naked) break;
             for (int d = 0; d < 9; ++d) {
                 const CellSet f = naked & b.digit[d];
-                CellSet bd = b.digit[d];
+                if (!f) continue;
+                CellSet bd = b.digit[d], peers = 0;
                 for (CellSet s = f; s; s &= s - 1) {
                     int c = lowest_cell(s);
-                    bd &= ~ops.peers[c];
+                    peers |= ops.peers[c];
                     b.done[d] |= ops.cellUnits[c];
+                    b.dirty[d] |= ops.peerUnits[c];
                 }
-                if ((bd & f) != f) return false;  // two singles of one digit see each other
-                b.digit[d] = bd;
+                if (peers & f) return false;  // two singles of one digit see each other
+                b.digit[d] = bd & ~peers;
             }
             b.solved |= naked;
         }
@@ -136,7 +154,7 @@ bool propagate(const Ops& ops, Board& b) {
             const CellSet bd = b.digit[d];
             CellSet lone = 0;
             bool lost = false;
-            for (uint32_t m = allUnits & ~b.done[d]; m; m &= m - 1) {
+            for (uint32_t m = b.dirty[d] & ~b.done[d]; m; m &= m - 1) {
                 CellSet x = bd & ops.units[__builtin_ctz(m)];
                 lost |= x == 0;
                 // x is a lone candidate exactly when clearing its lowest bit empties it.
@@ -144,6 +162,7 @@ bool propagate(const Ops& ops, Board& b) {
                 lone |= x & keep;
             }
             if (lost) return false;
+            b.dirty[d] = 0;
             fix[d] = lone;
             dup |= all & lone;
             all |= lone;
@@ -152,14 +171,18 @@ bool propagate(const Ops& ops, Board& b) {
         if (dup) return false;  // one cell forced to two digits
 
         for (int d = 0; d < 9; ++d) {
-            CellSet bd = b.digit[d] & ~(all & ~fix[d]);
+            CellSet bd = b.digit[d];
+            const CellSet gone = bd & all & ~fix[d];
+            CellSet peers = 0;
             for (CellSet f = fix[d]; f; f &= f - 1) {
                 int c = lowest_cell(f);
-                bd &= ~ops.peers[c];
+                peers |= ops.peers[c];
                 b.done[d] |= ops.cellUnits[c];
+                b.dirty[d] |= ops.peerUnits[c];
             }
-            if ((bd & fix[d]) != fix[d]) return false;
-            b.digit[d] = bd;
+            if (peers & fix[d]) return false;
+            b.dirty[d] |= units_of(ops, gone);
+            b.digit[d] = bd & ~gone & ~peers;
         }
         b.solved |= all;
     }
@@ -260,10 +283,18 @@ std::size_t cache_size() {
 int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
                               long& budget) {
     Board b{};
-    for (int c = 0; c < 81; ++c) {
-        unsigned m = candidates.cell_bits(c);
-        for (int d = 0; d < 9; ++d)
-            if (m >> d & 1u) b.digit[d] |= cell_bit(c);
+    const uint32_t allUnits = (uint32_t{1} << ops.unitCount) - 1;
+    for (uint32_t& d : b.dirty) d = allUnits;
+    bool full = true;
+    for (int k = 0; k < kVecWords; ++k)
+        full &= candidates.w[k] == (k < kVecWords - 1 ? ~uint64_t{0} : (uint64_t{1} << (kCandidateCount - 704)) - 1);
+    if (full) {
+        for (CellSet& d : b.digit) d = kAllCells;  // the usual start: every candidate open
+    } else {
+        for (int c = 0; c < 81; ++c) {
+            unsigned m = candidates.cell_bits(c);
+            for (int d = 0; d < 9; ++d) b.digit[d] |= static_cast<CellSet>(m >> d & 1u) << c;
+        }
     }
     // Fix the placed candidates first. A cell placed twice, or one digit placed
     // in two peers, has no completion; the search would only reach that later.

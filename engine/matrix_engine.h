@@ -75,6 +75,7 @@ struct Ops {
     CellSet peers[81] = {};
     CellSet units[kMaxUnits] = {};
     uint32_t cellUnits[81] = {};  // bit u: the cell lies in unit u
+    uint32_t peerUnits[81] = {};  // bit u: some peer of the cell lies in unit u
 };
 
 using OpsHandle = std::shared_ptr<const Ops>;
