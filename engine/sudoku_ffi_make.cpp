@@ -10,6 +10,7 @@
 #include "generator.h"
 #include "gridcore.h"
 #include "ocr.h"
+#include "puzzle_classify.h"
 #include "queue_data.h"
 #include "sudoku_combinations.h"
 #include "sudoku_ffi_internal.h"
@@ -20,6 +21,22 @@ static_assert(offsetof(_SudokuClassifyResultNative, solution) == 348);
 static_assert(offsetof(_SudokuClassifyResultNative, isClue) == 672);
 static_assert(offsetof(_SudokuClassifyResultNative, levelName) == 996);
 static_assert(offsetof(_SudokuClassifyResultNative, description) == 1012);
+
+// The classifier's level names and their accepted aliases.
+int level_name_bucket(const char* name) {
+    static const struct {
+        const char* name;
+        int bucket;
+    } table[] = {
+        {"quickie", 0},  {"easy", 1},        {"moderately_easy", 2}, {"moderate", 3},    {"medium", 3},
+        {"moderately_hard", 4}, {"hard", 5}, {"vicious", 6},         {"fiendish", 7},    {"expert", 7},
+        {"hell", 8},     {"ultimate", 8},    {"beyond_hell", 9},     {"bruteforce", 9},
+    };
+    if (!name) return -1;
+    for (const auto& e : table)
+        if (std::strcmp(name, e.name) == 0) return e.bucket;
+    return -1;
+}
 
 namespace {
 
@@ -57,6 +74,11 @@ bool picture_ok(const uint8_t* px, int w, int h, int bpp, size_t& bytes) {
     size_t pixels = 0;
     if (__builtin_mul_overflow(size_t(w), size_t(h), &pixels)) return false;
     return !__builtin_mul_overflow(pixels, size_t(bpp), &bytes);
+}
+
+void copy_text(char* dst, size_t room, const char* src) {
+    std::memset(dst, 0, room);
+    if (src) std::strncpy(dst, src, room - 1);
 }
 
 }  // namespace
@@ -97,9 +119,18 @@ int sudoku_build_from_clues(Puzzle* p, int map, int adj, unsigned level, const i
 // ---- batches ----
 
 int sudoku_generate_harvest(void*, int map, int adj, int classifyBudget, int solutionDeadlineMs, unsigned seed) {
-    (void)map, (void)adj, (void)classifyBudget, (void)solutionDeadlineMs, (void)seed;
-    t_lastHarvest = HarvestResult{};
-    return 0;  // needs classification
+    GenParams gp{};
+    gp.mapType = map == 1 ? 1 : 0;
+    gp.adjacency = adj == 1 ? 1 : 0;
+    gp.classifyBudget = classifyBudget;
+    gp.solutionDeadlineMs = solutionDeadlineMs;
+    gp.seed = seed;
+    t_lastHarvest = generate_harvest(gp);
+    if (!t_lastHarvest.ok) return 0;
+    int mask = 0;
+    for (int b = 0; b < 10; ++b)
+        if (t_lastHarvest.hasBucket[b]) mask |= 1 << b;
+    return mask;
 }
 
 void sudoku_harvest_solution(int out[81]) { std::memcpy(out, t_lastHarvest.solution, sizeof t_lastHarvest.solution); }
@@ -154,8 +185,26 @@ int sudoku_classify_clues(const int clues[81], const int groups[81], int map, in
                           _SudokuClassifyResultNative* out) {
     if (!clues || !groups || !out) return 0;
     if (!groups_ok(groups) || !digits_ok(clues, 0, 9)) return 0;
-    (void)map, (void)adj;
-    return 0;  // needs the classifier
+    initialize_comb_routine();
+    int c[9][9], g[9][9];
+    std::memcpy(c, clues, sizeof c);
+    std::memcpy(g, groups, sizeof g);
+    const ClassifyResult r = classify_puzzle(map == 1 ? MAP_IRREGULAR : MAP_SQUARE,
+                                             adj == 1 ? ADJACENCY_X : ADJACENCY_REGULAR, c, g, 0);
+    out->bucket = level_name_bucket(r.name);
+    out->solveLevel = r.li;
+    out->hasSolution = r.hasSolution ? 1 : 0;
+    out->unique = r.unique ? 1 : 0;
+    out->complete = r.complete ? 1 : 0;
+    out->clueCount = r.clueCount;
+    for (int i = 0; i < 81; ++i) {
+        out->cellTechniques[i] = r.cellTechniques[i];
+        out->solution[i] = r.solution[i];
+        out->isClue[i] = r.isClue[i] ? 1 : 0;
+    }
+    copy_text(out->levelName, sizeof out->levelName, r.name);
+    copy_text(out->description, sizeof out->description, r.description);
+    return 1;
 }
 
 int sudoku_classify_handle(Puzzle* p, int map, int adj, _SudokuClassifyResultNative* out) {
@@ -170,8 +219,15 @@ int sudoku_classify_handle(Puzzle* p, int map, int adj, _SudokuClassifyResultNat
 
 int sudoku_candidate_state_handle(Puzzle* p, int map, int adj, int method, int out[81]) {
     if (!p || !out) return 0;
-    (void)map, (void)adj, (void)method;
-    return 0;  // needs the classifier
+    int clues[9][9], groups[9][9];
+    for (int i = 0; i < 81; ++i) {
+        clues[i / 9][i % 9] = p->cells[i].given == 1 ? p->cells[i].digit : 0;
+        groups[i / 9][i % 9] = p->cells[i].group;
+    }
+    if (!groups_ok(&groups[0][0]) || !digits_ok(&clues[0][0], 0, 9)) return 0;
+    initialize_comb_routine();
+    return candidate_state_at_level(map == 1 ? MAP_IRREGULAR : MAP_SQUARE, adj == 1 ? ADJACENCY_X : ADJACENCY_REGULAR,
+                                    clues, groups, METHOD_TYPE(method), out);
 }
 
 // ---- recognition ----

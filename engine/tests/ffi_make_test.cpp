@@ -10,6 +10,7 @@
 
 #include "gridcore_so.h"
 #include "queue_data.h"
+#include "sudoku_ffi_internal.h"
 
 using namespace testso;
 
@@ -243,4 +244,61 @@ TEST(FfiMake, RecognitionArgumentChecks) {
         for (int v : out) EXPECT_EQ(v, 0);
         EXPECT_EQ(L.sudoku_ocr_detect_x(px.data(), 100, 100, bpp), 0);
     }
+}
+
+TEST(FfiMake, LevelNamesToBuckets) {
+    struct Case {
+        const char* name;
+        int bucket;
+    };
+    const Case cases[] = {{"quickie", 0},     {"easy", 1},      {"moderately_easy", 2}, {"moderate", 3},
+                          {"medium", 3},      {"moderately_hard", 4}, {"hard", 5},      {"vicious", 6},
+                          {"fiendish", 7},    {"expert", 7},    {"hell", 8},            {"ultimate", 8},
+                          {"beyond_hell", 9}, {"bruteforce", 9}, {"unsolvable", -1},    {"", -1},
+                          {nullptr, -1}};
+    for (const Case& c : cases) EXPECT_EQ(level_name_bucket(c.name), c.bucket) << (c.name ? c.name : "null");
+}
+
+TEST(FfiMake, ClassificationRecord) {
+    auto& L = so();
+    Grids g;
+    _SudokuClassifyResultNative r;
+    std::memset(&r, 0x55, sizeof r);
+    // every cell given: trivially complete and unique
+    ASSERT_EQ(L.sudoku_classify_clues(g.solution, g.groups, 0, 0, &r), 1);
+    EXPECT_EQ(r.bucket, 0);
+    EXPECT_EQ(r.solveLevel, -1);
+    EXPECT_EQ(r.hasSolution, 1);
+    EXPECT_EQ(r.unique, 1);
+    EXPECT_EQ(r.complete, 1);
+    EXPECT_EQ(r.clueCount, 81);
+    EXPECT_EQ(r.cellTechniques[5], -2);
+    EXPECT_EQ(r.solution[5], g.solution[5]);
+    EXPECT_EQ(r.isClue[5], 1);
+    EXPECT_STREQ(r.levelName, "quickie");
+    EXPECT_STREQ(r.description, "Trivial (all given)");
+    for (size_t k = std::strlen(r.levelName); k < sizeof r.levelName; ++k) EXPECT_EQ(r.levelName[k], 0);
+    for (size_t k = std::strlen(r.description); k < sizeof r.description; ++k) EXPECT_EQ(r.description[k], 0);
+
+    // a repeated digit: no solution, and the clues come back as the solution
+    g.clues[0] = g.clues[2];
+    ASSERT_EQ(L.sudoku_classify_clues(g.clues, g.groups, 0, 0, &r), 1);
+    EXPECT_EQ(r.bucket, -1);
+    EXPECT_STREQ(r.levelName, "unsolvable");
+    EXPECT_EQ(r.hasSolution, 0);
+    EXPECT_EQ(r.unique, 0);
+    EXPECT_EQ(r.solution[0], g.clues[2]);
+    EXPECT_EQ(r.isClue[1], 0);
+
+    // through a handle: its clues and regions
+    Grids h;
+    Puzzle* p = L.sudoku_new();
+    ASSERT_EQ(L.sudoku_build_from_clues(p, 0, 0, 1, h.solution, h.solution, h.groups, h.colors), 1);
+    ASSERT_EQ(L.sudoku_classify_handle(p, 0, 0, &r), 1);
+    EXPECT_EQ(r.clueCount, 81);
+    EXPECT_EQ(r.bucket, 0);
+    int masks[81];
+    ASSERT_EQ(L.sudoku_candidate_state_handle(p, 0, 0, 1, masks), 1);
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(masks[i], 1 << h.solution[i]) << i;
+    L.sudoku_free(p);
 }
