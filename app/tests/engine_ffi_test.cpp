@@ -8,6 +8,7 @@
 #include "puzzle/EngineLibrary.h"
 #include "puzzle/GridRecognition.h"
 #include "puzzle/PuzzleBytes.h"
+#include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/QueueData.h"
 #include "puzzle_bytes_fixture.h"
@@ -259,4 +260,34 @@ TEST(EngineFFI, RecognitionOfABlankPicture) {
     EXPECT_EQ(recognizeSudokuGridPixels(white, 100, 100), std::nullopt);  // nothing read
     EXPECT_EQ(locateSudokuGridPixels(white, 100, 100), std::nullopt);
     EXPECT_FALSE(detectSudokuXPixels(white, 100, 100));
+}
+
+TEST(EngineFFI, ClassifyingTheSeventeenCluePuzzle) {
+    const auto byList = classifyClues(digitsOf(kSeventeenClues), boxList(), SudokuMapType::square,
+                                      SudokuAdjType::normal);
+    ASSERT_TRUE(byList);
+    EXPECT_TRUE(byList->hasSolution);
+    EXPECT_TRUE(byList->unique);
+    EXPECT_EQ(std::vector<int>(byList->solution.begin(), byList->solution.end()), digitsOf(kSeventeenSolution));
+    EXPECT_FALSE(byList->levelName.isEmpty());
+    EXPECT_TRUE(byList->difficulty.has_value());
+
+    PuzzleFFI puzzle;
+    ASSERT_TRUE(puzzle.restoreBytes(makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution)));
+    ASSERT_TRUE(puzzle.setupLoaded(SudokuMapType::square, SudokuAdjType::normal));
+    EXPECT_EQ(puzzle.classify(SudokuMapType::square, SudokuAdjType::normal), byList);
+
+    // Two equal clues in one row have no solution.
+    std::vector<int> broken = digitsOf(kSeventeenClues);
+    broken[0] = 1;  // the row already holds 1 at cell 7
+    const auto none = classifyClues(broken, boxList(), SudokuMapType::square, SudokuAdjType::normal);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->hasSolution);
+    EXPECT_EQ(none->difficulty, std::nullopt);  // ungraded
+    EXPECT_FALSE(none->solvableWithoutGuessing());
+
+    // Clues outside 0..9 are refused by the engine.
+    std::vector<int> outOfRange = digitsOf(kSeventeenClues);
+    outOfRange[3] = 12;
+    EXPECT_EQ(classifyClues(outOfRange, boxList(), SudokuMapType::square, SudokuAdjType::normal), std::nullopt);
 }
