@@ -188,10 +188,12 @@ TEST(Classify, SearchFillsWhatLogicLeaves) {
     EXPECT_GT(logic, 0);  // the singles found before the search keep their technique
 
     // The same count decides alone without any logic at all.
-    set_classify_ladder(nullptr);
+    set_classify_ladder([](Puzzle&, METHOD_TYPE) { return 2; });
     ClassifyResult bare = classify(p, kBox, false, false);
     EXPECT_EQ(solution_of(bare), sol);
     EXPECT_EQ(bare.li, 16);
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(bare.cellTechniques[i], bare.isClue[i] ? -2 : BRUTE_FORCE);
+    set_classify_ladder(nullptr);
 }
 
 namespace {
