@@ -226,6 +226,36 @@ struct Puzzle {
     bool some_digit_has_no_home();
 
     // --- fish (Puzzle_fish.cpp) ---
+    // Base and cover set sizes of one franken shape.
+    struct FRANKEN_PATTERN {
+        int32_t baseLines;
+        int32_t baseGroups;
+        int32_t coverLines;
+        int32_t coverGroups;
+    };
+    bool simplify_once_fish_methods(METHOD_TYPE m);
+    bool simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, int nRows, int nCols, int* rows,
+                                               int* cols);
+    void sort_unsolved_digits(int* digits, int* counts);
+    void sort_unsolved_digits(int* digits, int* counts, int house);
+    // Franken fish (Puzzle_fish_franken.cpp): lists are indexed by DIMENSION
+    // (groups, rows, columns).
+    bool simplify_once_franken_fish_for_digit(unsigned bit, int nLines, int nGroups, int lists[3][9]);
+    bool simplify_franken_defining_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
+                                              FRANKEN_PATTERN pattern, DIMENSION d);
+    bool simplify_franken_secondary_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
+                                               FRANKEN_PATTERN pattern, DIMENSION d);
+    // Finned fish (Puzzle_fish_finned.cpp).
+    bool simplify_fins_rows_cols();
+    void find_fin_candidates(int group, int* digits, int*& first, int*& firstOfThree);
+    bool fins_rows_cols(DIMENSION d, unsigned bit, PUZZLE_CELL* finA, PUZZLE_CELL* finB);
+    bool fins_rows_cols(unsigned bit, PUZZLE_CELL* finA);
+    bool rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind, int nBase, int* base,
+                                           DIMENSION coverKind, int nCover, int* cover, int finGroup);
+    bool move_required_house_to_0_position(int house, int n, int* list);
+    void remove_disallowed_house(int house, int& n, int* list);
+    bool move_houses_intersecting_required_group_to_low_positions(int group, DIMENSION kind, int& n, int* list);
+    int find_cells_with_candidate(unsigned bits, PUZZLE_CELL** out, int group);
 
     // --- almost locked sets (Puzzle_als.cpp) ---
     bool simplify_almost_locked_sets();

@@ -1,0 +1,140 @@
+// Single-digit fish: the entry of the fish techniques, the digit order, and
+// fish whose base and cover sets are whole rows and columns.
+#include <algorithm>
+
+#include "Puzzle.h"
+#include "fish_cells.h"
+#include "insertion_sort.h"
+#include "sudoku_combinations.h"
+
+using fish::CellSet;
+using fish::union_of;
+
+namespace {
+
+// Open: anything but exactly one candidate.
+inline bool is_open(uint32_t marks) { return marks == 0 || (marks & (marks - 1)) != 0; }
+
+inline void count_digits(const PUZZLE_CELL& c, const int* digits, int n, int* counts) {
+    if (!is_open(c.marks)) return;
+    for (int i = 0; i < n; ++i)
+        if (c.marks & (1u << digits[i])) ++counts[i];
+}
+
+}  // namespace
+
+void Puzzle::sort_unsolved_digits(int* digits, int* counts) {
+    for (const PUZZLE_CELL& c : cells) count_digits(c, digits, 9, counts);
+    sort_by_insertion_ascending(counts, 9, digits);
+}
+
+void Puzzle::sort_unsolved_digits(int* digits, int* counts, int house) {
+    int n = 0;
+    while (n < 9 && digits[n] != 0) ++n;
+    if (house < 0) {
+        for (const PUZZLE_CELL& c : cells) count_digits(c, digits, n, counts);
+    } else {
+        const PUZZLE_CELL* first = firstInDim[DIM_GROUP][house];
+        const PUZZLE_CELL* c = first;
+        do {
+            count_digits(*c, digits, n, counts);
+            c = c->next(DIM_GROUP);
+        } while (c != first);
+    }
+    sort_by_insertion_ascending(counts, n, digits);
+}
+
+bool Puzzle::simplify_once_fish_methods(METHOD_TYPE m) {
+    int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    int counts[9] = {};
+    sort_unsolved_digits(digits, counts);
+    // Digits with few open candidate cells cannot form a fish worth a search.
+    int start = 0;
+    while (start < 9 && counts[start] <= 4) ++start;
+    if (start == 9) return false;
+
+    switch (m) {
+        case X_WING:
+        case SWORDFISH:
+        case JELLYFISH:
+        case LARGE_FISH:
+            for (int i = start; i < 9; ++i) {
+                const unsigned bit = 1u << digits[i];
+                int rows[9], cols[9];
+                const int nRows = determine_unsolved_houses_for_digit(DIM_ROW, rows, bit);
+                const int nCols = determine_unsolved_houses_for_digit(DIM_COL, cols, bit);
+                if (simplify_once_rows_and_cols_for_digit(m, bit, nRows, nCols, rows, cols)) return true;
+            }
+            return false;
+        case FRANKEN_FISH:
+            for (int i = start; i < 9; ++i) {
+                if (counts[i] < 9) continue;
+                const unsigned bit = 1u << digits[i];
+                int lists[3][9];
+                const int nGroups = determine_unsolved_houses_for_digit(DIM_GROUP, lists[DIM_GROUP], bit);
+                const int nRows = determine_unsolved_houses_for_digit(DIM_ROW, lists[DIM_ROW], bit);
+                const int nCols = determine_unsolved_houses_for_digit(DIM_COL, lists[DIM_COL], bit);
+                // One line count serves both line kinds; on a consistent board
+                // the two are equal, otherwise the shorter list bounds it so
+                // that no stale entry is read.
+                if (simplify_once_franken_fish_for_digit(bit, std::min(nRows, nCols), nGroups, lists)) return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool Puzzle::simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, int nRows, int nCols, int* rows,
+                                                   int* cols) {
+    const int smaller = std::min(nRows, nCols);
+    int lo, hi;
+    switch (m) {
+        case X_WING:
+            if (nRows < 3) return false;
+            lo = hi = 2;
+            break;
+        case SWORDFISH:
+            lo = hi = 3;
+            break;
+        case JELLYFISH:
+            lo = hi = 4;
+            break;
+        case LARGE_FISH:
+            lo = 3;
+            hi = smaller / 2;
+            if (hi < 3) return false;
+            break;
+        default:
+            return false;
+    }
+    // At the largest size a fish in one orientation is the complement of one
+    // in the other, so only rows are tried as base there.
+    const bool rowsOnlyAtLargest = m == JELLYFISH || (m == LARGE_FISH && smaller % 2 == 0);
+
+    fish::DigitMap map;
+    fish::map_digit(*this, bit, map);
+    const CellSet* rowCells = map.house[DIM_ROW];
+    const CellSet* colCells = map.house[DIM_COL];
+
+    for (int s = lo; s <= hi; ++s) {
+        if (s > nRows || s > nCols) continue;
+        const bool rowsOnly = rowsOnlyAtLargest && s == hi;
+        const int nR = n_combinations(nRows, s);
+        const int nC = n_combinations(nCols, s);
+        for (int i = 0; i < nR; ++i) {
+            const CellSet rowSet = union_of(rowCells, rows, combination_for_combnumber(nRows, s, i), s);
+            const CellSet rowHolds = rowSet & map.holds;
+            for (int j = 0; j < nC; ++j) {
+                const CellSet colSet = union_of(colCells, cols, combination_for_combnumber(nCols, s, j), s);
+                const CellSet colHolds = colSet & map.holds;
+                // Rows as base: every candidate of the rows lies in the columns.
+                if (!(rowHolds & ~colSet) && fish::clear_digit(*this, colHolds & ~rowSet, bit)) return true;
+                if (rowsOnly) continue;
+                // Columns as base.
+                if (!(colHolds & ~rowSet) && fish::clear_digit(*this, rowHolds & ~colSet, bit)) return true;
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,204 @@
+// Finned fish: a row/column fish of size 3 to 5 that holds once one or two
+// fin cells of one group are taken away. The fish is searched on a working
+// copy without the fins; only its eliminations inside the fins' group come
+// back to the live board, since only those cells see every fin.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Puzzle.h"
+#include "fish_cells.h"
+#include "sudoku_combinations.h"
+
+using fish::CellSet;
+using fish::line_of;
+using fish::union_of;
+
+namespace {
+
+// The working copy owns its neighbour matrix; this releases it on every path.
+struct WorkingCopy {
+    Puzzle board;
+    explicit WorkingCopy(const Puzzle& live) : board(live) {
+        // Never share the live board's matrix or point into its cells.
+        board.are_neighbors_array = nullptr;
+        if (live.are_neighbors_array) board.define_are_neighbors_array();
+        board.setup_ptrs_first_in_dims();
+    }
+    ~WorkingCopy() { std::free(board.are_neighbors_array); }
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+};
+
+// A fin cell other than a and b outside both their rows and both their columns.
+bool third_fin_apart(PUZZLE_CELL* const* fins, int n, const PUZZLE_CELL* a, const PUZZLE_CELL* b) {
+    for (int i = 0; i < n; ++i) {
+        const PUZZLE_CELL* f = fins[i];
+        if (f == a || f == b) continue;
+        if (f->row != a->row && f->row != b->row && f->col != a->col && f->col != b->col) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int Puzzle::find_cells_with_candidate(unsigned bits, PUZZLE_CELL** out, int group) {
+    int n = 0;
+    PUZZLE_CELL* first = firstInDim[DIM_GROUP][group];
+    PUZZLE_CELL* c = first;
+    do {
+        if (c->marks & bits) out[n++] = c;
+        c = c->next(DIM_GROUP);
+    } while (c != first);
+    return n;
+}
+
+bool Puzzle::move_required_house_to_0_position(int house, int n, int* list) {
+    for (int i = 0; i < n; ++i)
+        if (list[i] == house) {
+            std::swap(list[0], list[i]);
+            return true;
+        }
+    return false;
+}
+
+void Puzzle::remove_disallowed_house(int house, int& n, int* list) {
+    for (int i = 0; i < n; ++i)
+        if (list[i] == house) {
+            for (int j = i + 1; j < n; ++j) list[j - 1] = list[j];
+            --n;
+            return;
+        }
+}
+
+bool Puzzle::move_houses_intersecting_required_group_to_low_positions(int group, DIMENSION kind, int& n,
+                                                                        int* list) {
+    int front = 0;
+    for (int i = 0; i < n; ++i)
+        if (houseMeetsGroup[kind - 1][list[i]][group]) std::swap(list[front++], list[i]);
+    return front > 0;
+}
+
+void Puzzle::find_fin_candidates(int group, int* digits, int*& first, int*& firstOfThree) {
+    int counts[9] = {};
+    sort_unsolved_digits(digits, counts, group);
+    int i = 0;
+    while (digits[i] != 0 && counts[i] < 2) ++i;
+    first = digits + i;
+    while (digits[i] != 0 && counts[i] < 3) ++i;
+    firstOfThree = digits + i;
+}
+
+bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind, int nBase, int* base,
+                                               DIMENSION coverKind, int nCover, int* cover, int finGroup) {
+    const int maxSize = std::min({nBase, nCover, 5});
+    if (maxSize < 3) return false;
+    fish::DigitMap map;
+    fish::map_digit(*this, bit, map);
+    const CellSet* baseCells = map.house[baseKind];
+    const CellSet* coverCells = map.house[coverKind];
+    const uint8_t(*meets)[9] = houseMeetsGroup[coverKind - 1];
+
+    for (int s = 3; s <= maxSize; ++s) {
+        // The first base line (the fin's line when it is still open) is in every fish.
+        const int nS = n_combinations(nBase - 1, s - 1);
+        const int nT = n_combinations(nCover, s);
+        for (int i = 0; i < nS; ++i) {
+            const int* S = combination_for_combnumber(nBase - 1, s - 1, i);
+            CellSet lines = baseCells[base[0]];
+            for (int k = 0; k < s - 1; ++k) lines |= baseCells[base[1 + S[k]]];
+            const CellSet holds = lines & map.holds;
+            for (int j = 0; j < nT; ++j) {
+                const int* T = combination_for_combnumber(nCover, s, j);
+                // Cover lines through the fin group stand first; once the lowest
+                // chosen line misses the group, so do all later subsets.
+                if (!meets[cover[T[0]]][finGroup]) break;
+                const CellSet covers = union_of(coverCells, cover, T, s);
+                if (holds & ~covers) continue;
+                if (fish::clear_digit(*this, covers & map.holds & ~lines, bit)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Puzzle::fins_rows_cols(DIMENSION d, unsigned bit, PUZZLE_CELL* finA, PUZZLE_CELL* finB) {
+    const DIMENSION c = d == DIM_ROW ? DIM_COL : DIM_ROW;
+    const int a = fish::cell_index(*this, finA);
+    const int b = finB ? fish::cell_index(*this, finB) : -1;
+
+    WorkingCopy work(*this);
+    Puzzle& copy = work.board;
+    copy.cells[a].marks &= ~bit;
+    if (finB) copy.cells[b].marks &= ~bit;
+
+    int base[9], cover[9];
+    int nBase = copy.determine_unsolved_houses_for_digit(d, base, bit);
+    copy.move_required_house_to_0_position(line_of(*finA, d), nBase, base);
+    int nCover = copy.determine_unsolved_houses_for_digit(c, cover, bit);
+    copy.remove_disallowed_house(line_of(*finA, c), nCover, cover);
+    if (finB) copy.remove_disallowed_house(line_of(*finB, c), nCover, cover);
+    copy.move_houses_intersecting_required_group_to_low_positions(finA->group, c, nCover, cover);
+    if (!copy.rows_and_cols_with_fins_for_digit(bit, d, nBase, base, c, nCover, cover, finA->group)) return false;
+
+    // Only cells of the fins' group see every fin: copy back just those.
+    uint32_t before[kCells];
+    for (int i = 0; i < kCells; ++i) before[i] = cells[i].marks;
+    for (PUZZLE_CELL* x = finA->next(DIM_GROUP); x != finA; x = x->next(DIM_GROUP))
+        x->marks = copy.cells[fish::cell_index(*this, x)].marks;
+    finA->marks = before[a];
+    if (finB) finB->marks = before[b];
+
+    bool changed = false;
+    for (int i = 0; i < kCells && !changed; ++i) changed = before[i] != cells[i].marks;
+    if (finB && changed) ++counters[DOUBLE_FINNED_FISH];
+    return changed;
+}
+
+bool Puzzle::fins_rows_cols(unsigned bit, PUZZLE_CELL* finA) {
+    return fins_rows_cols(DIM_ROW, bit, finA, nullptr) || fins_rows_cols(DIM_COL, bit, finA, nullptr);
+}
+
+bool Puzzle::simplify_fins_rows_cols() {
+    int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    int counts[9] = {};
+    sort_unsolved_digits(digits, counts);
+    int finDigits[10];
+    int n = 0;
+    for (int i = 0; i < 9; ++i)
+        if (counts[i] > 5) finDigits[n++] = digits[i];
+    finDigits[n] = 0;
+    if (n == 0) return false;
+
+    for (int g = 0; g < 9; ++g) {
+        int list[10];
+        std::copy(finDigits, finDigits + n + 1, list);
+        int* first;
+        int* firstOfThree;
+        find_fin_candidates(g, list, first, firstOfThree);
+        for (const int* digit = first; *digit != 0; ++digit) {
+            const unsigned bit = 1u << *digit;
+            PUZZLE_CELL* fins[9];
+            const int nFins = find_cells_with_candidate(bit, fins, g);
+            for (int i = 0; i < nFins; ++i) {
+                PUZZLE_CELL* A = fins[i];
+                bool singlesMade = false;
+                for (int j = 0; j < nFins; ++j) {
+                    if (j == i) continue;
+                    PUZZLE_CELL* B = fins[j];
+                    // A pair of fins needs a third fin cell away from both, and is
+                    // tried once, with the later cell as B.
+                    const auto pairWorthTrying = [&] { return nFins >= 3 && B > A && third_fin_apart(fins, nFins, A, B); };
+                    if (A->row == B->row) {
+                        if (pairWorthTrying() && fins_rows_cols(DIM_ROW, bit, A, B)) return true;
+                    } else if (A->col == B->col || singlesMade) {
+                        if (pairWorthTrying() && fins_rows_cols(DIM_COL, bit, A, B)) return true;
+                    } else {
+                        if (fins_rows_cols(bit, A)) return true;
+                        singlesMade = true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
