@@ -5,10 +5,8 @@
 #include "Puzzle.h"
 #include "fish_cells.h"
 #include "insertion_sort.h"
-#include "sudoku_combinations.h"
 
 using fish::CellSet;
-using fish::union_of;
 
 namespace {
 
@@ -118,21 +116,31 @@ bool Puzzle::simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, 
     const CellSet* colCells = map.house[DIM_COL];
 
     for (int s = lo; s <= hi; ++s) {
-        if (s > nRows || s > nCols) continue;
         const bool rowsOnly = rowsOnlyAtLargest && s == hi;
-        const int nR = n_combinations(nRows, s);
-        const int nC = n_combinations(nCols, s);
-        for (int i = 0; i < nR; ++i) {
-            const CellSet rowSet = union_of(rowCells, rows, combination_for_combnumber(nRows, s, i), s);
+        const fish::Subsets colSubsets = fish::subsets(nCols, s);
+        for (const uint16_t rowPick : fish::subsets(nRows, s)) {
+            const CellSet rowSet = fish::union_at(rowCells, rows, rowPick);
             const CellSet rowHolds = rowSet & map.holds;
-            for (int j = 0; j < nC; ++j) {
-                const CellSet colSet = union_of(colCells, cols, combination_for_combnumber(nCols, s, j), s);
-                const CellSet colHolds = colSet & map.holds;
-                // Rows as base: every candidate of the rows lies in the columns.
-                if (!(rowHolds & ~colSet) && fish::clear_digit(*this, colHolds & ~rowSet, bit)) return true;
+            // Columns that must all be chosen to cover the rows' candidates.
+            uint32_t needCols;
+            const bool rowsCoverable = fish::positions_touching(colCells, cols, nCols, rowHolds, needCols);
+            // Columns holding the digit outside the chosen rows.
+            const uint32_t colsLeak = fish::positions_meeting(colCells, cols, nCols, map.holds & ~rowSet);
+            for (const uint16_t colPick : colSubsets) {
+                const bool rowsCovered = rowsCoverable && fish::contains(colPick, needCols);
+                const bool colsLeaking = (colPick & colsLeak) != 0;
+                // Rows as base: the rows' candidates lie in the chosen columns,
+                // which hold the digit elsewhere too.
+                if (rowsCovered && colsLeaking) {
+                    const CellSet colSet = fish::union_at(colCells, cols, colPick);
+                    return fish::clear_digit(*this, colSet & map.holds & ~rowSet, bit);
+                }
                 if (rowsOnly) continue;
-                // Columns as base.
-                if (!(colHolds & ~rowSet) && fish::clear_digit(*this, rowHolds & ~colSet, bit)) return true;
+                // Columns as base: the same with the kinds swapped.
+                if (!colsLeaking && !rowsCovered) {
+                    const CellSet colSet = fish::union_at(colCells, cols, colPick);
+                    return fish::clear_digit(*this, rowHolds & ~colSet, bit);
+                }
             }
         }
     }

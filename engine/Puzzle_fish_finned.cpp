@@ -3,30 +3,24 @@
 // copy without the fins; only its eliminations inside the fins' group come
 // back to the live board, since only those cells see every fin.
 #include <algorithm>
-#include <cstdlib>
 
 #include "Puzzle.h"
 #include "fish_cells.h"
-#include "sudoku_combinations.h"
 
 using fish::CellSet;
 using fish::line_of;
-using fish::union_of;
 
 namespace {
 
-// The working copy owns its neighbour matrix; this releases it on every path.
+// The working copy: every field of the live board, but a first-cell table of
+// its own cells and no neighbour matrix (the fish search reads none), so
+// nothing it does can reach the live board.
 struct WorkingCopy {
     Puzzle board;
     explicit WorkingCopy(const Puzzle& live) : board(live) {
-        // Never share the live board's matrix or point into its cells.
         board.are_neighbors_array = nullptr;
-        if (live.are_neighbors_array) board.define_are_neighbors_array();
         board.setup_ptrs_first_in_dims();
     }
-    ~WorkingCopy() { std::free(board.are_neighbors_array); }
-    WorkingCopy(const WorkingCopy&) = delete;
-    WorkingCopy& operator=(const WorkingCopy&) = delete;
 };
 
 // A fin cell other than a and b outside both their rows and both their columns.
@@ -96,25 +90,26 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
     fish::map_digit(*this, bit, map);
     const CellSet* baseCells = map.house[baseKind];
     const CellSet* coverCells = map.house[coverKind];
-    const uint8_t(*meets)[9] = houseMeetsGroup[coverKind - 1];
+    uint32_t meetsFinGroup = 0;
+    for (int i = 0; i < nCover; ++i)
+        if (houseMeetsGroup[coverKind - 1][cover[i]][finGroup]) meetsFinGroup |= 1u << i;
 
     for (int s = 3; s <= maxSize; ++s) {
+        const fish::Subsets coverSubsets = fish::subsets(nCover, s);
         // The first base line (the fin's line when it is still open) is in every fish.
-        const int nS = n_combinations(nBase - 1, s - 1);
-        const int nT = n_combinations(nCover, s);
-        for (int i = 0; i < nS; ++i) {
-            const int* S = combination_for_combnumber(nBase - 1, s - 1, i);
-            CellSet lines = baseCells[base[0]];
-            for (int k = 0; k < s - 1; ++k) lines |= baseCells[base[1 + S[k]]];
-            const CellSet holds = lines & map.holds;
-            for (int j = 0; j < nT; ++j) {
-                const int* T = combination_for_combnumber(nCover, s, j);
+        for (const uint16_t rest : fish::subsets(nBase - 1, s - 1)) {
+            const uint32_t basePick = 1u | (uint32_t(rest) << 1);
+            const CellSet lines = fish::union_at(baseCells, base, basePick);
+            uint32_t need;
+            if (!fish::positions_touching(coverCells, cover, nCover, lines & map.holds, need)) continue;
+            if (__builtin_popcount(need) > s) continue;
+            const uint32_t losing = fish::positions_meeting(coverCells, cover, nCover, map.holds & ~lines);
+            for (const uint16_t coverPick : coverSubsets) {
                 // Cover lines through the fin group stand first; once the lowest
                 // chosen line misses the group, so do all later subsets.
-                if (!meets[cover[T[0]]][finGroup]) break;
-                const CellSet covers = union_of(coverCells, cover, T, s);
-                if (holds & ~covers) continue;
-                if (fish::clear_digit(*this, covers & map.holds & ~lines, bit)) return true;
+                if (!(meetsFinGroup & (1u << __builtin_ctz(coverPick)))) break;
+                if (!fish::contains(coverPick, need) || !(coverPick & losing)) continue;
+                return fish::clear_digit(*this, fish::union_at(coverCells, cover, coverPick) & map.holds & ~lines, bit);
             }
         }
     }

@@ -5,10 +5,8 @@
 
 #include "Puzzle.h"
 #include "fish_cells.h"
-#include "sudoku_combinations.h"
 
 using fish::CellSet;
-using fish::union_of;
 
 namespace {
 
@@ -20,14 +18,21 @@ constexpr Puzzle::FRANKEN_PATTERN franken_patterns[14] = {
 
 inline DIMENSION cross_kind(DIMENSION d) { return d == DIM_ROW ? DIM_COL : DIM_ROW; }
 
-// True when some line of the chosen lines (kind row or column) shares a cell
-// with some of the chosen groups.
-inline bool lines_meet_groups(const Puzzle& p, DIMENSION kind, const int* lines, const int* linePick, int nl,
-                              const int* groups, const int* groupPick, int ng) {
-    for (int i = 0; i < nl; ++i)
-        for (int j = 0; j < ng; ++j)
-            if (p.houseMeetsGroup[kind - 1][lines[linePick[i]]][groups[groupPick[j]]]) return true;
-    return false;
+// For each listed line of the kind, the positions of the listed groups that
+// share a cell with it.
+inline void groups_met_by_lines(const Puzzle& p, DIMENSION kind, const int* lines, int nLines, const int* groups,
+                                int nGroups, uint32_t* out) {
+    for (int i = 0; i < nLines; ++i) {
+        out[i] = 0;
+        for (int j = 0; j < nGroups; ++j)
+            if (p.houseMeetsGroup[kind - 1][lines[i]][groups[j]]) out[i] |= 1u << j;
+    }
+}
+
+inline uint32_t union_of_masks(const uint32_t* perPosition, uint32_t positions) {
+    uint32_t m = 0;
+    for (; positions; positions &= positions - 1) m |= perPosition[__builtin_ctz(positions)];
+    return m;
 }
 
 }  // namespace
@@ -50,26 +55,52 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
     const DIMENSION c = cross_kind(d);
     fish::DigitMap map;
     fish::map_digit(*this, bit, map);
+    const CellSet* baseLines = map.house[d];
+    const CellSet* crossLines = map.house[c];
+    const CellSet* groups = map.house[DIM_GROUP];
+    uint32_t groupsMet[9];
+    groups_met_by_lines(*this, c, lists[c], nLines, lists[DIM_GROUP], nGroups, groupsMet);
 
-    const int nB = n_combinations(nLines, pattern.baseLines);
-    const int nL = n_combinations(nLines, pattern.coverLines);
-    const int nG = n_combinations(nGroups, pattern.coverGroups);
-    for (int b = 0; b < nB; ++b) {
-        const CellSet base =
-            union_of(map.house[d], lists[d], combination_for_combnumber(nLines, pattern.baseLines, b), pattern.baseLines);
+    const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
+    const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.coverGroups);
+    const uint32_t allLines = (1u << nLines) - 1;
+    for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
+        const CellSet base = fish::union_at(baseLines, lists[d], basePick);
         const CellSet baseHolds = base & map.holds;
-        for (int l = 0; l < nL; ++l) {
-            const int* L = combination_for_combnumber(nLines, pattern.coverLines, l);
-            const CellSet lines = union_of(map.house[c], lists[c], L, pattern.coverLines);
-            for (int g = 0; g < nG; ++g) {
-                const int* G = combination_for_combnumber(nGroups, pattern.coverGroups, g);
+        // The groups each cover line would leave to be covered: per listed
+        // cross line, the group positions of the base candidates in it; then
+        // those of base candidates on no listed cross line.
+        // A line with a base candidate in an unlisted group must be chosen.
+        uint32_t groupsPerLine[9];
+        uint32_t mustLines = 0;
+        CellSet onListedLines = 0;
+        for (int i = 0; i < nLines; ++i) {
+            const CellSet inLine = baseHolds & crossLines[lists[c][i]];
+            onListedLines |= inLine;
+            if (!fish::positions_touching(groups, lists[DIM_GROUP], nGroups, inLine, groupsPerLine[i]))
+                mustLines |= 1u << i;
+        }
+        uint32_t groupsAlways;
+        if (!fish::positions_touching(groups, lists[DIM_GROUP], nGroups, baseHolds & ~onListedLines, groupsAlways))
+            continue;
+        const CellSet outside = map.holds & ~base;  // what a cover set could lose
+        const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
+        const uint32_t groupsLosing = fish::positions_meeting(groups, lists[DIM_GROUP], nGroups, outside);
+        for (const uint16_t linePick : lineSubsets) {
+            if (!fish::contains(linePick, mustLines)) continue;
+            // Groups that must be chosen to cover what the lines leave.
+            const uint32_t needGroups = groupsAlways | union_of_masks(groupsPerLine, allLines & ~linePick);
+            if (__builtin_popcount(needGroups) > pattern.coverGroups) continue;
+            const uint32_t overlapping = union_of_masks(groupsMet, linePick);
+            const bool linesLose = (linePick & linesLosing) != 0;
+            for (const uint16_t groupPick : groupSubsets) {
                 // Cover sets must not overlap.
-                if (lines_meet_groups(*this, c, lists[c], L, pattern.coverLines, lists[DIM_GROUP], G,
-                                      pattern.coverGroups))
-                    continue;
-                const CellSet cover = lines | union_of(map.house[DIM_GROUP], lists[DIM_GROUP], G, pattern.coverGroups);
-                if (baseHolds & ~cover) continue;
-                if (fish::clear_digit(*this, cover & map.holds & ~base, bit)) return true;
+                if (groupPick & overlapping) continue;
+                if (!fish::contains(groupPick, needGroups)) continue;
+                if (!linesLose && !(groupPick & groupsLosing)) continue;
+                const CellSet cover = fish::union_at(crossLines, lists[c], linePick) |
+                                      fish::union_at(groups, lists[DIM_GROUP], groupPick);
+                return fish::clear_digit(*this, cover & outside, bit);
             }
         }
     }
@@ -81,25 +112,30 @@ bool Puzzle::simplify_franken_secondary_lines_only(unsigned bit, int nLines, int
     const DIMENSION c = cross_kind(d);
     fish::DigitMap map;
     fish::map_digit(*this, bit, map);
+    const CellSet* baseLines = map.house[d];
+    const CellSet* crossLines = map.house[c];
+    const CellSet* groups = map.house[DIM_GROUP];
+    uint32_t groupsMet[9];
+    groups_met_by_lines(*this, d, lists[d], nLines, lists[DIM_GROUP], nGroups, groupsMet);
 
-    const int nB = n_combinations(nLines, pattern.baseLines);
-    const int nH = n_combinations(nGroups, pattern.baseGroups);
-    const int nL = n_combinations(nLines, pattern.coverLines);
-    for (int b = 0; b < nB; ++b) {
-        const int* B = combination_for_combnumber(nLines, pattern.baseLines, b);
-        const CellSet lines = union_of(map.house[d], lists[d], B, pattern.baseLines);
-        for (int h = 0; h < nH; ++h) {
-            const int* H = combination_for_combnumber(nGroups, pattern.baseGroups, h);
+    const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.baseGroups);
+    const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
+    for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
+        const CellSet lines = fish::union_at(baseLines, lists[d], basePick);
+        const uint32_t overlapping = union_of_masks(groupsMet, basePick);
+        for (const uint16_t groupPick : groupSubsets) {
             // Base sets must not overlap.
-            if (lines_meet_groups(*this, d, lists[d], B, pattern.baseLines, lists[DIM_GROUP], H, pattern.baseGroups))
-                continue;
-            const CellSet base = lines | union_of(map.house[DIM_GROUP], lists[DIM_GROUP], H, pattern.baseGroups);
-            const CellSet baseHolds = base & map.holds;
-            for (int l = 0; l < nL; ++l) {
-                const CellSet cover = union_of(map.house[c], lists[c], combination_for_combnumber(nLines, pattern.coverLines, l),
-                                               pattern.coverLines);
-                if (baseHolds & ~cover) continue;
-                if (fish::clear_digit(*this, cover & map.holds & ~base, bit)) return true;
+            if (groupPick & overlapping) continue;
+            const CellSet base = lines | fish::union_at(groups, lists[DIM_GROUP], groupPick);
+            // Cover lines that must all be chosen.
+            uint32_t needLines;
+            if (!fish::positions_touching(crossLines, lists[c], nLines, base & map.holds, needLines)) continue;
+            if (__builtin_popcount(needLines) > pattern.coverLines) continue;
+            const CellSet outside = map.holds & ~base;
+            const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
+            for (const uint16_t coverPick : lineSubsets) {
+                if (!fish::contains(coverPick, needLines) || !(coverPick & linesLosing)) continue;
+                return fish::clear_digit(*this, fish::union_at(crossLines, lists[c], coverPick) & outside, bit);
             }
         }
     }

@@ -1,8 +1,13 @@
-// Cell sets of one digit's fish search: 81-bit masks of the cells of every
-// group, row and column, and of the cells that hold the digit.
+// Cell sets of one digit's fish search: 81-bit masks (bit = cell index) of
+// the cells of every group, row and column and of the cells that hold the digit, plus the subset
+// tables as position masks, so that the searches test a subset with a few
+// mask operations and touch the board only when they eliminate.
 #pragma once
 
+#include <vector>
+
 #include "Puzzle.h"
+#include "sudoku_combinations.h"
 
 namespace fish {
 
@@ -15,22 +20,33 @@ struct DigitMap {
 
 inline int cell_index(const Puzzle& p, const PUZZLE_CELL* c) { return static_cast<int>(c - p.cells); }
 
-// Walks the house rings from the first-cell table, so any region map works.
-inline void map_digit(const Puzzle& p, unsigned bit, DigitMap& m) {
-    m.holds = 0;
-    for (int k = DIM_GROUP; k <= DIM_COL; ++k)
+struct LineTable {
+    CellSet rows[9], cols[9];
+    LineTable() {
         for (int h = 0; h < 9; ++h) {
-            CellSet s = 0;
-            const PUZZLE_CELL* first = p.firstInDim[k][h];
-            const PUZZLE_CELL* c = first;
-            do {
-                const CellSet one = CellSet(1) << cell_index(p, c);
-                s |= one;
-                if (c->marks & bit) m.holds |= one;
-                c = c->next(k);
-            } while (c != first);
-            m.house[k][h] = s;
+            rows[h] = cols[h] = 0;
+            for (int i = 0; i < 9; ++i) {
+                rows[h] |= CellSet(1) << (h * 9 + i);
+                cols[h] |= CellSet(1) << (i * 9 + h);
+            }
         }
+    }
+};
+
+// One pass over the cells: their groups and whether they hold the digit.
+inline void map_digit(const Puzzle& p, unsigned bit, DigitMap& m) {
+    static const LineTable lines;
+    m.holds = 0;
+    for (int h = 0; h < 9; ++h) {
+        m.house[DIM_GROUP][h] = 0;
+        m.house[DIM_ROW][h] = lines.rows[h];
+        m.house[DIM_COL][h] = lines.cols[h];
+    }
+    for (int i = 0; i < kCells; ++i) {
+        const CellSet one = CellSet(1) << i;
+        m.house[DIM_GROUP][p.cells[i].group] |= one;
+        if (p.cells[i].marks & bit) m.holds |= one;
+    }
 }
 
 // Removes the digit from every cell of the set; true when the set was not empty.
@@ -41,14 +57,70 @@ inline bool clear_digit(Puzzle& p, CellSet cells, unsigned bit) {
     return true;
 }
 
-// Union of the houses of one kind at the chosen list positions.
-inline CellSet union_of(const CellSet* houses, const int* list, const int* pick, int k) {
+// The line of the given kind (row or column) through a cell.
+inline int line_of(const PUZZLE_CELL& c, int kind) { return kind == DIM_ROW ? c.row : c.col; }
+
+// The k-subsets of n list positions as bit masks, in the order of the
+// combination tables (lexicographic). k = 0 gives the one empty subset.
+struct Subsets {
+    const uint16_t* masks;
+    int count;
+    const uint16_t* begin() const { return masks; }
+    const uint16_t* end() const { return masks + count; }
+};
+
+struct SubsetTable {
+    std::vector<uint16_t> masks[10][10];
+    SubsetTable() {
+        for (int n = 0; n <= 9; ++n)
+            for (int k = 0; k <= n; ++k) {
+                const int count = n_combinations(n, k);
+                for (int i = 0; i < count; ++i) {
+                    const int* v = combination_for_combnumber(n, k, i);
+                    uint16_t m = 0;
+                    for (int j = 0; j < k; ++j) m |= static_cast<uint16_t>(1u << v[j]);
+                    masks[n][k].push_back(m);
+                }
+            }
+    }
+};
+
+inline Subsets subsets(int n, int k) {
+    static const SubsetTable table;
+    if (k < 0 || k > n || n > 9) return {nullptr, 0};
+    return {table.masks[n][k].data(), static_cast<int>(table.masks[n][k].size())};
+}
+
+// Union of the listed houses at the positions of a mask.
+inline CellSet union_at(const CellSet* houses, const int* list, uint32_t positions) {
     CellSet s = 0;
-    for (int i = 0; i < k; ++i) s |= houses[list[pick[i]]];
+    for (; positions; positions &= positions - 1) s |= houses[list[__builtin_ctz(positions)]];
     return s;
 }
 
-// The line of the given kind (row or column) through a cell.
-inline int line_of(const PUZZLE_CELL& c, int kind) { return kind == DIM_ROW ? c.row : c.col; }
+// The positions of the listed houses that share a cell with `cells`; false
+// when some of `cells` lies in none of the listed houses.
+inline bool positions_touching(const CellSet* houses, const int* list, int n, CellSet cells, uint32_t& positions) {
+    positions = 0;
+    CellSet covered = 0;
+    for (int i = 0; i < n; ++i) {
+        const CellSet h = houses[list[i]];
+        if (cells & h) {
+            positions |= 1u << i;
+            covered |= h;
+        }
+    }
+    return !(cells & ~covered);
+}
+
+// The positions whose house holds some cell of `cells`.
+inline uint32_t positions_meeting(const CellSet* houses, const int* list, int n, CellSet cells) {
+    uint32_t positions = 0;
+    for (int i = 0; i < n; ++i)
+        if (houses[list[i]] & cells) positions |= 1u << i;
+    return positions;
+}
+
+inline bool contains(uint32_t set, uint32_t part) { return (set & part) == part; }
 
 }  // namespace fish
