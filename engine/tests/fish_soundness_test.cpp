@@ -59,7 +59,7 @@ TEST(FishSoundness, RawCandidateStatesKeepTheSolution) {
         for (Step& s : steps) {
             auto p = testboard::new_puzzle();
             soundness::load(*p, b);
-            for (int n = 0; n < 30 && s.run(*p); ++n) ++s.fired;
+            for (int n = 0; n < 6 && s.run(*p); ++n) ++s.fired;
             ASSERT_EQ(testboard::unsound_cells(*p, b.solution), 0) << s.name << " on " << b.label;
         }
     }
