@@ -102,7 +102,7 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
             const CellSet lines = fish::union_at(baseCells, base, basePick);
             uint32_t need;
             if (!fish::positions_touching(coverCells, cover, nCover, lines & map.holds, need)) continue;
-            if (__builtin_popcount(need) > s) continue;
+            if (fish::count_positions(need) > s) continue;
             const uint32_t losing = fish::positions_meeting(coverCells, cover, nCover, map.holds & ~lines);
             for (const uint16_t coverPick : coverSubsets) {
                 // Cover lines through the fin group stand first; once the lowest

@@ -61,28 +61,53 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
     uint32_t groupsMet[9];
     groups_met_by_lines(*this, c, lists[c], nLines, lists[DIM_GROUP], nGroups, groupsMet);
 
+    // For each listed base line and each listed cross line, the group (as a
+    // bit of its list position) of their common cell when it holds the digit;
+    // per base line, the same for its candidates on unlisted cross lines.
+    // kUnlisted marks a candidate whose group is not listed.
+    constexpr uint32_t kUnlisted = 1u << 31;
+    uint32_t groupBit[9] = {};
+    for (int i = 0; i < 9; ++i) groupBit[i] = kUnlisted;
+    for (int j = 0; j < nGroups; ++j) groupBit[lists[DIM_GROUP][j]] = 1u << j;
+    uint32_t atCross[9][9] = {};
+    uint32_t offCross[9] = {};
+    for (int b = 0; b < nLines; ++b) {
+        bool listed[9] = {};
+        for (int x = 0; x < nLines; ++x) {
+            listed[lists[c][x]] = true;
+            const int i = d == DIM_ROW ? lists[d][b] * 9 + lists[c][x] : lists[c][x] * 9 + lists[d][b];
+            if ((map.holds >> i) & 1) atCross[b][x] = groupBit[cells[i].group];
+        }
+        for (int x = 0; x < 9; ++x) {
+            if (listed[x]) continue;
+            const int i = d == DIM_ROW ? lists[d][b] * 9 + x : x * 9 + lists[d][b];
+            if ((map.holds >> i) & 1) offCross[b] |= groupBit[cells[i].group];
+        }
+    }
+
     const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
     const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.coverGroups);
     const uint32_t allLines = (1u << nLines) - 1;
     for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
         const CellSet base = fish::union_at(baseLines, lists[d], basePick);
-        const CellSet baseHolds = base & map.holds;
-        // The groups each cover line would leave to be covered: per listed
-        // cross line, the group positions of the base candidates in it; then
-        // those of base candidates on no listed cross line.
-        // A line with a base candidate in an unlisted group must be chosen.
-        uint32_t groupsPerLine[9];
-        uint32_t mustLines = 0;
-        CellSet onListedLines = 0;
-        for (int i = 0; i < nLines; ++i) {
-            const CellSet inLine = baseHolds & crossLines[lists[c][i]];
-            onListedLines |= inLine;
-            if (!fish::positions_touching(groups, lists[DIM_GROUP], nGroups, inLine, groupsPerLine[i]))
-                mustLines |= 1u << i;
+        // Per listed cross line, the groups that must cover the base
+        // candidates on it when the line is not chosen; a line with a
+        // candidate in an unlisted group must be chosen. Candidates on
+        // unlisted cross lines need their groups in any case.
+        uint32_t groupsPerLine[9] = {};
+        uint32_t groupsAlways = 0;
+        for (uint32_t bs = basePick; bs; bs &= bs - 1) {
+            const int b = __builtin_ctz(bs);
+            groupsAlways |= offCross[b];
+            for (int x = 0; x < nLines; ++x) groupsPerLine[x] |= atCross[b][x];
         }
-        uint32_t groupsAlways;
-        if (!fish::positions_touching(groups, lists[DIM_GROUP], nGroups, baseHolds & ~onListedLines, groupsAlways))
-            continue;
+        if (groupsAlways & kUnlisted) continue;
+        uint32_t mustLines = 0;
+        for (int x = 0; x < nLines; ++x)
+            if (groupsPerLine[x] & kUnlisted) {
+                mustLines |= 1u << x;
+                groupsPerLine[x] &= ~kUnlisted;
+            }
         const CellSet outside = map.holds & ~base;  // what a cover set could lose
         const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
         const uint32_t groupsLosing = fish::positions_meeting(groups, lists[DIM_GROUP], nGroups, outside);
@@ -90,7 +115,7 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
             if (!fish::contains(linePick, mustLines)) continue;
             // Groups that must be chosen to cover what the lines leave.
             const uint32_t needGroups = groupsAlways | union_of_masks(groupsPerLine, allLines & ~linePick);
-            if (__builtin_popcount(needGroups) > pattern.coverGroups) continue;
+            if (fish::count_positions(needGroups) > pattern.coverGroups) continue;
             const uint32_t overlapping = union_of_masks(groupsMet, linePick);
             const bool linesLose = (linePick & linesLosing) != 0;
             for (const uint16_t groupPick : groupSubsets) {
@@ -130,7 +155,7 @@ bool Puzzle::simplify_franken_secondary_lines_only(unsigned bit, int nLines, int
             // Cover lines that must all be chosen.
             uint32_t needLines;
             if (!fish::positions_touching(crossLines, lists[c], nLines, base & map.holds, needLines)) continue;
-            if (__builtin_popcount(needLines) > pattern.coverLines) continue;
+            if (fish::count_positions(needLines) > pattern.coverLines) continue;
             const CellSet outside = map.holds & ~base;
             const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
             for (const uint16_t coverPick : lineSubsets) {

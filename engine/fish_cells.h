@@ -4,6 +4,7 @@
 // mask operations and touch the board only when they eliminate.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "Puzzle.h"
@@ -119,6 +120,17 @@ inline uint32_t positions_meeting(const CellSet* houses, const int* list, int n,
     for (int i = 0; i < n; ++i)
         if (houses[list[i]] & cells) positions |= 1u << i;
     return positions;
+}
+
+// Number of positions in a mask of list positions (bits 0..8); a table, as
+// the portable builds have no popcount instruction.
+inline int count_positions(uint32_t positions) {
+    static constexpr auto table = [] {
+        std::array<uint8_t, 512> t{};
+        for (int i = 1; i < 512; ++i) t[i] = static_cast<uint8_t>(t[i >> 1] + (i & 1));
+        return t;
+    }();
+    return table[positions & 511];
 }
 
 inline bool contains(uint32_t set, uint32_t part) { return (set & part) == part; }
