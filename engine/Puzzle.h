@@ -293,10 +293,51 @@ struct Puzzle {
     int get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIMENSION* out) const;
 
     // --- solver driver (Puzzle_solver.cpp) ---
+    // Bit counts of 0..1023; the candidates of a mask are set_bit_array[marks >> 1].
+    static const int32_t set_bit_array[1024];
+    // The ladder level tried before m (the next easier technique).
+    static int lower_level(int m);
+    int solve(int m);
+    int solve_by_recursion(int m);
+    bool simplify(int m);
+    bool simplify_once_by_cells(int m);
+    void reset_solver();
+    bool puzzle_is_solved() const;
 
     // --- solution construction (Puzzle_answer.cpp) ---
 
     // --- clue removal and grading (Puzzle_clues.cpp) ---
+    // Column of the tries table; generation always works with QUALITY_HIGH.
+    enum UI_QUALITY : int { QUALITY_LOW = 0, QUALITY_MEDIUM = 1, QUALITY_HIGH = 2 };
+    // [level][map type][adjacency]: atom count, atom list, then 8 atoms of 24
+    // values (min, max, technique, coefficient set, exact, tries x3, weights x16).
+    static const int32_t (&clue_parameters)[10][2][2][201];
+    // [set]: weight of (40 - clues), then of counters 0..26.
+    static const int32_t rating_coefficients[8][28];
+    // The active parameter atom of this puzzle's level and kind (24 values).
+    const int32_t* active_atom() const;
+    int construct_puzzle(UI_QUALITY quality, MAP_TYPE map);
+    int make_puzzle(UI_QUALITY quality);
+    int make_solvable_puzzle();
+    void set_initial_clues(int n);
+    int remove_clues_returning_rating(long deadline, int passes);
+    int rate_puzzle(const int32_t* c) const;
+    int rate_puzzle() const { return rate_puzzle(counters); }
+    void apply_mask();
+    int count_mask() const;
+    bool at_least_one_technique_for_difficulty(const int32_t* c) const;
+    bool try_all_parameter_atoms();
+    void set_symmetry();
+    void build_sym_pool();
+    void set_n_clues(UI_QUALITY quality);
+    void add_a_clue_or_two();
+    void set_center();
+    void init_mask();
+    bool long_run_of_clues() const;
+    void destroy_solution_if_no_mask();
+    void fill_house_meets_group();
+    // Symmetric partner of a cell index under `symmetry` (rotation when none).
+    int partner_of(int index) const { return symmetry == 0 ? index - index % 9 + 8 - index % 9 : 80 - index; }
 };
 
 static_assert(offsetof(Puzzle, colorMap) == kPuzzleBytes);

@@ -1,0 +1,130 @@
+// The solving ladder: one technique applied once (simplify), the recursive
+// driver that tries a technique only when every easier one is stuck, and the
+// solve entry point with its per-technique counters.
+#include <cstdlib>
+#include <cstring>
+
+#include "Puzzle.h"
+
+namespace {
+
+inline bool solved_cell(const int32_t* counts, const PUZZLE_CELL& c) { return counts[(c.marks >> 1) & 1023] == 1; }
+
+}  // namespace
+
+const int32_t Puzzle::set_bit_array[1024] = {
+#define B2(n) n, n + 1, n + 1, n + 2
+#define B4(n) B2(n), B2(n + 1), B2(n + 1), B2(n + 2)
+#define B6(n) B4(n), B4(n + 1), B4(n + 1), B4(n + 2)
+#define B8(n) B6(n), B6(n + 1), B6(n + 1), B6(n + 2)
+    B8(0), B8(1), B8(1), B8(2)
+#undef B8
+#undef B6
+#undef B4
+#undef B2
+};
+
+int Puzzle::lower_level(int m) {
+    switch (m) {
+        case BRUTE_FORCE: return FORCING_NET;
+        case FORCING_NET: return FRANKEN_FISH;
+        case FINNED_FISH: return FRANKEN_FISH;
+        case DOUBLE_FINNED_FISH: return FRANKEN_FISH;
+        case FRANKEN_FISH: return ALS;
+        case SINGLE_DIGIT_FISH: return ALS;
+        case ALS: return XY_CHAIN;
+        case XY_CHAIN: return X_CHAIN;
+        case X_CHAIN: return JELLYFISH;
+        case JELLYFISH: return W_WING;
+        case W_WING: return XY_XYZ_WING;
+        case XY_XYZ_WING: return TURBOT;
+        case TURBOT: return SWORDFISH;
+        case SWORDFISH: return X_WING;
+        case X_WING: return DOUBLE_RESTRICTION;
+    }
+    // Everything else steps down by one. Out-of-range ids are pulled into the
+    // id range first so that a bad id reaches the dispatcher (and its exit)
+    // instead of recursing without end.
+    if (m <= 0) return NAKED_SINGLES;
+    if (m >= kTechniqueCount) return kTechniqueCount - 1;
+    return m - 1;
+}
+
+bool Puzzle::puzzle_is_solved() const {
+    for (const PUZZLE_CELL& c : cells)
+        if (!solved_cell(set_bit_array, c)) return false;
+    return true;
+}
+
+bool Puzzle::simplify_once_by_cells(int m) {
+    if (m != HIDDEN_SINGLES && m != LOCKED_CANDIDATES) return false;
+    for (PUZZLE_CELL& c : cells) {
+        if (solved_cell(set_bit_array, c)) continue;
+        if (m == HIDDEN_SINGLES ? simplify_cell_using_digits(&c) : simplify_cell_by_restriction(&c)) return true;
+    }
+    return false;
+}
+
+bool Puzzle::simplify(int m) {
+    switch (m) {
+        case HIDDEN_SINGLES: return simplify_once_by_cells(HIDDEN_SINGLES);
+        case LOCKED_CANDIDATES:
+            return simplify_once_by_cells(LOCKED_CANDIDATES) || cell_form_restriction_once();
+        case SUBSETS: return simplify_once_over_dim(SUBSETS);
+        case DOUBLE_RESTRICTION: return double_restriction();
+        case ALS: return simplify_almost_locked_sets();
+        case SINGLE_DIGIT_FISH:
+        case X_WING:
+        case SWORDFISH:
+        case JELLYFISH:
+        case LARGE_FISH:
+        case FRANKEN_FISH: return simplify_once_fish_methods(static_cast<METHOD_TYPE>(m));
+        case X_CHAIN: return simplify_x_chain_tarnel(-1);
+        case XY_CHAIN: return simplify_x_xy_chain(XY_CHAIN);
+        case XY_XYZ_WING: return simplify_XY_XYZ_wing();  // counts 13 or 14 itself
+        case FINNED_FISH:
+        case DOUBLE_FINNED_FISH: return simplify_fins_rows_cols();
+        case TURBOT: return simplify_x_chain_tarnel(4);
+        case FORCING_NET: return simplify_cell_forcing_net();
+        case BRUTE_FORCE: return solve_by_brute_force(nullptr, 0);
+        case W_WING: return simplify_w_wing();
+    }
+    // Not a technique this dispatcher knows: a caller bug, never a data error.
+    std::exit(5);
+}
+
+int Puzzle::solve_by_recursion(int m) {
+    if (is_cancelled()) return 5;
+    if (m == NAKED_SINGLES) {
+        if (!exhaustive_simple_elimination()) return 2;
+        ++counters[NAKED_SINGLES];
+        return puzzle_is_solved() ? 0 : 1;
+    }
+    const int lower = lower_level(m);
+    for (;;) {
+        const int r = solve_by_recursion(lower);
+        if (r == 0 || r == 5) return r;
+        if (!simplify(m)) return r;
+        ++counters[m];
+        // Brute force leaves the board as it is: a unique completion ends the
+        // solve (asking again would find the same and never stop).
+        if (m == BRUTE_FORCE) return 0;
+        if (puzzle_is_solved()) return 0;
+    }
+}
+
+int Puzzle::solve(int m) {
+    std::memset(counters, 0, sizeof counters);
+    int clues = 0;
+    for (const PUZZLE_CELL& c : cells) clues += c.given & 1;
+    counters[29] = clues;
+    const int r = solve_by_recursion(m);
+    counters[28] = r != 0 ? 1 : 0;
+    for (PUZZLE_CELL& c : cells) c.given &= 1;
+    return r;
+}
+
+void Puzzle::reset_solver() {
+    std::memset(counters, 0, sizeof counters);
+    apply_mask();
+}
