@@ -51,25 +51,36 @@ void Puzzle::simplify_by_elimination_using_cell(PUZZLE_CELL* cell) {
 
 namespace {
 
-// One pass over cells 0..80: propagate every unpropagated single; the mark
-// (given bit 1) goes into the copy too, so that it alone is no change.
-void elimination_pass(Puzzle& pz, PUZZLE_CELL* copy) {
-    for (int i = 0; i < kCells; ++i) {
-        PUZZLE_CELL* c = &pz.cells[i];
-        if ((c->given & 2) || !single_bit(c->marks)) continue;
-        pz.simplify_by_elimination_using_cell(c);
-        c->given |= 2;
-        copy[c->row * 9 + c->col].given |= 2;
+// Strikes the cell's digit from one house; true when a peer lost it.
+inline bool strike_in_dimension(PUZZLE_CELL* cell, int dim) {
+    const uint32_t m = cell->marks;
+    bool changed = false;
+    for (PUZZLE_CELL* p = cell->next(dim); p != cell; p = p->next(dim)) {
+        if (p->marks & m) {
+            p->marks &= ~m;
+            changed = true;
+        }
     }
+    return changed;
 }
 
 }  // namespace
 
+// One pass over cells 0..80: propagate every unpropagated single. Only the
+// candidates count as a change, not the propagated mark (given bit 1); a
+// candidate once struck stays struck, so "something was struck" is "the
+// board differs" without copying it.
 bool Puzzle::one_round_of_elimination() {
-    PUZZLE_CELL copy[kCells];
-    std::memcpy(copy, cells, sizeof copy);
-    elimination_pass(*this, copy);
-    return std::memcmp(copy, cells, sizeof copy) != 0;
+    bool changed = false;
+    for (int i = 0; i < kCells; ++i) {
+        PUZZLE_CELL* c = &cells[i];
+        if ((c->given & 2) || !single_bit(c->marks)) continue;
+        int dims[DIM_COUNT];
+        const int n = house_dims_of(c, dims);
+        for (int d = 0; d < n; ++d) changed |= strike_in_dimension(c, dims[d]);
+        c->given |= 2;
+    }
+    return changed;
 }
 
 bool Puzzle::exhaustive_simple_elimination() {
