@@ -1,6 +1,7 @@
 // The subset tables behind n_combinations / combination_for_combnumber.
 #include "sudoku_combinations.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,9 @@ namespace {
 int n_combs[10][10];
 int** combs_for_n_k[10][10];  // [n][k] -> n_combs[n][k] arrays of k ints; null where k > n
 std::once_flag tables_once;
+// Set once the tables are built: the lookups below run in the solver's inner
+// loops and skip the once-call after that.
+std::atomic<bool> tables_ready{false};
 
 int* alloc_ints(int count) {
     int* p = static_cast<int*>(std::calloc(static_cast<size_t>(count), sizeof(int)));
@@ -58,7 +62,13 @@ void build_comb_tables() {
 
 }  // namespace
 
-void initialize_comb_routine() { std::call_once(tables_once, build_comb_tables); }
+void initialize_comb_routine() {
+    if (tables_ready.load(std::memory_order_acquire)) return;
+    std::call_once(tables_once, [] {
+        build_comb_tables();
+        tables_ready.store(true, std::memory_order_release);
+    });
+}
 
 int n_combinations(int n, int k) {
     initialize_comb_routine();
