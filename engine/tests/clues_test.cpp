@@ -60,6 +60,10 @@ std::string clue_string(const Puzzle& p) {
     return s;
 }
 
+// The random word that makes arc4random_uniform(bound) return value (small
+// words can fall under its rejection threshold).
+uint32_t word_for(uint32_t value, uint32_t bound) { return value + bound * 1000; }
+
 // Draws from the calling thread's random pool come out in the order given.
 void inject_draws(std::vector<uint32_t> draws) {
     std::reverse(draws.begin(), draws.end());
@@ -174,7 +178,7 @@ TEST(ClueDraw, WeightedClueCount) {
     auto p = solution_board(kKinds[2], 6);
     const std::pair<uint32_t, int> cases[] = {{0, 19}, {13, 19}, {14, 20}, {27, 20}, {28, 21}, {33, 21}, {34, 22}};
     for (auto [r, want] : cases) {
-        inject_draws({r});
+        inject_draws({word_for(r, 35)});
         p->set_n_clues(Puzzle::QUALITY_HIGH);
         EXPECT_EQ(p->targetClues, want) << r;
     }
@@ -182,10 +186,10 @@ TEST(ClueDraw, WeightedClueCount) {
     // draws at the bottom of the range.
     p->set_n_clues(Puzzle::QUALITY_LOW);
     EXPECT_EQ(p->targetClues, 23);
-    inject_draws({0});
+    inject_draws({word_for(0, 35)});
     p->set_n_clues(Puzzle::QUALITY_MEDIUM);
     EXPECT_EQ(p->targetClues, 21);
-    inject_draws({34});
+    inject_draws({word_for(34, 35)});
     p->set_n_clues(Puzzle::QUALITY_MEDIUM);
     EXPECT_EQ(p->targetClues, 22);
 }
@@ -194,7 +198,7 @@ TEST(ClueDraw, SymmetryAndPool) {
     auto p = solution_board(kKinds[0], 5);
     const std::pair<uint32_t, int> cases[] = {{0, 2}, {1, 0}, {2, 1}, {7, 1}};
     for (auto [v, want] : cases) {
-        inject_draws({v});
+        inject_draws({word_for(v, 8)});
         p->set_symmetry();
         EXPECT_EQ(p->symmetry, want) << v;
     }
@@ -334,8 +338,10 @@ std::vector<uint32_t> steering_draws(const Puzzle& p, const std::string& clues) 
     const int32_t* atom = p.active_atom();
     const int n = static_cast<int>(std::count_if(clues.begin(), clues.end(), [](char c) { return c != '0'; }));
     std::vector<uint32_t> draws;
-    draws.push_back(static_cast<uint32_t>(atom[8 + n - atom[0]]));  // weights rise: w[i] picks min + i
-    draws.push_back(2);                                              // rotation
+    const uint32_t span = static_cast<uint32_t>(atom[1] - atom[0]);
+    // The weights rise at these levels: r = w[i] picks min + i.
+    draws.push_back(word_for(static_cast<uint32_t>(atom[8 + n - atom[0]]), static_cast<uint32_t>(atom[8 + span]) + 1));
+    draws.push_back(word_for(2, 8));  // rotation
     int v[40];
     for (int i = 0; i < 40; ++i) v[i] = i;
     for (int i = 0; i < 39; ++i) {
@@ -348,7 +354,7 @@ std::vector<uint32_t> steering_draws(const Puzzle& p, const std::string& clues) 
                 break;
             }
         std::swap(v[j], v[bound - 1]);
-        draws.push_back(static_cast<uint32_t>(j + bound * 1000));
+        draws.push_back(word_for(static_cast<uint32_t>(j), static_cast<uint32_t>(bound)));
     }
     return draws;
 }
