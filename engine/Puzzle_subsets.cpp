@@ -34,6 +34,30 @@ bool remove_outside(Puzzle& p, unsigned bit, int k, int house, int j, int key1, 
     return removed;
 }
 
+__extension__ using CellBits = unsigned __int128;
+inline CellBits one_cell(int i) { return CellBits(1) << i; }
+inline int lowest_cell(CellBits s) {
+    const uint64_t lo = static_cast<uint64_t>(s);
+    return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
+}
+
+// The cells that see cell i (itself included), from the neighbour matrix.
+CellBits peers_of(const Puzzle& p, int i) {
+    const uint8_t* row = p.are_neighbors_array + i * kCells;
+    CellBits s = 0;
+    for (int j = 0; j < kCells; ++j)
+        if (row[j]) s |= one_cell(j);
+    return s;
+}
+
+// What digit_pattern_for_dims reports, from the mask of the values met:
+// 0 when key1 or key2 is missing, 1 when only they occur, 2 when others do too.
+inline int pattern_of(unsigned met, int key1, int key2) {
+    const unsigned keys = (1u << key1) | (1u << key2);
+    if ((met & keys) != keys) return 0;
+    return (met & ~keys) ? 2 : 1;
+}
+
 // A line's index into houseMeetsGroup: rows 0, columns 1, diagonals 2 and 3.
 inline bool line_meets_group(const Puzzle& p, int k, int line, int group) {
     return p.houseMeetsGroup[k - 1][line][group] != 0;
@@ -44,31 +68,41 @@ inline bool line_meets_group(const Puzzle& p, int k, int line, int group) {
 // ---- ladder steps ----
 
 bool Puzzle::cell_form_restriction_once() {
+    // Cell sets gathered once per call: each digit's cells, the unsolved
+    // cells, and (on first use) a cell's peers from the neighbour matrix.
+    CellBits with[10] = {};
+    CellBits open = 0;
+    for (int i = 0; i < kCells; ++i) {
+        const uint32_t m = cells[i].marks;
+        if (unsolved(&cells[i])) open |= one_cell(i);
+        for (int d = 1; d <= 9; ++d)
+            if (m & (1u << d)) with[d] |= one_cell(i);
+    }
+    CellBits peers[kCells];
+    CellBits peersKnown = 0;
     const int dims = solver_dims();
     for (int k = 0; k < dims; ++k) {
         for (int h = 0; h < houses_in_dim(k); ++h) {
+            CellBits house = 0;
+            for_house(*this, k, h, [&](PUZZLE_CELL* c) { house |= one_cell(static_cast<int>(c - cells)); });
             for (int d = 1; d <= 9; ++d) {
-                const uint32_t bit = 1u << d;
-                PUZZLE_CELL* listed[9];
-                int n = 0;
-                for_house(*this, k, h, [&](PUZZLE_CELL* c) {
-                    if (c->marks & bit) listed[n++] = c;
-                });
-                if (n < 2) continue;
-                bool removed = false;
-                for (PUZZLE_CELL& q : cells) {
-                    if (!(q.marks & bit) || dim_value(&q, k) == h || !unsolved(&q)) continue;
-                    bool seesAll = true;
-                    for (int i = 0; i < n && seesAll; ++i) seesAll = are_neighbors(&q, listed[i]);
-                    if (seesAll) {
-                        q.marks &= ~bit;
-                        removed = true;
+                const CellBits listed = house & with[d];
+                if (!listed || !(listed & (listed - 1))) continue;  // fewer than two
+                // The cells outside the house that see every listed cell.
+                CellBits seeAll = ~CellBits(0);
+                for (CellBits rest = listed; rest; rest &= rest - 1) {
+                    const int l = lowest_cell(rest);
+                    if (!(peersKnown & one_cell(l))) {
+                        peers[l] = peers_of(*this, l);
+                        peersKnown |= one_cell(l);
                     }
+                    seeAll &= peers[l];
                 }
-                if (removed) {
-                    counters[53] += 1;
-                    return true;
-                }
+                const CellBits targets = seeAll & with[d] & open & ~house;
+                if (!targets) continue;
+                for (CellBits rest = targets; rest; rest &= rest - 1) cells[lowest_cell(rest)].marks &= ~(1u << d);
+                counters[53] += 1;
+                return true;
             }
         }
     }
@@ -108,7 +142,22 @@ bool Puzzle::simplify_once_over_dim(METHOD_TYPE m) {
 }
 
 bool Puzzle::double_restriction() {
+    // The four digit patterns of every (lines, groups) choice come from masks
+    // gathered once: for each digit, the groups it meets on each line and the
+    // lines it meets in each group. The board only changes right before a
+    // successful return, so the masks stay exact throughout.
+    uint16_t lineGroups[2][10][9] = {};
+    uint16_t groupLines[2][10][9] = {};
+    for (const PUZZLE_CELL& c : cells)
+        for (int d = 1; d <= 9; ++d) {
+            if (!(c.marks & (1u << d))) continue;
+            lineGroups[0][d][c.row] |= static_cast<uint16_t>(1u << c.group);
+            lineGroups[1][d][c.col] |= static_cast<uint16_t>(1u << c.group);
+            groupLines[0][d][c.group] |= static_cast<uint16_t>(1u << c.row);
+            groupLines[1][d][c.group] |= static_cast<uint16_t>(1u << c.col);
+        }
     for (int k = DIM_ROW; k <= DIM_COL; ++k) {
+        const int ki = k - DIM_ROW;
         for (int l1 = 0; l1 < 8; ++l1) {
             for (int g1 = 0; g1 < 8; ++g1) {
                 if (!line_meets_group(*this, k, l1, g1)) continue;
@@ -116,7 +165,25 @@ bool Puzzle::double_restriction() {
                     if (!line_meets_group(*this, k, l2, g1)) continue;
                     for (int g2 = g1 + 1; g2 < 9; ++g2) {
                         if (!line_meets_group(*this, k, l1, g2) || !line_meets_group(*this, k, l2, g2)) continue;
-                        if (double_restriction_for_lines_and_groups(k, l1, l2, g1, g2)) return true;
+                        for (int d = 1; d <= 9; ++d) {
+                            const unsigned bit = 1u << d;
+                            const int p1 = pattern_of(lineGroups[ki][d][l1], g1, g2);
+                            const int p2 = pattern_of(lineGroups[ki][d][l2], g1, g2);
+                            const int q1 = pattern_of(groupLines[ki][d][g1], l1, l2);
+                            const int q2 = pattern_of(groupLines[ki][d][g2], l1, l2);
+                            if (p1 == 1 && p2 == 1) {
+                                bool removed = false;
+                                if (q1 == 2) removed |= remove_outside(*this, bit, DIM_GROUP, g1, k, l1, l2);
+                                if (q2 == 2) removed |= remove_outside(*this, bit, DIM_GROUP, g2, k, l1, l2);
+                                if (removed) return true;
+                            }
+                            if (q1 == 1 && q2 == 1) {
+                                bool removed = false;
+                                if (p1 == 2) removed |= remove_outside(*this, bit, k, l1, DIM_GROUP, g1, g2);
+                                if (p2 == 2) removed |= remove_outside(*this, bit, k, l2, DIM_GROUP, g1, g2);
+                                if (removed) return true;
+                            }
+                        }
                     }
                 }
             }
