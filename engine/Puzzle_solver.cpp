@@ -56,11 +56,96 @@ bool Puzzle::puzzle_is_solved() const {
     return true;
 }
 
+namespace {
+
+// Digits held by exactly one cell of the house that starts at first.
+uint32_t held_once(const PUZZLE_CELL* first, int k) {
+    uint32_t once = 0, more = 0;
+    const PUZZLE_CELL* c = first;
+    do {
+        more |= once & c->marks;
+        once = (once | c->marks) & ~more;
+        c = c->next(k);
+    } while (c != first);
+    return once;
+}
+
+// Which cells can make a hidden single at all: a digit of the cell that no
+// other cell of one of its houses holds. Cells outside this are exactly the
+// ones simplify_cell_using_digits turns down, so skipping them saves its
+// ring walks without changing which cell succeeds first.
+struct HiddenSingleFilter {
+    uint32_t once[DIM_COUNT][9];
+    bool x;
+    explicit HiddenSingleFilter(const Puzzle& p) : x(p.adjacency == ADJACENCY_X) {
+        for (int k = DIM_GROUP; k <= DIM_COL; ++k)
+            for (int h = 0; h < 9; ++h) once[k][h] = held_once(p.firstInDim[k][h], k);
+        if (x) {
+            once[DIM_MAIN_DIAG][0] = held_once(p.firstInDim[DIM_MAIN_DIAG][0], DIM_MAIN_DIAG);
+            once[DIM_ANTI_DIAG][0] = held_once(p.firstInDim[DIM_ANTI_DIAG][0], DIM_ANTI_DIAG);
+        }
+    }
+    bool may_succeed(const PUZZLE_CELL& c) const {
+        uint32_t alone = once[DIM_GROUP][c.group] | once[DIM_ROW][c.row] | once[DIM_COL][c.col];
+        if (x && c.mainDiagonal == 0 && c.nextInDim[DIM_MAIN_DIAG] != 0) alone |= once[DIM_MAIN_DIAG][0];
+        if (x && c.antiDiagonal == 0 && c.nextInDim[DIM_ANTI_DIAG] != 0) alone |= once[DIM_ANTI_DIAG][0];
+        return (c.marks & alone) != 0;
+    }
+};
+
+// Which cells can make a line/group restriction remove something: for a
+// digit of the cell, its line holds the digit only inside the cell's group
+// while the group holds it elsewhere too (claiming), or the other way round
+// (pointing). On the diagonals of X puzzles every cell is tried.
+struct RestrictionFilter {
+    uint16_t lineGroups[2][10][9] = {};  // [row/col][digit][line]: groups holding the digit there
+    uint16_t groupLines[2][10][9] = {};  // [row/col][digit][group]: lines holding the digit there
+    bool x;
+    explicit RestrictionFilter(const Puzzle& p) : x(p.adjacency == ADJACENCY_X) {
+        for (const PUZZLE_CELL& c : p.cells)
+            for (int d = 1; d <= 9; ++d) {
+                if (!(c.marks & (1u << d))) continue;
+                lineGroups[0][d][c.row] |= static_cast<uint16_t>(1u << c.group);
+                lineGroups[1][d][c.col] |= static_cast<uint16_t>(1u << c.group);
+                groupLines[0][d][c.group] |= static_cast<uint16_t>(1u << c.row);
+                groupLines[1][d][c.group] |= static_cast<uint16_t>(1u << c.col);
+            }
+    }
+    bool may_succeed(const PUZZLE_CELL& c) const {
+        if (x && (c.mainDiagonal == 0 || c.antiDiagonal == 0)) return true;
+        const unsigned g = 1u << c.group;
+        for (int d = 1; d <= 9; ++d) {
+            if (!(c.marks & (1u << d))) continue;
+            for (int i = 0; i < 2; ++i) {
+                const unsigned line = 1u << (i == 0 ? c.row : c.col);
+                const unsigned groups = lineGroups[i][d][i == 0 ? c.row : c.col];
+                const unsigned lines = groupLines[i][d][c.group];
+                if (groups == g && (lines & ~line)) return true;   // claiming
+                if (lines == line && (groups & ~g)) return true;   // pointing
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 bool Puzzle::simplify_once_by_cells(int m) {
-    if (m != HIDDEN_SINGLES && m != LOCKED_CANDIDATES) return false;
-    for (PUZZLE_CELL& c : cells) {
-        if (solved_cell(set_bit_array, c)) continue;
-        if (m == HIDDEN_SINGLES ? simplify_cell_using_digits(&c) : simplify_cell_by_restriction(&c)) return true;
+    if (m == HIDDEN_SINGLES) {
+        const HiddenSingleFilter filter(*this);
+        for (PUZZLE_CELL& c : cells) {
+            if (solved_cell(set_bit_array, c) || !filter.may_succeed(c)) continue;
+            if (simplify_cell_using_digits(&c)) return true;
+        }
+        return false;
+    }
+    if (m == LOCKED_CANDIDATES) {
+        const RestrictionFilter filter(*this);
+        for (PUZZLE_CELL& c : cells) {
+            if (solved_cell(set_bit_array, c) || !filter.may_succeed(c)) continue;
+            if (simplify_cell_by_restriction(&c)) return true;
+        }
+        return false;
     }
     return false;
 }
