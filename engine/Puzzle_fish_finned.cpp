@@ -3,6 +3,7 @@
 // copy without the fins; only its eliminations inside the fins' group come
 // back to the live board, since only those cells see every fin.
 #include <algorithm>
+#include <iterator>
 
 #include "Puzzle.h"
 #include "fish_cells.h"
@@ -13,12 +14,15 @@ using fish::line_of;
 namespace {
 
 // The working copy: every field of the live board, but a first-cell table of
-// its own cells and no neighbour matrix (the fish search reads none), so
-// nothing it does can reach the live board.
+// its own cells and no pointer into the live board: no neighbour matrix (the
+// fish search reads none) and no cell lists of generation.
 struct WorkingCopy {
     Puzzle board;
     explicit WorkingCopy(const Puzzle& live) : board(live) {
         board.are_neighbors_array = nullptr;
+        std::fill(std::begin(board.ordered), std::end(board.ordered), nullptr);
+        std::fill(std::begin(board.clueOrder), std::end(board.clueOrder), nullptr);
+        board.clueOrderBegin = board.clueOrderNext = nullptr;
         board.setup_ptrs_first_in_dims();
     }
 };

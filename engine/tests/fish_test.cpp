@@ -77,10 +77,10 @@ std::set<std::string> removed(const uint32_t* before, const Puzzle& p) {
 
 TEST(FishFixtures, EachBoardFiresWithItsEliminations) {
     const auto cases = fish_cases();
-    std::set<std::string> names;
+    std::set<std::string> kinds;
     for (const FishCase& c : cases) {
         SCOPED_TRACE(c.name);
-        names.insert(c.name.substr(0, c.name.find_first_of("rc", 7)));
+        kinds.insert(c.technique == FRANKEN_FISH ? "franken" + std::to_string(std::stoi(c.name.substr(7))) : c.name);
         auto p = load(c);
         ASSERT_EQ(testboard::unsound_cells(*p, c.solution), 0);
         uint32_t before[81];
@@ -90,7 +90,9 @@ TEST(FishFixtures, EachBoardFiresWithItsEliminations) {
         EXPECT_EQ(p->counters[DOUBLE_FINNED_FISH], c.counter19);
         EXPECT_EQ(testboard::unsound_cells(*p, c.solution), 0);
     }
-    EXPECT_GE(cases.size(), 20u);
+    // X-wing, swordfish, jellyfish, large fish, the 14 franken patterns and
+    // finned fish with one and with two fins.
+    EXPECT_EQ(kinds.size(), 4u + 14u + 2u);
 }
 
 // Franken and finned boards are not plain row/column fish of sizes 2 to 4.
