@@ -48,13 +48,9 @@ bool Puzzle::simplify_cell_forcing_net() {
             cells[p].marks = bit;
             for (;;) {
                 const bool eliminated = exhaustive_simple_elimination();
-                bool single = false;
-                for (PUZZLE_CELL& c : cells) {
-                    if (candidate_count(c.marks) != 1 && simplify_cell_using_digits(&c)) {
-                        single = true;
-                        break;
-                    }
-                }
+                // The ladder's hidden-single step: the first open cell, in
+                // cell order, that is a hidden single.
+                const bool single = simplify_once_by_cells(HIDDEN_SINGLES);
                 if (!single && !eliminated) break;
             }
             bool fails = some_digit_has_no_home();
