@@ -306,3 +306,37 @@ TEST(FishSearch, FrankenPatternsNeedEnoughLinesAndGroups) {
         EXPECT_EQ(removed(before, *p), c.eliminations);
     }
 }
+
+TEST(FishHelpers, FinCandidatesAndHouseLists) {
+    // Box 0 holds digit 2 in three open cells, 5 in two, 7 in one; 8 only as
+    // a placed cell, which does not count. Ascending counts, ties in list order.
+    pattern::Board b("9");
+    b.set(0, 0, "257").set(0, 1, "25").set(1, 1, "29").set(2, 2, "8").set(4, 4, "58");
+    auto p = testboard::new_puzzle();
+    b.load(*p);
+    int digits[10] = {2, 5, 7, 8, 0};
+    int* first;
+    int* firstOfThree;
+    p->find_fin_candidates(0, digits, first, firstOfThree);
+    EXPECT_EQ((std::vector<int>(digits, digits + 5)), (std::vector<int>{8, 7, 5, 2, 0}));
+    EXPECT_EQ(*first, 5);
+    EXPECT_EQ(*firstOfThree, 2);
+    PUZZLE_CELL* cells[9];
+    ASSERT_EQ(p->find_cells_with_candidate(1u << 2, cells, 0), 3);
+    EXPECT_EQ(cells[2], &p->cells[cell(1, 1)]);
+
+    int list[9] = {1, 3, 4, 6, 7};
+    int n = 5;
+    EXPECT_TRUE(p->move_required_house_to_0_position(6, n, list));
+    EXPECT_EQ((std::vector<int>(list, list + n)), (std::vector<int>{6, 3, 4, 1, 7}));
+    EXPECT_FALSE(p->move_required_house_to_0_position(5, n, list));
+    p->remove_disallowed_house(4, n, list);
+    EXPECT_EQ((std::vector<int>(list, list + n)), (std::vector<int>{6, 3, 1, 7}));
+    // Rows 6 and 7 meet box 6 (rows 6-8, columns 0-2): to the front, in order.
+    EXPECT_TRUE(p->move_houses_intersecting_required_group_to_low_positions(6, DIM_ROW, n, list));
+    EXPECT_EQ(list[0], 6);
+    EXPECT_EQ(list[1], 7);
+    int columns[9] = {3, 4};
+    int nColumns = 2;
+    EXPECT_FALSE(p->move_houses_intersecting_required_group_to_low_positions(0, DIM_COL, nColumns, columns));
+}
