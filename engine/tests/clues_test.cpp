@@ -6,6 +6,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "board_helpers.h"
 #include "glibc_compat.h"
@@ -460,4 +461,47 @@ TEST(ClueGeneration, SteeredFirstAttemptIsTheWantedClueSet) {
     EXPECT_EQ(p->make_solvable_puzzle(), 0);
     EXPECT_EQ(clue_string(*p), sp.clues);
     EXPECT_GT(p->counters[SUBSETS], 0);
+}
+
+TEST(ClueGeneration, CancelAfterASuccessDependsOnTheLevel) {
+    // The first attempt is steered to a puzzle that rates above 0; the cancel
+    // arrives while the remaining tries (2000 at these levels) still run.
+    const SteeredPuzzle& sp = kSteered[4];  // square, needs an X-wing, 25 clues
+    for (int level : {5, 7}) {
+        SCOPED_TRACE(level);
+        auto p = solution_board(kKinds[sp.kind], level);
+        inject_draws(steering_draws(*p, sp.clues));
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            p->set_cancelled(1);
+        });
+        testing::internal::CaptureStderr();
+        const int r = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_SQUARE);
+        const std::string err = testing::internal::GetCapturedStderr();
+        canceller.join();
+        if (level < 7) {
+            // Below level 7 a cancelled run gives nothing back.
+            EXPECT_EQ(r, -4);
+            EXPECT_EQ(err, "");
+        } else {
+            // From level 7 on, a best puzzle within 2 clues of the target is kept.
+            EXPECT_EQ(r, 25);
+            EXPECT_EQ(p->count_mask(), 25);
+            EXPECT_EQ(err.rfind("make_puzzle: itries=", 0), 0u) << err;
+        }
+    }
+}
+
+TEST(ClueGeneration, TryAllParameterAtoms) {
+    // Level 4's one atom wants subsets: the steered clue set needs them, the
+    // full grid minus a few cells does not.
+    const SteeredPuzzle& sp = kSteered[0];
+    auto p = solution_board(kKinds[sp.kind], 4);
+    p->define_are_neighbors_array();
+    for (int i = 0; i < 81; ++i) p->cells[i].given = sp.clues[i] != '0';
+    EXPECT_TRUE(p->try_all_parameter_atoms());
+    EXPECT_GT(p->counters[SUBSETS], 0);
+    for (int i = 0; i < 81; ++i) p->cells[i].given = i % 10 != 0;
+    EXPECT_FALSE(p->try_all_parameter_atoms());
+    EXPECT_EQ(p->counters[28], 0);
 }
