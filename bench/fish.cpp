@@ -5,6 +5,7 @@
 // attempt, so its figure shows what that costs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -65,17 +66,18 @@ void run(benchmark::State& state, const std::function<bool(Puzzle&)>& technique)
         work.push_back(std::move(p));
     }
     int64_t fired = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (size_t i = 0; i < work.size(); ++i) {
             for (int c = 0; c < kCells; ++c) work[i]->cells[c].marks = boards[i]->cells[c].marks;
             fired += technique(*work[i]);
         }
     }
+    const double elapsedUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const double calls = static_cast<double>(state.iterations()) * static_cast<double>(work.size());
     state.counters["boards"] = static_cast<double>(work.size());
-    // Microseconds per call on one board.
-    state.counters["us_per_call"] =
-        benchmark::Counter(calls / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Microseconds per call on one board (wall clock).
+    state.counters["us_per_call"] = elapsedUs / calls;
     state.counters["fired"] = static_cast<double>(fired) / calls;
 }
 
