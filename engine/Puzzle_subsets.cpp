@@ -122,11 +122,23 @@ bool Puzzle::simplify_once_over_dim(METHOD_TYPE m) {
             int nd = 0;
             for (int d = 1; d <= 9; ++d)
                 if (held & (1u << d)) digits[nd++] = d;
+            // Which of the open cells hold each digit: a digit set held by
+            // other than exactly i cells is no subset, and multi_digits would
+            // turn it down after walking the cells.
+            uint32_t holders[9];
+            for (int t = 0; t < nd; ++t) {
+                holders[t] = 0;
+                for (int q = 0; q < c; ++q)
+                    if (open[q]->marks & (1u << digits[t])) holders[t] |= 1u << q;
+            }
             for (int i = 2; i <= c - 2; ++i) {
                 const int total = n_combinations(c, i);
                 for (int j = 0; j < total; ++j) {
                     int comb[9];
                     const int* s = combination_for_combnumber(c, i, j);
+                    uint32_t cellsHolding = 0;
+                    for (int t = 0; t < i; ++t) cellsHolding |= holders[s[t]];
+                    if (set_bit_array[cellsHolding] != i) continue;
                     for (int t = 0; t < i; ++t) comb[t] = s[t];
                     if (!multi_digits(open, digits, c, comb, i)) continue;
                     counters[m] += 1;
