@@ -3,6 +3,8 @@
 // queue asset on every core.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "../tools/queue_asset_builder.h"
@@ -23,6 +25,7 @@ void BM_Harvest(benchmark::State& state) {
     gp.solutionDeadlineMs = 2500;
     int64_t puzzles = 0, calls = 0, hard = 0;
     uint32_t seed = 1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         gp.seed = seed++;
         HarvestResult r = generate_harvest(gp);
@@ -30,10 +33,11 @@ void BM_Harvest(benchmark::State& state) {
         hard += r.hasBucket[8] + r.hasBucket[9];
         calls += r.classifyCalls;
     }
-    state.SetLabel(std::string(gen_map_name(int(gp.mapType))) + " " + gen_adj_name(int(gp.adjacency)));
-    state.counters["puzzles_per_min"] = benchmark::Counter(double(puzzles) * 60, benchmark::Counter::kIsRate);
-    state.counters["hell_or_beyond_per_min"] = benchmark::Counter(double(hard) * 60, benchmark::Counter::kIsRate);
-    state.counters["classifications_per_s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+    const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+    state.SetLabel(std::string(gen_map_name(int(gp.mapType))) + " " + gen_adj_name(int(gp.adjacency)) + ", one thread");
+    state.counters["puzzles_per_minute"] = double(puzzles) / minutes;
+    state.counters["hell_or_beyond_per_minute"] = double(hard) / minutes;
+    state.counters["classifications_per_second"] = double(calls) / (minutes * 60);
 }
 BENCHMARK(BM_Harvest)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->MinTime(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -48,6 +52,7 @@ void BM_QueueAssetBuild(benchmark::State& state) {
         state.counters["games"] = double(r.games.size());
         state.counters["missing"] = double(r.missing);
         state.counters["threads"] = o.threads;
+        state.counters["seconds"] = r.seconds;
     }
 }
 BENCHMARK(BM_QueueAssetBuild)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
