@@ -58,17 +58,15 @@ bool Puzzle::puzzle_is_solved() const {
 
 namespace {
 
-// Digits held by exactly one cell of the house that starts at first.
-uint32_t held_once(const PUZZLE_CELL* first, int k) {
+// Counts digits per house in one pass: after add(), `once` holds the digits
+// seen in exactly one cell.
+struct OnceMask {
     uint32_t once = 0, more = 0;
-    const PUZZLE_CELL* c = first;
-    do {
-        more |= once & c->marks;
-        once = (once | c->marks) & ~more;
-        c = c->next(k);
-    } while (c != first);
-    return once;
-}
+    void add(uint32_t m) {
+        more |= once & m;
+        once = (once | m) & ~more;
+    }
+};
 
 // Which cells can make a hidden single at all: a digit of the cell that no
 // other cell of one of its houses holds. Cells outside this are exactly the
@@ -78,12 +76,16 @@ struct HiddenSingleFilter {
     uint32_t once[DIM_COUNT][9];
     bool x;
     explicit HiddenSingleFilter(const Puzzle& p) : x(p.adjacency == ADJACENCY_X) {
-        for (int k = DIM_GROUP; k <= DIM_COL; ++k)
-            for (int h = 0; h < 9; ++h) once[k][h] = held_once(p.firstInDim[k][h], k);
-        if (x) {
-            once[DIM_MAIN_DIAG][0] = held_once(p.firstInDim[DIM_MAIN_DIAG][0], DIM_MAIN_DIAG);
-            once[DIM_ANTI_DIAG][0] = held_once(p.firstInDim[DIM_ANTI_DIAG][0], DIM_ANTI_DIAG);
+        OnceMask m[DIM_COUNT][9];
+        for (const PUZZLE_CELL& c : p.cells) {
+            m[DIM_GROUP][c.group].add(c.marks);
+            m[DIM_ROW][c.row].add(c.marks);
+            m[DIM_COL][c.col].add(c.marks);
+            if (x && c.mainDiagonal == 0) m[DIM_MAIN_DIAG][0].add(c.marks);
+            if (x && c.antiDiagonal == 0) m[DIM_ANTI_DIAG][0].add(c.marks);
         }
+        for (int k = 0; k < DIM_COUNT; ++k)
+            for (int h = 0; h < 9; ++h) once[k][h] = m[k][h].once;
     }
     bool may_succeed(const PUZZLE_CELL& c) const {
         uint32_t alone = once[DIM_GROUP][c.group] | once[DIM_ROW][c.row] | once[DIM_COL][c.col];
