@@ -45,9 +45,7 @@ const char* const kDescriptions[18] = {
 constexpr const char* kQuickieDescription = "Quickie \u2014 Naked Singles only";
 constexpr const char* kContradictDescription = "No solution \u2014 the given digits contradict";
 
-// The engine's own ladder is not linked in yet; until then every level is
-// stuck and the completion count decides alone.
-int engine_ladder(Puzzle&, METHOD_TYPE) { return 2; }
+int engine_ladder(Puzzle& p, METHOD_TYPE m) { return p.solve(m); }
 
 std::atomic<ClassifyLadder> g_ladder{nullptr};
 
@@ -78,17 +76,13 @@ void setup_for_classify(Puzzle& p, MAP_TYPE map, ADJACENCY_TYPE adj, const int c
         for (int c = 0; c < 9; ++c) g[r][c] = groups[r][c];
     p.setup(g);
     for (int i = 0; i < 81; ++i) {
-        PUZZLE_CELL& cell = p.cells[i];
         int d = clues[i / 9][i % 9];
         if (d >= 1 && d <= 9) {
-            cell.given = 1;
-            cell.digit = 1 << d;
-            cell.marks = static_cast<uint32_t>(cell.digit);
-        } else {
-            cell.given = 0;
-            cell.marks = kAllMarks;
+            p.cells[i].given = 1;
+            p.cells[i].digit = 1 << d;
         }
     }
+    p.apply_mask();
     p.define_are_neighbors_array();
     std::memset(p.houseMeetsGroup, 0, sizeof p.houseMeetsGroup);
     for (const PUZZLE_CELL& cell : p.cells) {
