@@ -468,3 +468,43 @@ TEST(Classify, NameTables) {
     counters[19] = 1;  // not a level of its own: ranks above all
     EXPECT_EQ(hardest_method_used(counters), DOUBLE_FINNED_FISH);
 }
+
+// Every level index gets its name and description: a scripted ladder fixes all
+// open cells at the level under test.
+TEST(Classify, NameAndDescriptionOfEveryLevel) {
+    const char* names[17] = {"easy",     "moderately_easy", "moderate", "moderately_hard", "hard",     "hard",
+                             "vicious",  "vicious",         "fiendish", "fiendish",        "fiendish", "fiendish",
+                             "hell",     "hell",            "hell",     "beyond_hell",     "beyond_hell"};
+    const char* descriptions[17] = {
+        "Easy \u2014 Naked Singles only",     "Moderately Easy \u2014 Hidden Singles",
+        "Moderate \u2014 Locked Candidates / Naked Pair", "Moderately Hard \u2014 Hidden/Naked Triple-Quad",
+        "Hard \u2014 Double Restriction",     "Hard \u2014 X-Wing",
+        "Vicious \u2014 Swordfish",           "Vicious \u2014 Turbot family",
+        "Fiendish \u2014 XY-Wing / XYZ-Wing", "Fiendish \u2014 W-Wing",
+        "Fiendish \u2014 Jellyfish",          "Fiendish \u2014 X-Chain",
+        "Hell \u2014 XY-Chain",               "Hell \u2014 ALS",
+        "Hell \u2014 Franken Fish",           "Beyond Hell \u2014 Forcing Net",
+        "Beyond Hell \u2014 Brute Force"};
+    // 23 clues, unique: below the quickie threshold, and the count finds one solution.
+    const std::string clues = "...5.7.8..5.1......2......4........94.....3.5..9.3.6....3.28.9.7....5...8....1.2.";
+    std::vector<int> open;
+    for (int i = 0; i < 81; ++i)
+        if (clues[i] == '.') open.push_back(i);
+    Grids g = grids(clues, kBox);
+    for (int li = 0; li <= kNSolveLevels; ++li) {
+        SCOPED_TRACE(li);
+        Script s;
+        s.solution = kBoxSolution;
+        if (li < kNSolveLevels) s.cells[kSolveLevels[li]] = open;  // at 16 logic fixes nothing: the count does
+        g_script = &s;
+        set_classify_ladder(&scripted);
+        int t = -1;
+        ClassifyResult r = classify_puzzle_best_orientation(MAP_SQUARE, ADJACENCY_REGULAR, g.clues, g.groups, 0, &t);
+        set_classify_ladder(nullptr);
+        EXPECT_EQ(r.li, li);
+        EXPECT_STREQ(r.name, names[li]);
+        EXPECT_STREQ(r.description, descriptions[li]);
+        EXPECT_EQ(solution_of(r), kBoxSolution);
+        EXPECT_EQ(r.cellTechniques[open[0]], li < kNSolveLevels ? kSolveLevels[li] : BRUTE_FORCE);
+    }
+}
