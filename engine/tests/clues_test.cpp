@@ -307,10 +307,18 @@ TEST(ClueReport, FailureTalliesEveryAttempt) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(p->make_puzzle(Puzzle::QUALITY_HIGH), -3);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "make_puzzle FAILED -3: itries=200/200 timeout=no technique=3 difficulty=4 too_many_clues={ } "
-              "wrong_technique=200 no_removable=0 min_clues=26 max_allowed=26\n"
-              "  technique_totals: by_mult=0 dbl_restr=0 x_wing=0 x_chain=0 xy_chain=0 als=0\n");
+    // Now and then a clue set lets a subset step fire before it stalls: that
+    // attempt counts as "no removable" instead of "wrong technique".
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        err, m,
+        std::regex("make_puzzle FAILED -3: itries=200/200 timeout=no technique=3 difficulty=4 too_many_clues=\\{ \\} "
+                   "wrong_technique=(\\d+) no_removable=(\\d+) min_clues=26 max_allowed=26\n"
+                   "  technique_totals: by_mult=(\\d+) dbl_restr=(\\d+) x_wing=0 x_chain=0 xy_chain=0 als=0\n")))
+        << err;
+    EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]), 200);
+    EXPECT_EQ(std::stoi(m[3]) % 2, 0);
+    EXPECT_EQ(std::stoi(m[2]) == 0, std::stoi(m[3]) == 0);
 }
 
 // Clue sets under the 180-degree rotation, found offline for the solutions
@@ -465,30 +473,41 @@ TEST(ClueGeneration, SteeredFirstAttemptIsTheWantedClueSet) {
 
 TEST(ClueGeneration, CancelAfterASuccessDependsOnTheLevel) {
     // The first attempt is steered to a puzzle that rates above 0; the cancel
-    // arrives while the remaining tries (2000 at these levels) still run.
+    // arrives while the remaining tries (2000 at these levels) still run. A
+    // run that a busy machine lets finish before the cancel proves nothing
+    // and is made again.
     const SteeredPuzzle& sp = kSteered[4];  // square, needs an X-wing, 25 clues
     for (int level : {5, 7}) {
         SCOPED_TRACE(level);
-        auto p = solution_board(kKinds[sp.kind], level);
-        inject_draws(steering_draws(*p, sp.clues));
-        std::thread canceller([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            p->set_cancelled(1);
-        });
-        testing::internal::CaptureStderr();
-        const int r = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_SQUARE);
-        const std::string err = testing::internal::GetCapturedStderr();
-        canceller.join();
-        if (level < 7) {
-            // Below level 7 a cancelled run gives nothing back.
-            EXPECT_EQ(r, -4);
-            EXPECT_EQ(err, "");
-        } else {
-            // From level 7 on, a best puzzle within 2 clues of the target is kept.
-            EXPECT_EQ(r, 25);
-            EXPECT_EQ(p->count_mask(), 25);
-            EXPECT_EQ(err.rfind("make_puzzle: itries=", 0), 0u) << err;
+        bool seen = false;
+        for (int round = 0; round < 5 && !seen; ++round) {
+            auto p = solution_board(kKinds[sp.kind], level);
+            inject_draws(steering_draws(*p, sp.clues));
+            std::thread canceller([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                p->set_cancelled(1);
+            });
+            testing::internal::CaptureStderr();
+            const int r = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_SQUARE);
+            const std::string err = testing::internal::GetCapturedStderr();
+            canceller.join();
+            if (level < 7) {
+                // Below level 7 a cancelled run gives nothing back.
+                if (r > 0) continue;
+                EXPECT_EQ(r, -4);
+                EXPECT_EQ(err, "");
+            } else {
+                // From level 7 on, a best puzzle within 2 clues of the target is
+                // kept; the report shows the tries cut short.
+                ASSERT_EQ(r, 25) << err;
+                EXPECT_EQ(p->count_mask(), 25);
+                std::smatch m;
+                ASSERT_TRUE(std::regex_search(err, m, std::regex("^make_puzzle: itries=(\\d+)/2000 "))) << err;
+                if (std::stoi(m[1]) == 2000) continue;
+            }
+            seen = true;
         }
+        EXPECT_TRUE(seen) << "the cancel never arrived during a run";
     }
 }
 

@@ -92,8 +92,8 @@ TEST(Solver, CancelBeforeSolveLeavesBoardAlone) {
 }
 
 TEST(Solver, CancelFromAnotherThreadStopsALongRun) {
-    // Level 26 on many 17-clue puzzles takes a while; a cancel request ends
-    // the current solve with 5 and every later one at once.
+    // Solves run until a cancel request from another thread ends the current
+    // one with 5 (and every later one at once).
     auto p = new_puzzle();
     std::vector<std::string> lines = fixture_lines("sudoku17.txt");
     std::atomic<bool> started{false};
@@ -103,9 +103,9 @@ TEST(Solver, CancelFromAnotherThreadStopsALongRun) {
         p->set_cancelled(1);
     });
     int last = -1;
-    for (int round = 0; round < 50 && last != 5; ++round)
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (last != 5 && std::chrono::steady_clock::now() < give_up)
         for (const std::string& clues : lines) {
-            p->set_cancelled(p->is_cancelled());
             load_clues(*p, clues);
             started = true;
             last = p->solve(FORCING_NET);
