@@ -297,8 +297,13 @@ struct Puzzle {
     static const int32_t set_bit_array[1024];
     // The ladder level tried before m (the next easier technique).
     static int lower_level(int m);
+    // Runs the ladder up to and including technique m: 0 solved, 1 or 2
+    // stuck, 5 cancelled; counters[] describe this solve (28: unfinished,
+    // 29: clue count). An id the dispatcher does not know ends the process
+    // with status 5 once the ladder reaches it.
     int solve(int m);
     int solve_by_recursion(int m);
+    // One application of technique m; true when it removed a candidate.
     bool simplify(int m);
     bool simplify_once_by_cells(int m);
     void reset_solver();
@@ -316,6 +321,9 @@ struct Puzzle {
     static const int32_t rating_coefficients[8][28];
     // The active parameter atom of this puzzle's level and kind (24 values).
     const int32_t* active_atom() const;
+    // Puzzle of `level` from the solution in the cells (solving state); both
+    // arguments are ignored. Returns the target clue count, -3 when no attempt
+    // rated above 0, -4 when cancelled. Frees the neighbour matrix.
     int construct_puzzle(UI_QUALITY quality, MAP_TYPE map);
     int make_puzzle(UI_QUALITY quality);
     int make_solvable_puzzle();
