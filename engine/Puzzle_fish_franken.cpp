@@ -35,31 +35,40 @@ inline uint32_t union_of_masks(const uint32_t* perPosition, uint32_t positions) 
     return m;
 }
 
-}  // namespace
-
-bool Puzzle::simplify_once_franken_fish_for_digit(unsigned bit, int nLines, int nGroups, int lists[3][9]) {
-    for (const FRANKEN_PATTERN& p : franken_patterns) {
-        if (std::max(p.baseLines, p.coverLines) > nLines || std::max(p.baseGroups, p.coverGroups) > nGroups)
-            continue;
-        for (DIMENSION d : {DIM_ROW, DIM_COL}) {
-            const bool hit = p.baseGroups == 0 ? simplify_franken_defining_lines_only(bit, nLines, nGroups, lists, p, d)
-                                               : simplify_franken_secondary_lines_only(bit, nLines, nGroups, lists, p, d);
-            if (hit) return true;
+// What one digit's franken search reads of the board, gathered once per digit
+// since the board does not change until a shape eliminates.
+struct FrankenDigit {
+    fish::DigitMap map;
+    uint32_t groupsMet[3][9];  // by line kind (rows, columns): groups_met_by_lines
+    bool metReady[3] = {};
+    const uint32_t* groups_met(const Puzzle& p, DIMENSION kind, const int lists[3][9], int nLines, int nGroups) {
+        if (!metReady[kind]) {
+            groups_met_by_lines(p, kind, lists[kind], nLines, lists[DIM_GROUP], nGroups, groupsMet[kind]);
+            metReady[kind] = true;
         }
+        return groupsMet[kind];
     }
-    return false;
+};
+
+// Whether some k-subset of the positions in `avail` contains `need` and, when
+// `mustMeet` is set, meets `meet`: the test the subset loops apply one by one,
+// answered for all of them at once so that a loop with no match is skipped.
+inline bool some_subset_fits(uint32_t avail, int k, uint32_t need, bool mustMeet, uint32_t meet) {
+    if (!fish::contains(avail, need)) return false;
+    const int nNeed = fish::count_positions(need);
+    if (nNeed > k || fish::count_positions(avail) < k) return false;
+    if (!mustMeet || (need & meet)) return true;
+    return nNeed < k && (avail & ~need & meet) != 0;
 }
 
-bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
-                                                  FRANKEN_PATTERN pattern, DIMENSION d) {
+bool defining_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines, int nGroups, int lists[3][9],
+                         Puzzle::FRANKEN_PATTERN pattern, DIMENSION d) {
     const DIMENSION c = cross_kind(d);
-    fish::DigitMap map;
-    fish::map_digit(*this, bit, map);
+    const fish::DigitMap& map = fd.map;
     const CellSet* baseLines = map.house[d];
     const CellSet* crossLines = map.house[c];
     const CellSet* groups = map.house[DIM_GROUP];
-    uint32_t groupsMet[9];
-    groups_met_by_lines(*this, c, lists[c], nLines, lists[DIM_GROUP], nGroups, groupsMet);
+    const uint32_t* groupsMet = fd.groups_met(P, c, lists, nLines, nGroups);
 
     // For each listed base line and each listed cross line, the group (as a
     // bit of its list position) of their common cell when it holds the digit;
@@ -76,20 +85,20 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
         for (int x = 0; x < nLines; ++x) {
             listed[lists[c][x]] = true;
             const int i = d == DIM_ROW ? lists[d][b] * 9 + lists[c][x] : lists[c][x] * 9 + lists[d][b];
-            if ((map.holds >> i) & 1) atCross[b][x] = groupBit[cells[i].group];
+            if ((map.holds >> i) & 1) atCross[b][x] = groupBit[P.cells[i].group];
         }
         for (int x = 0; x < 9; ++x) {
             if (listed[x]) continue;
             const int i = d == DIM_ROW ? lists[d][b] * 9 + x : x * 9 + lists[d][b];
-            if ((map.holds >> i) & 1) offCross[b] |= groupBit[cells[i].group];
+            if ((map.holds >> i) & 1) offCross[b] |= groupBit[P.cells[i].group];
         }
     }
 
     const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
     const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.coverGroups);
     const uint32_t allLines = (1u << nLines) - 1;
+    const uint32_t allGroups = (1u << nGroups) - 1;
     for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
-        const CellSet base = fish::union_at(baseLines, lists[d], basePick);
         // Per listed cross line, the groups that must cover the base
         // candidates on it when the line is not chosen; a line with a
         // candidate in an unlisted group must be chosen. Candidates on
@@ -108,16 +117,32 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
                 mustLines |= 1u << x;
                 groupsPerLine[x] &= ~kUnlisted;
             }
-        const CellSet outside = map.holds & ~base;  // what a cover set could lose
-        const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
-        const uint32_t groupsLosing = fish::positions_meeting(groups, lists[DIM_GROUP], nGroups, outside);
+        // Unions of groupsPerLine over any set of positions, looked up in two
+        // halves (positions 0-4 and 5-8).
+        uint32_t lowUnion[32], highUnion[16];
+        lowUnion[0] = highUnion[0] = 0;
+        for (uint32_t m = 1; m < 32; ++m) lowUnion[m] = lowUnion[m & (m - 1)] | groupsPerLine[__builtin_ctz(m)];
+        for (uint32_t m = 1; m < 16; ++m) highUnion[m] = highUnion[m & (m - 1)] | groupsPerLine[5 + __builtin_ctz(m)];
+        bool outsideReady = false;
+        CellSet base = 0, outside = 0;
+        uint32_t linesLosing = 0, groupsLosing = 0;
         for (const uint16_t linePick : lineSubsets) {
             if (!fish::contains(linePick, mustLines)) continue;
             // Groups that must be chosen to cover what the lines leave.
-            const uint32_t needGroups = groupsAlways | union_of_masks(groupsPerLine, allLines & ~linePick);
+            const uint32_t rest = allLines & ~linePick;
+            const uint32_t needGroups = groupsAlways | lowUnion[rest & 31] | highUnion[rest >> 5];
             if (fish::count_positions(needGroups) > pattern.coverGroups) continue;
+            if (!outsideReady) {
+                base = fish::union_at(baseLines, lists[d], basePick);
+                outside = map.holds & ~base;  // what a cover set could lose
+                linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
+                groupsLosing = fish::positions_meeting(groups, lists[DIM_GROUP], nGroups, outside);
+                outsideReady = true;
+            }
             const uint32_t overlapping = union_of_masks(groupsMet, linePick);
             const bool linesLose = (linePick & linesLosing) != 0;
+            if (!some_subset_fits(allGroups & ~overlapping, pattern.coverGroups, needGroups, !linesLose, groupsLosing))
+                continue;
             for (const uint16_t groupPick : groupSubsets) {
                 // Cover sets must not overlap.
                 if (groupPick & overlapping) continue;
@@ -125,26 +150,25 @@ bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int 
                 if (!linesLose && !(groupPick & groupsLosing)) continue;
                 const CellSet cover = fish::union_at(crossLines, lists[c], linePick) |
                                       fish::union_at(groups, lists[DIM_GROUP], groupPick);
-                return fish::clear_digit(*this, cover & outside, bit);
+                return fish::clear_digit(P, cover & outside, bit);
             }
         }
     }
     return false;
 }
 
-bool Puzzle::simplify_franken_secondary_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
-                                                   FRANKEN_PATTERN pattern, DIMENSION d) {
+bool secondary_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines, int nGroups, int lists[3][9],
+                          Puzzle::FRANKEN_PATTERN pattern, DIMENSION d) {
     const DIMENSION c = cross_kind(d);
-    fish::DigitMap map;
-    fish::map_digit(*this, bit, map);
+    const fish::DigitMap& map = fd.map;
     const CellSet* baseLines = map.house[d];
     const CellSet* crossLines = map.house[c];
     const CellSet* groups = map.house[DIM_GROUP];
-    uint32_t groupsMet[9];
-    groups_met_by_lines(*this, d, lists[d], nLines, lists[DIM_GROUP], nGroups, groupsMet);
+    const uint32_t* groupsMet = fd.groups_met(P, d, lists, nLines, nGroups);
 
     const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.baseGroups);
     const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
+    const uint32_t allLines = (1u << nLines) - 1;
     for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
         const CellSet lines = fish::union_at(baseLines, lists[d], basePick);
         const uint32_t overlapping = union_of_masks(groupsMet, basePick);
@@ -158,11 +182,43 @@ bool Puzzle::simplify_franken_secondary_lines_only(unsigned bit, int nLines, int
             if (fish::count_positions(needLines) > pattern.coverLines) continue;
             const CellSet outside = map.holds & ~base;
             const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
+            if (!some_subset_fits(allLines, pattern.coverLines, needLines, true, linesLosing)) continue;
             for (const uint16_t coverPick : lineSubsets) {
                 if (!fish::contains(coverPick, needLines) || !(coverPick & linesLosing)) continue;
-                return fish::clear_digit(*this, fish::union_at(crossLines, lists[c], coverPick) & outside, bit);
+                return fish::clear_digit(P, fish::union_at(crossLines, lists[c], coverPick) & outside, bit);
             }
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool Puzzle::simplify_once_franken_fish_for_digit(unsigned bit, int nLines, int nGroups, int lists[3][9]) {
+    FrankenDigit fd;
+    fish::map_digit(*this, bit, fd.map);
+    for (const FRANKEN_PATTERN& p : franken_patterns) {
+        if (std::max(p.baseLines, p.coverLines) > nLines || std::max(p.baseGroups, p.coverGroups) > nGroups)
+            continue;
+        for (DIMENSION d : {DIM_ROW, DIM_COL}) {
+            const bool hit = p.baseGroups == 0 ? defining_lines_only(*this, fd, bit, nLines, nGroups, lists, p, d)
+                                               : secondary_lines_only(*this, fd, bit, nLines, nGroups, lists, p, d);
+            if (hit) return true;
+        }
+    }
+    return false;
+}
+
+bool Puzzle::simplify_franken_defining_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
+                                                  FRANKEN_PATTERN pattern, DIMENSION d) {
+    FrankenDigit fd;
+    fish::map_digit(*this, bit, fd.map);
+    return defining_lines_only(*this, fd, bit, nLines, nGroups, lists, pattern, d);
+}
+
+bool Puzzle::simplify_franken_secondary_lines_only(unsigned bit, int nLines, int nGroups, int lists[3][9],
+                                                   FRANKEN_PATTERN pattern, DIMENSION d) {
+    FrankenDigit fd;
+    fish::map_digit(*this, bit, fd.map);
+    return secondary_lines_only(*this, fd, bit, nLines, nGroups, lists, pattern, d);
 }
