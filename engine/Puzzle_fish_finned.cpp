@@ -97,22 +97,62 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
     uint32_t meetsFinGroup = 0;
     for (int i = 0; i < nCover; ++i)
         if (houseMeetsGroup[coverKind - 1][cover[i]][finGroup]) meetsFinGroup |= 1u << i;
+    const int leadingFinLines = __builtin_ctz(~meetsFinGroup);
+    if (leadingFinLines == 0) return false;  // every subset's first line misses the group
+
+    // Per base line, the cover lines (by house number) where it holds the
+    // digit, and per cover house its position bit in the list (0: unlisted):
+    // a base choice's needed and losing cover lines come from nine-bit masks.
+    uint32_t crossHeld[9] = {};
+    for (int i = 0; i < kCells; ++i)
+        if ((map.holds >> i) & 1) {
+            const int row = i / 9, col = i % 9;
+            if (baseKind == DIM_ROW)
+                crossHeld[row] |= 1u << col;
+            else
+                crossHeld[col] |= 1u << row;
+        }
+    uint32_t coverPosition[9] = {};
+    for (int i = 0; i < nCover; ++i) coverPosition[cover[i]] = 1u << i;
 
     for (int s = 3; s <= maxSize; ++s) {
         const fish::Subsets coverSubsets = fish::subsets(nCover, s);
         // The first base line (the fin's line when it is still open) is in every fish.
         for (const uint16_t rest : fish::subsets(nBase - 1, s - 1)) {
             const uint32_t basePick = 1u | (uint32_t(rest) << 1);
-            const CellSet lines = fish::union_at(baseCells, base, basePick);
-            uint32_t need;
-            if (!fish::positions_touching(coverCells, cover, nCover, lines & map.holds, need)) continue;
+            uint32_t chosen = 0, heldIn = 0;
+            for (uint32_t b = basePick; b; b &= b - 1) {
+                const int h = base[__builtin_ctz(b)];
+                chosen |= 1u << h;
+                heldIn |= crossHeld[h];
+            }
+            // Cover lines that must all be chosen; none when a candidate lies
+            // on an unlisted one.
+            uint32_t need = 0;
+            bool coverable = true;
+            for (uint32_t x = heldIn; x; x &= x - 1) {
+                const uint32_t pos = coverPosition[__builtin_ctz(x)];
+                if (!pos) coverable = false;
+                need |= pos;
+            }
+            if (!coverable) continue;
             if (fish::count_positions(need) > s) continue;
-            const uint32_t losing = fish::positions_meeting(coverCells, cover, nCover, map.holds & ~lines);
+            // Cover lines holding the digit off the chosen base lines.
+            uint32_t heldOut = 0;
+            for (uint32_t h = ~chosen & 511; h; h &= h - 1) heldOut |= crossHeld[__builtin_ctz(h)];
+            uint32_t losing = 0;
+            for (uint32_t x = heldOut; x; x &= x - 1) losing |= coverPosition[__builtin_ctz(x)];
+            // The loop below takes a subset that holds `need`, meets `losing`
+            // and starts inside the run of lines through the fin group; when
+            // no subset can, it is skipped.
+            if (!(need & losing) && (fish::count_positions(need) >= s || !(losing & ~need))) continue;
+            if (need && __builtin_ctz(need) >= leadingFinLines && fish::count_positions(need) >= s) continue;
             for (const uint16_t coverPick : coverSubsets) {
                 // Cover lines through the fin group stand first; once the lowest
                 // chosen line misses the group, so do all later subsets.
                 if (!(meetsFinGroup & (1u << __builtin_ctz(coverPick)))) break;
                 if (!fish::contains(coverPick, need) || !(coverPick & losing)) continue;
+                const CellSet lines = fish::union_at(baseCells, base, basePick);
                 return fish::clear_digit(*this, fish::union_at(coverCells, cover, coverPick) & map.holds & ~lines, bit);
             }
         }

@@ -117,20 +117,45 @@ bool defining_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines, 
                 mustLines |= 1u << x;
                 groupsPerLine[x] &= ~kUnlisted;
             }
-        // Unions of groupsPerLine over any set of positions, looked up in two
-        // halves (positions 0-4 and 5-8).
+        // Every cover group stands for itself: more needed ones than that
+        // rule out every line choice.
+        if (fish::count_positions(groupsAlways) > pattern.coverGroups) continue;
+        // Unions of groupsPerLine over the unchosen lines: with one line
+        // chosen, the union of all but one position (from prefix and suffix
+        // unions); otherwise looked up in two halves (positions 0-4 and 5-8).
         uint32_t lowUnion[32], highUnion[16];
-        lowUnion[0] = highUnion[0] = 0;
-        for (uint32_t m = 1; m < 32; ++m) lowUnion[m] = lowUnion[m & (m - 1)] | groupsPerLine[__builtin_ctz(m)];
-        for (uint32_t m = 1; m < 16; ++m) highUnion[m] = highUnion[m & (m - 1)] | groupsPerLine[5 + __builtin_ctz(m)];
+        uint32_t allButOne[9];
+        if (pattern.coverLines <= 1) {
+            uint32_t prefix = 0;
+            for (int x = 0; x < nLines; ++x) {
+                allButOne[x] = prefix;
+                prefix |= groupsPerLine[x];
+            }
+            uint32_t suffix = 0;
+            for (int x = nLines - 1; x >= 0; --x) {
+                allButOne[x] |= suffix;
+                suffix |= groupsPerLine[x];
+            }
+            lowUnion[0] = prefix;  // no line chosen: all of them
+        } else {
+            lowUnion[0] = highUnion[0] = 0;
+            for (uint32_t m = 1; m < 32; ++m) lowUnion[m] = lowUnion[m & (m - 1)] | groupsPerLine[__builtin_ctz(m)];
+            for (uint32_t m = 1; m < 16; ++m)
+                highUnion[m] = highUnion[m & (m - 1)] | groupsPerLine[5 + __builtin_ctz(m)];
+        }
         bool outsideReady = false;
         CellSet base = 0, outside = 0;
         uint32_t linesLosing = 0, groupsLosing = 0;
         for (const uint16_t linePick : lineSubsets) {
             if (!fish::contains(linePick, mustLines)) continue;
             // Groups that must be chosen to cover what the lines leave.
-            const uint32_t rest = allLines & ~linePick;
-            const uint32_t needGroups = groupsAlways | lowUnion[rest & 31] | highUnion[rest >> 5];
+            uint32_t needGroups = groupsAlways;
+            if (pattern.coverLines > 1) {
+                const uint32_t rest = allLines & ~linePick;
+                needGroups |= lowUnion[rest & 31] | highUnion[rest >> 5];
+            } else {
+                needGroups |= linePick ? allButOne[__builtin_ctz(linePick)] : lowUnion[0];
+            }
             if (fish::count_positions(needGroups) > pattern.coverGroups) continue;
             if (!outsideReady) {
                 base = fish::union_at(baseLines, lists[d], basePick);
