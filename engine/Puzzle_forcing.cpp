@@ -6,7 +6,11 @@
 
 namespace {
 
-inline int candidate_count(uint32_t marks) { return __builtin_popcount(marks); }
+// Candidate masks fit the bit-count table; the portable builds have no
+// popcount instruction and would call out for every count.
+inline int candidate_count(uint32_t marks) {
+    return marks < 2048 ? Puzzle::set_bit_array[marks >> 1] + static_cast<int>(marks & 1) : __builtin_popcount(marks);
+}
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 namespace ring_walk {
 
-inline int count_of(uint32_t mask) { return __builtin_popcount(mask & kAllMarks); }
+inline int count_of(uint32_t mask) { return Puzzle::set_bit_array[(mask & kAllMarks) >> 1]; }
 
 // A cell is open unless its mask holds exactly one digit.
 inline bool is_open(const PUZZLE_CELL* c) { return count_of(c->marks) != 1; }
