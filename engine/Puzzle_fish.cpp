@@ -115,29 +115,45 @@ bool Puzzle::simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, 
     const CellSet* rowCells = map.house[DIM_ROW];
     const CellSet* colCells = map.house[DIM_COL];
 
+    // Per row, the columns (by number) where it holds the digit, and per
+    // column its position bit in the list (0: unlisted): a row choice's
+    // needed and leaking columns come from nine-bit masks.
+    uint32_t colsHeld[9] = {};
+    for (int i = 0; i < kCells; ++i)
+        if ((map.holds >> i) & 1) colsHeld[i / 9] |= 1u << (i % 9);
+    const fish::PositionMap colPosition(cols, nCols);
+
     for (int s = lo; s <= hi; ++s) {
         const bool rowsOnly = rowsOnlyAtLargest && s == hi;
         const fish::Subsets colSubsets = fish::subsets(nCols, s);
         for (const uint16_t rowPick : fish::subsets(nRows, s)) {
-            const CellSet rowSet = fish::union_at(rowCells, rows, rowPick);
-            const CellSet rowHolds = rowSet & map.holds;
+            uint32_t chosen = 0, heldIn = 0;
+            for (uint32_t b = rowPick; b; b &= b - 1) {
+                const int r = rows[__builtin_ctz(b)];
+                chosen |= 1u << r;
+                heldIn |= colsHeld[r];
+            }
             // Columns that must all be chosen to cover the rows' candidates.
-            uint32_t needCols;
-            const bool rowsCoverable = fish::positions_touching(colCells, cols, nCols, rowHolds, needCols);
+            const bool rowsCoverable = !(heldIn & ~colPosition.listed);
+            const uint32_t needCols = colPosition(heldIn);
             // Columns holding the digit outside the chosen rows.
-            const uint32_t colsLeak = fish::positions_meeting(colCells, cols, nCols, map.holds & ~rowSet);
+            uint32_t heldOut = 0;
+            for (uint32_t r = ~chosen & 511; r; r &= r - 1) heldOut |= colsHeld[__builtin_ctz(r)];
+            const uint32_t colsLeak = colPosition(heldOut);
             for (const uint16_t colPick : colSubsets) {
                 const bool rowsCovered = rowsCoverable && fish::contains(colPick, needCols);
                 const bool colsLeaking = (colPick & colsLeak) != 0;
                 // Rows as base: the rows' candidates lie in the chosen columns,
                 // which hold the digit elsewhere too.
                 if (rowsCovered && colsLeaking) {
+                    const CellSet rowSet = fish::union_at(rowCells, rows, rowPick);
                     const CellSet colSet = fish::union_at(colCells, cols, colPick);
                     return fish::clear_digit(*this, colSet & map.holds & ~rowSet, bit);
                 }
                 if (rowsOnly) continue;
                 // Columns as base: the same with the kinds swapped.
                 if (!colsLeaking && !rowsCovered) {
+                    const CellSet rowHolds = fish::union_at(rowCells, rows, rowPick) & map.holds;
                     const CellSet colSet = fish::union_at(colCells, cols, colPick);
                     return fish::clear_digit(*this, rowHolds & ~colSet, bit);
                 }

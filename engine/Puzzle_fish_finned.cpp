@@ -112,8 +112,7 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
             else
                 crossHeld[col] |= 1u << row;
         }
-    uint32_t coverPosition[9] = {};
-    for (int i = 0; i < nCover; ++i) coverPosition[cover[i]] = 1u << i;
+    const fish::PositionMap coverPosition(cover, nCover);
 
     for (int s = 3; s <= maxSize; ++s) {
         const fish::Subsets coverSubsets = fish::subsets(nCover, s);
@@ -128,20 +127,13 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
             }
             // Cover lines that must all be chosen; none when a candidate lies
             // on an unlisted one.
-            uint32_t need = 0;
-            bool coverable = true;
-            for (uint32_t x = heldIn; x; x &= x - 1) {
-                const uint32_t pos = coverPosition[__builtin_ctz(x)];
-                if (!pos) coverable = false;
-                need |= pos;
-            }
-            if (!coverable) continue;
+            if (heldIn & ~coverPosition.listed) continue;
+            const uint32_t need = coverPosition(heldIn);
             if (fish::count_positions(need) > s) continue;
             // Cover lines holding the digit off the chosen base lines.
             uint32_t heldOut = 0;
             for (uint32_t h = ~chosen & 511; h; h &= h - 1) heldOut |= crossHeld[__builtin_ctz(h)];
-            uint32_t losing = 0;
-            for (uint32_t x = heldOut; x; x &= x - 1) losing |= coverPosition[__builtin_ctz(x)];
+            const uint32_t losing = coverPosition(heldOut);
             // The loop below takes a subset that holds `need`, meets `losing`
             // and starts inside the run of lines through the fin group; when
             // no subset can, it is skipped.

@@ -105,8 +105,8 @@ struct RestrictionFilter {
     bool x;
     explicit RestrictionFilter(const Puzzle& p) : x(p.adjacency == ADJACENCY_X) {
         for (const PUZZLE_CELL& c : p.cells)
-            for (int d = 1; d <= 9; ++d) {
-                if (!(c.marks & (1u << d))) continue;
+            for (uint32_t held = c.marks & kAllMarks; held; held &= held - 1) {
+                const int d = __builtin_ctz(held);
                 lineGroups[0][d][c.row] |= static_cast<uint16_t>(1u << c.group);
                 lineGroups[1][d][c.col] |= static_cast<uint16_t>(1u << c.group);
                 groupLines[0][d][c.group] |= static_cast<uint16_t>(1u << c.row);
@@ -116,8 +116,8 @@ struct RestrictionFilter {
     bool may_succeed(const PUZZLE_CELL& c) const {
         if (x && (c.mainDiagonal == 0 || c.antiDiagonal == 0)) return true;
         const unsigned g = 1u << c.group;
-        for (int d = 1; d <= 9; ++d) {
-            if (!(c.marks & (1u << d))) continue;
+        for (uint32_t held = c.marks & kAllMarks; held; held &= held - 1) {
+            const int d = __builtin_ctz(held);
             for (int i = 0; i < 2; ++i) {
                 const unsigned line = 1u << (i == 0 ? c.row : c.col);
                 const unsigned groups = lineGroups[i][d][i == 0 ? c.row : c.col];

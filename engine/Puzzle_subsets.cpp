@@ -238,11 +238,16 @@ bool Puzzle::double_restriction_for_lines_and_groups(int k, int line1, int line2
 int Puzzle::determine_unsolved_houses_for_digit(DIMENSION k, int* out, unsigned bit) {
     int n = 0;
     for (int h = 0; h < houses_in_dim(k); ++h) {
-        bool found = false;
-        for_house(*this, k, h, [&](PUZZLE_CELL* c) {
-            if ((c->marks & bit) && unsolved(c)) found = true;
-        });
-        if (found) out[n++] = h;
+        // Stops at the first open cell holding the digit.
+        PUZZLE_CELL* const first = firstInDim[k][h];
+        PUZZLE_CELL* c = first;
+        do {
+            if ((c->marks & bit) && unsolved(c)) {
+                out[n++] = h;
+                break;
+            }
+            c = c->next(k);
+        } while (c != first);
     }
     return n;
 }

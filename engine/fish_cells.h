@@ -135,4 +135,22 @@ inline int count_positions(uint32_t positions) {
 
 inline bool contains(uint32_t set, uint32_t part) { return (set & part) == part; }
 
+// Maps nine-bit masks of house numbers to masks of their positions in a list
+// (unlisted houses give nothing), by two table look-ups.
+struct PositionMap {
+    uint32_t low[32], high[16];
+    uint32_t listed = 0;  // house numbers in the list
+    PositionMap(const int* list, int n) {
+        uint32_t at[9] = {};
+        for (int i = 0; i < n; ++i) {
+            at[list[i]] |= 1u << i;
+            listed |= 1u << list[i];
+        }
+        low[0] = high[0] = 0;
+        for (uint32_t m = 1; m < 32; ++m) low[m] = low[m & (m - 1)] | at[__builtin_ctz(m)];
+        for (uint32_t m = 1; m < 16; ++m) high[m] = high[m & (m - 1)] | at[5 + __builtin_ctz(m)];
+    }
+    uint32_t operator()(uint32_t houses) const { return low[houses & 31] | high[(houses >> 5) & 15]; }
+};
+
 }  // namespace fish
