@@ -90,10 +90,6 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
                                                DIMENSION coverKind, int nCover, int* cover, int finGroup) {
     const int maxSize = std::min({nBase, nCover, 5});
     if (maxSize < 3) return false;
-    fish::DigitMap map;
-    fish::map_digit(*this, bit, map);
-    const CellSet* baseCells = map.house[baseKind];
-    const CellSet* coverCells = map.house[coverKind];
     uint32_t meetsFinGroup = 0;
     for (int i = 0; i < nCover; ++i)
         if (houseMeetsGroup[coverKind - 1][cover[i]][finGroup]) meetsFinGroup |= 1u << i;
@@ -105,7 +101,7 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
     // a base choice's needed and losing cover lines come from nine-bit masks.
     uint32_t crossHeld[9] = {};
     for (int i = 0; i < kCells; ++i)
-        if ((map.holds >> i) & 1) {
+        if (cells[i].marks & bit) {
             const int row = i / 9, col = i % 9;
             if (baseKind == DIM_ROW)
                 crossHeld[row] |= 1u << col;
@@ -144,7 +140,10 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
                 // chosen line misses the group, so do all later subsets.
                 if (!(meetsFinGroup & (1u << __builtin_ctz(coverPick)))) break;
                 if (!fish::contains(coverPick, need) || !(coverPick & losing)) continue;
-                const CellSet lines = fish::union_at(baseCells, base, basePick);
+                fish::DigitMap map;
+                fish::map_digit(*this, bit, map);
+                const CellSet lines = fish::union_at(map.house[baseKind], base, basePick);
+                const CellSet* coverCells = map.house[coverKind];
                 return fish::clear_digit(*this, fish::union_at(coverCells, cover, coverPick) & map.holds & ~lines, bit);
             }
         }

@@ -194,17 +194,29 @@ bool secondary_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines,
     const fish::Subsets groupSubsets = fish::subsets(nGroups, pattern.baseGroups);
     const fish::Subsets lineSubsets = fish::subsets(nLines, pattern.coverLines);
     const uint32_t allLines = (1u << nLines) - 1;
+    // The cover lines a base set's candidates touch are the union of what
+    // each base house's candidates touch, and they all lie on listed lines
+    // only when each house's do: per listed group, gathered once.
+    uint32_t groupNeed[9] = {};
+    uint32_t groupsOffList = 0;  // positions of groups with a candidate on an unlisted cover line
+    for (int j = 0; j < nGroups; ++j)
+        if (!fish::positions_touching(crossLines, lists[c], nLines, groups[lists[DIM_GROUP][j]] & map.holds,
+                                      groupNeed[j]))
+            groupsOffList |= 1u << j;
     for (const uint16_t basePick : fish::subsets(nLines, pattern.baseLines)) {
         const CellSet lines = fish::union_at(baseLines, lists[d], basePick);
+        uint32_t lineNeed;
+        if (!fish::positions_touching(crossLines, lists[c], nLines, lines & map.holds, lineNeed)) continue;
+        if (fish::count_positions(lineNeed) > pattern.coverLines) continue;
         const uint32_t overlapping = union_of_masks(groupsMet, basePick);
         for (const uint16_t groupPick : groupSubsets) {
             // Base sets must not overlap.
             if (groupPick & overlapping) continue;
-            const CellSet base = lines | fish::union_at(groups, lists[DIM_GROUP], groupPick);
             // Cover lines that must all be chosen.
-            uint32_t needLines;
-            if (!fish::positions_touching(crossLines, lists[c], nLines, base & map.holds, needLines)) continue;
+            if (groupPick & groupsOffList) continue;
+            const uint32_t needLines = lineNeed | union_of_masks(groupNeed, groupPick);
             if (fish::count_positions(needLines) > pattern.coverLines) continue;
+            const CellSet base = lines | fish::union_at(groups, lists[DIM_GROUP], groupPick);
             const CellSet outside = map.holds & ~base;
             const uint32_t linesLosing = fish::positions_meeting(crossLines, lists[c], nLines, outside);
             if (!some_subset_fits(allLines, pattern.coverLines, needLines, true, linesLosing)) continue;
