@@ -61,6 +61,33 @@ inline bool some_subset_fits(uint32_t avail, int k, uint32_t need, bool mustMeet
     return nNeed < k && (avail & ~need & meet) != 0;
 }
 
+// With one cover group g, the unchosen cross lines may hold groups inside
+// {g} only: every line with another group must be among the chosen ones.
+// Whether some g (or none) leaves at most `coverLines` lines to choose.
+inline bool some_single_group_fits(const uint32_t* groupsPerLine, int nLines, int nGroups, uint32_t groupsAlways,
+                                   uint32_t forced, int coverLines) {
+    uint32_t linesOf[9] = {};  // per group position, the cross lines holding it
+    for (int x = 0; x < nLines; ++x)
+        for (uint32_t g = groupsPerLine[x]; g; g &= g - 1) linesOf[__builtin_ctz(g)] |= 1u << x;
+    // Lines of all groups but one, from prefix and suffix unions.
+    uint32_t butOne[9];
+    uint32_t prefix = 0;
+    for (int g = 0; g < nGroups; ++g) {
+        butOne[g] = prefix;
+        prefix |= linesOf[g];
+    }
+    uint32_t suffix = 0;
+    for (int g = nGroups - 1; g >= 0; --g) {
+        butOne[g] |= suffix;
+        suffix |= linesOf[g];
+    }
+    if (groupsAlways) return fish::count_positions(forced | butOne[__builtin_ctz(groupsAlways)]) <= coverLines;
+    if (fish::count_positions(forced | prefix) <= coverLines) return true;
+    for (int g = 0; g < nGroups; ++g)
+        if (fish::count_positions(forced | butOne[g]) <= coverLines) return true;
+    return false;
+}
+
 bool defining_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines, int nGroups, int lists[3][9],
                          Puzzle::FRANKEN_PATTERN pattern, DIMENSION d) {
     const DIMENSION c = cross_kind(d);
@@ -120,6 +147,15 @@ bool defining_lines_only(Puzzle& P, FrankenDigit& fd, unsigned bit, int nLines, 
         // Every cover group stands for itself: more needed ones than that
         // rule out every line choice.
         if (fish::count_positions(groupsAlways) > pattern.coverGroups) continue;
+        // A cross line left unchosen hands its groups to the cover groups, so
+        // one with more groups than those can hold must be chosen as well.
+        uint32_t forced = mustLines;
+        for (int x = 0; x < nLines; ++x)
+            if (fish::count_positions(groupsPerLine[x] | groupsAlways) > pattern.coverGroups) forced |= 1u << x;
+        if (fish::count_positions(forced) > pattern.coverLines) continue;
+        if (pattern.coverGroups == 1 && !some_single_group_fits(groupsPerLine, nLines, nGroups, groupsAlways, forced,
+                                                               pattern.coverLines))
+            continue;
         // Unions of groupsPerLine over the unchosen lines: with one line
         // chosen, the union of all but one position (from prefix and suffix
         // unions); otherwise looked up in two halves (positions 0-4 and 5-8).
