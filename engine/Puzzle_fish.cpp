@@ -19,6 +19,25 @@ inline void count_digits(const PUZZLE_CELL& c, const int* digits, int n, int* co
         if (c.marks & (1u << digits[i])) ++counts[i];
 }
 
+// Whether the column loop of a row choice can fire at all: some s columns
+// that cover the rows' candidates and hold the digit elsewhere (rows as
+// base), or, unless only rows are tried, some s columns holding it nowhere
+// else that do not cover them (columns as base).
+bool some_column_choice_fires(int nCols, int s, bool rowsCoverable, uint32_t needCols, uint32_t colsLeak,
+                              bool rowsOnly) {
+    if (s > nCols) return false;
+    const uint32_t allCols = (1u << nCols) - 1;
+    const int nNeed = fish::count_positions(needCols);
+    if (rowsCoverable && nNeed <= s && ((needCols & colsLeak) || (nNeed < s && (colsLeak & ~needCols))))
+        return true;
+    if (rowsOnly) return false;
+    const uint32_t quiet = allCols & ~colsLeak;
+    const int nQuiet = fish::count_positions(quiet);
+    if (nQuiet < s) return false;
+    if (!rowsCoverable || !fish::contains(quiet, needCols)) return true;
+    return needCols != 0 && nQuiet - 1 >= s;
+}
+
 }  // namespace
 
 void Puzzle::sort_unsolved_digits(int* digits, int* counts) {
@@ -140,6 +159,7 @@ bool Puzzle::simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, 
             uint32_t heldOut = 0;
             for (uint32_t r = ~chosen & 511; r; r &= r - 1) heldOut |= colsHeld[__builtin_ctz(r)];
             const uint32_t colsLeak = colPosition(heldOut);
+            if (!some_column_choice_fires(nCols, s, rowsCoverable, needCols, colsLeak, rowsOnly)) continue;
             for (const uint16_t colPick : colSubsets) {
                 const bool rowsCovered = rowsCoverable && fish::contains(colPick, needCols);
                 const bool colsLeaking = (colPick & colsLeak) != 0;
