@@ -141,24 +141,24 @@ bool Puzzle::simplify_once_rows_and_cols_for_digit(METHOD_TYPE m, unsigned bit, 
     for (int i = 0; i < kCells; ++i)
         if ((map.holds >> i) & 1) colsHeld[i / 9] |= 1u << (i % 9);
     const fish::PositionMap colPosition(cols, nCols);
+    uint32_t heldAt[9] = {}, rowAt[9] = {};  // per row list position
+    for (int i = 0; i < nRows; ++i) {
+        heldAt[i] = colsHeld[rows[i]];
+        rowAt[i] = 1u << rows[i];
+    }
+    const fish::UnionTable heldByPosition(heldAt), rowsByPosition(rowAt), heldByRow(colsHeld);
 
     for (int s = lo; s <= hi; ++s) {
         const bool rowsOnly = rowsOnlyAtLargest && s == hi;
         const fish::Subsets colSubsets = fish::subsets(nCols, s);
         for (const uint16_t rowPick : fish::subsets(nRows, s)) {
-            uint32_t chosen = 0, heldIn = 0;
-            for (uint32_t b = rowPick; b; b &= b - 1) {
-                const int r = rows[__builtin_ctz(b)];
-                chosen |= 1u << r;
-                heldIn |= colsHeld[r];
-            }
+            const uint32_t chosen = rowsByPosition(rowPick);
+            const uint32_t heldIn = heldByPosition(rowPick);
             // Columns that must all be chosen to cover the rows' candidates.
             const bool rowsCoverable = !(heldIn & ~colPosition.listed);
             const uint32_t needCols = colPosition(heldIn);
             // Columns holding the digit outside the chosen rows.
-            uint32_t heldOut = 0;
-            for (uint32_t r = ~chosen & 511; r; r &= r - 1) heldOut |= colsHeld[__builtin_ctz(r)];
-            const uint32_t colsLeak = colPosition(heldOut);
+            const uint32_t colsLeak = colPosition(heldByRow(~chosen & 511));
             if (!some_column_choice_fires(nCols, s, rowsCoverable, needCols, colsLeak, rowsOnly)) continue;
             for (const uint16_t colPick : colSubsets) {
                 const bool rowsCovered = rowsCoverable && fish::contains(colPick, needCols);

@@ -109,27 +109,28 @@ bool Puzzle::rows_and_cols_with_fins_for_digit(unsigned bit, DIMENSION baseKind,
                 crossHeld[col] |= 1u << row;
         }
     const fish::PositionMap coverPosition(cover, nCover);
+    // The same per base list position, and each position's house as a bit.
+    uint32_t heldAt[9] = {}, houseAt[9] = {};
+    for (int i = 0; i < nBase; ++i) {
+        heldAt[i] = crossHeld[base[i]];
+        houseAt[i] = 1u << base[i];
+    }
+    const fish::UnionTable heldByPosition(heldAt), housesByPosition(houseAt), heldByHouse(crossHeld);
 
     for (int s = 3; s <= maxSize; ++s) {
         const fish::Subsets coverSubsets = fish::subsets(nCover, s);
         // The first base line (the fin's line when it is still open) is in every fish.
         for (const uint16_t rest : fish::subsets(nBase - 1, s - 1)) {
             const uint32_t basePick = 1u | (uint32_t(rest) << 1);
-            uint32_t chosen = 0, heldIn = 0;
-            for (uint32_t b = basePick; b; b &= b - 1) {
-                const int h = base[__builtin_ctz(b)];
-                chosen |= 1u << h;
-                heldIn |= crossHeld[h];
-            }
+            const uint32_t chosen = housesByPosition(basePick);
+            const uint32_t heldIn = heldByPosition(basePick);
             // Cover lines that must all be chosen; none when a candidate lies
             // on an unlisted one.
             if (heldIn & ~coverPosition.listed) continue;
             const uint32_t need = coverPosition(heldIn);
             if (fish::count_positions(need) > s) continue;
             // Cover lines holding the digit off the chosen base lines.
-            uint32_t heldOut = 0;
-            for (uint32_t h = ~chosen & 511; h; h &= h - 1) heldOut |= crossHeld[__builtin_ctz(h)];
-            const uint32_t losing = coverPosition(heldOut);
+            const uint32_t losing = coverPosition(heldByHouse(~chosen & 511));
             // The loop below takes a subset that holds `need`, meets `losing`
             // and starts inside the run of lines through the fin group; when
             // no subset can, it is skipped.

@@ -135,6 +135,18 @@ inline int count_positions(uint32_t positions) {
 
 inline bool contains(uint32_t set, uint32_t part) { return (set & part) == part; }
 
+// Unions of nine values over any nine-bit mask of their indexes, by two
+// table look-ups.
+struct UnionTable {
+    uint32_t low[32], high[16];
+    explicit UnionTable(const uint32_t* v) {
+        low[0] = high[0] = 0;
+        for (uint32_t m = 1; m < 32; ++m) low[m] = low[m & (m - 1)] | v[__builtin_ctz(m)];
+        for (uint32_t m = 1; m < 16; ++m) high[m] = high[m & (m - 1)] | v[5 + __builtin_ctz(m)];
+    }
+    uint32_t operator()(uint32_t m) const { return low[m & 31] | high[(m >> 5) & 15]; }
+};
+
 // Maps nine-bit masks of house numbers to masks of their positions in a list
 // (unlisted houses give nothing), by two table look-ups.
 struct PositionMap {
