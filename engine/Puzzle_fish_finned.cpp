@@ -1,9 +1,8 @@
 // Finned fish: a row/column fish of size 3 to 5 that holds once one or two
-// fin cells of one group are taken away. The fish is searched on a working
-// copy without the fins; only its eliminations inside the fins' group come
-// back to the live board, since only those cells see every fin.
+// fin cells of one group are taken away. The fish is searched on the board
+// with the fins' candidate struck for the search; only its eliminations inside
+// the fins' group are kept, since only those cells see every fin.
 #include <algorithm>
-#include <iterator>
 
 #include "Puzzle.h"
 #include "fish_cells.h"
@@ -12,20 +11,6 @@ using fish::CellSet;
 using fish::line_of;
 
 namespace {
-
-// The working copy: every field of the live board, but a first-cell table of
-// its own cells and no pointer into the live board: no neighbour matrix (the
-// fish search reads none) and no cell lists of generation.
-struct WorkingCopy {
-    Puzzle board;
-    explicit WorkingCopy(const Puzzle& live) : board(live) {
-        board.are_neighbors_array = nullptr;
-        std::fill(std::begin(board.ordered), std::end(board.ordered), nullptr);
-        std::fill(std::begin(board.clueOrder), std::end(board.clueOrder), nullptr);
-        board.clueOrderBegin = board.clueOrderNext = nullptr;
-        board.setup_ptrs_first_in_dims();
-    }
-};
 
 // A fin cell other than a and b outside both their rows and both their columns.
 bool third_fin_apart(PUZZLE_CELL* const* fins, int n, const PUZZLE_CELL* a, const PUZZLE_CELL* b) {
@@ -157,27 +142,34 @@ bool Puzzle::fins_rows_cols(DIMENSION d, unsigned bit, PUZZLE_CELL* finA, PUZZLE
     const int a = fish::cell_index(*this, finA);
     const int b = finB ? fish::cell_index(*this, finB) : -1;
 
-    WorkingCopy work(*this);
-    Puzzle& copy = work.board;
-    copy.cells[a].marks &= ~bit;
-    if (finB) copy.cells[b].marks &= ~bit;
-
-    int base[9], cover[9];
-    int nBase = copy.determine_unsolved_houses_for_digit(d, base, bit);
-    copy.move_required_house_to_0_position(line_of(*finA, d), nBase, base);
-    int nCover = copy.determine_unsolved_houses_for_digit(c, cover, bit);
-    copy.remove_disallowed_house(line_of(*finA, c), nCover, cover);
-    if (finB) copy.remove_disallowed_house(line_of(*finB, c), nCover, cover);
-    copy.move_houses_intersecting_required_group_to_low_positions(finA->group, c, nCover, cover);
-    if (!copy.rows_and_cols_with_fins_for_digit(bit, d, nBase, base, c, nCover, cover, finA->group)) return false;
-
-    // Only cells of the fins' group see every fin: copy back just those.
+    // The search runs on this board without the fins' candidate; every
+    // change it makes outside the fins' group is undone afterwards.
     uint32_t before[kCells];
     for (int i = 0; i < kCells; ++i) before[i] = cells[i].marks;
-    for (PUZZLE_CELL* x = finA->next(DIM_GROUP); x != finA; x = x->next(DIM_GROUP))
-        x->marks = copy.cells[fish::cell_index(*this, x)].marks;
+    finA->marks &= ~bit;
+    if (finB) finB->marks &= ~bit;
+
+    int base[9], cover[9];
+    int nBase = determine_unsolved_houses_for_digit(d, base, bit);
+    move_required_house_to_0_position(line_of(*finA, d), nBase, base);
+    int nCover = determine_unsolved_houses_for_digit(c, cover, bit);
+    remove_disallowed_house(line_of(*finA, c), nCover, cover);
+    if (finB) remove_disallowed_house(line_of(*finB, c), nCover, cover);
+    move_houses_intersecting_required_group_to_low_positions(finA->group, c, nCover, cover);
+    const bool found = rows_and_cols_with_fins_for_digit(bit, d, nBase, base, c, nCover, cover, finA->group);
+    if (found) {
+        CellSet group = 0;
+        PUZZLE_CELL* x = finA;
+        do {
+            group |= CellSet(1) << fish::cell_index(*this, x);
+            x = x->next(DIM_GROUP);
+        } while (x != finA);
+        for (int i = 0; i < kCells; ++i)
+            if (!((group >> i) & 1)) cells[i].marks = before[i];
+    }
     finA->marks = before[a];
     if (finB) finB->marks = before[b];
+    if (!found) return false;
 
     bool changed = false;
     for (int i = 0; i < kCells && !changed; ++i) changed = before[i] != cells[i].marks;
