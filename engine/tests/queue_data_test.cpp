@@ -2,11 +2,16 @@
 // writer/reader agreement.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Filenames_cli.h"
 #include "queue_data.h"
 
 namespace {
@@ -121,4 +126,27 @@ TEST(QueueData, WriterAndReaderAgree) {
     ASSERT_TRUE(tooBig.ok());
     const uint8_t* tb = tooBig.as_data(len);
     EXPECT_EQ(queue_data::from_data(tb, len), nullptr);
+}
+
+TEST(QueueData, FromZippedFileInTheMapsDirectory) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvik-queue-data-test";
+    std::filesystem::create_directories(dir);
+    auto b = blob("SQD0.002   0   0   2", 2);
+    uLongf zlen = compressBound(uLong(b.size()));
+    std::vector<uint8_t> z(zlen);
+    ASSERT_EQ(compress2(z.data(), &zlen, b.data(), uLong(b.size()), 9), Z_OK);
+    {
+        std::ofstream out(dir / "games.z", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(z.data()), std::streamsize(zlen));
+        std::ofstream bad(dir / "broken.z", std::ios::binary);
+        bad.write(reinterpret_cast<const char*>(z.data()), std::streamsize(zlen / 2));
+    }
+    set_group_maps_dir(dir.c_str());
+    std::unique_ptr<queue_data> q(queue_data_from_zipped_file("games"));
+    EXPECT_EQ(queue_data_from_zipped_file("broken"), nullptr);
+    EXPECT_EQ(queue_data_from_zipped_file("absent"), nullptr);
+    set_group_maps_dir(nullptr);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->game_count(), 2u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(q->game(1))[0], 2);
 }
