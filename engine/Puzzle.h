@@ -310,6 +310,20 @@ struct Puzzle {
     bool puzzle_is_solved() const;
 
     // --- solution construction (Puzzle_answer.cpp) ---
+    // Fills a freshly laid-out board with a random complete solution (solving
+    // state); false when the search fails, is cancelled or passes deadlineMs.
+    bool construct_solution();
+    bool recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved);
+    bool initialize_rest_of_array();
+    void initialize_ordered_ptrs();
+    void compare_to_first_group();
+    void order_groups_by_restriction();
+    void sort_ordered_ptrs();
+    void initialize_first_group();
+    bool set_value(PUZZLE_CELL* cell);
+    bool exclude_value_from_future_cell(const PUZZLE_CELL* a, PUZZLE_CELL* b);
+    bool exclude_value_from_future_cells(const PUZZLE_CELL* a, PUZZLE_CELL** list);
+    bool disallow_in_future_neighbors(PUZZLE_CELL* a);
 
     // --- clue removal and grading (Puzzle_clues.cpp) ---
     // Column of the tries table; generation always works with QUALITY_HIGH.

@@ -1,0 +1,55 @@
+// Solution construction per puzzle kind: region map (drawn from the shipped
+// group-map files for irregular kinds), colour map, set-up and the random
+// fill. Prints constructions per second and, for irregular kinds, the share
+// of draws that fell back to the box map (0 with sound map files).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Filenames_cli.h"
+#include "GroupMap.h"
+#include "Puzzle.h"
+
+namespace {
+
+void BM_Construct(benchmark::State& state) {
+    const int mapType = static_cast<int>(state.range(0));
+    const int adjacency = static_cast<int>(state.range(1));
+    set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
+    auto* p = static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle)));
+    long built = 0, failed = 0, fallbacks = 0;
+    for (auto _ : state) {
+        GroupMap g{};
+        g.mapType = mapType;
+        g.initMap();
+        fallbacks += g.fellBackToSquare;
+        p->setup(g.groups);
+        std::memcpy(p->colorMap, g.colorMap, sizeof p->colorMap);
+        p->mapType = mapType;
+        p->adjacency = adjacency;
+        p->define_are_neighbors_array();
+        if (p->construct_solution())
+            ++built;
+        else
+            ++failed;
+        benchmark::DoNotOptimize(p->cells[80].digit);
+    }
+    state.counters["constructions_per_s"] = benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate);
+    state.counters["failed"] = static_cast<double>(failed);
+    if (mapType == 1)
+        state.counters["fallback_share"] =
+            static_cast<double>(fallbacks) / static_cast<double>(state.iterations() ? state.iterations() : 1);
+    std::free(p->are_neighbors_array);
+    std::free(p);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Construct)
+    ->ArgNames({"irregular", "x"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
