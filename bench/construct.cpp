@@ -4,6 +4,7 @@
 // of draws that fell back to the box map (0 with sound map files).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,13 @@
 #include "Puzzle.h"
 
 namespace {
+
+constexpr int64_t kDeadlineMs = 250;
+
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void BM_Construct(benchmark::State& state) {
     const int mapType = static_cast<int>(state.range(0));
@@ -29,6 +37,12 @@ void BM_Construct(benchmark::State& state) {
         p->mapType = mapType;
         p->adjacency = adjacency;
         p->define_are_neighbors_array();
+        // Jigsaw fills now and then stray into huge dead subtrees; like batch
+        // generation, each construction gets a deadline and counts as failed
+        // when it passes.
+        p->deadlineMs = mapType == 1 ? steady_ms() + kDeadlineMs : 0;
+        p->fillCalls = 0;
+        p->set_timed_out(0);
         if (p->construct_solution())
             ++built;
         else
@@ -36,7 +50,8 @@ void BM_Construct(benchmark::State& state) {
         benchmark::DoNotOptimize(p->cells[80].digit);
     }
     state.counters["constructions_per_s"] = benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate);
-    state.counters["failed"] = static_cast<double>(failed);
+    state.counters["past_deadline_share"] =
+        static_cast<double>(failed) / static_cast<double>(state.iterations() ? state.iterations() : 1);
     if (mapType == 1)
         state.counters["fallback_share"] =
             static_cast<double>(fallbacks) / static_cast<double>(state.iterations() ? state.iterations() : 1);

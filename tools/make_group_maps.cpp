@@ -231,7 +231,7 @@ struct Board {
 struct Solver {
     int units[29][9];
     int nUnits;
-    int peers[81][28];
+    int peers[81][40];  // row, column, region and both diagonals: at most 40
     int nPeers[81];
     long nodes = 0;
     long budget = 0;

@@ -240,4 +240,127 @@ inline int unsound_cells(const Puzzle& p, const std::string& solution) {
     return bad;
 }
 
+
+// Solution of the empty grid of a region map (with the X diagonals when x),
+// found by singles propagation and branching on a fewest-candidates cell, in
+// short restarts with rotated digit orders (a fixed seed, so results repeat).
+// Returns 81 digits, or "" when every restart failed. Far faster than
+// reference_solve on empty jigsaw grids, whose plain search can stall.
+struct RestartSolver {
+    struct Board {
+        uint16_t cand[81];
+        int8_t grid[81];
+    };
+    int units[29][9];
+    int nUnits;
+    int peers[81][40];  // row, column, region and both diagonals: at most 40
+    int nPeers[81] = {};
+    long nodes = 0, budget = 0;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    Board result{};
+
+    RestartSolver(const Matrix<int, 9>& groups, bool x) : nUnits(x ? 29 : 27) {
+        int fill[29] = {};
+        static thread_local bool peer[81][81];
+        std::memset(peer, 0, sizeof peer);
+        for (int i = 0; i < 81; ++i) {
+            int r = i / 9, c = i % 9, g = 18 + groups[r][c];
+            units[r][fill[r]++] = i;
+            units[9 + c][fill[9 + c]++] = i;
+            units[g][fill[g]++] = i;
+            if (x && r == c) units[27][fill[27]++] = i;
+            if (x && r + c == 8) units[28][fill[28]++] = i;
+        }
+        for (int u = 0; u < nUnits; ++u)
+            for (int i : units[u])
+                for (int j : units[u])
+                    if (i != j) peer[i][j] = true;
+        for (int i = 0; i < 81; ++i)
+            for (int j = 0; j < 81; ++j)
+                if (peer[i][j]) peers[i][nPeers[i]++] = j;
+    }
+    int draw(int n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((seed >> 33) % static_cast<uint64_t>(n));
+    }
+    void place(Board& b, int i, int d) const {
+        b.grid[i] = static_cast<int8_t>(d);
+        b.cand[i] = 0;
+        for (int k = 0; k < nPeers[i]; ++k) b.cand[peers[i][k]] &= static_cast<uint16_t>(~(1u << d));
+    }
+    bool propagate(Board& b) const {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int i = 0; i < 81; ++i) {
+                if (b.grid[i]) continue;
+                const uint16_t m = b.cand[i];
+                if (!m) return false;
+                if (!(m & (m - 1))) place(b, i, __builtin_ctz(m)), changed = true;
+            }
+            for (int u = 0; u < nUnits; ++u) {
+                uint16_t once = 0, twice = 0, placed = 0;
+                for (int i : units[u]) {
+                    if (b.grid[i]) {
+                        placed |= static_cast<uint16_t>(1u << b.grid[i]);
+                        continue;
+                    }
+                    twice |= once & b.cand[i];
+                    once |= b.cand[i];
+                }
+                const uint16_t need = static_cast<uint16_t>(kAllMarks & ~placed);
+                if (need & ~once) return false;
+                for (uint16_t single = once & ~twice & need; single; single &= single - 1) {
+                    const int d = __builtin_ctz(single);
+                    for (int i : units[u])
+                        if (!b.grid[i] && (b.cand[i] & (1u << d))) {
+                            place(b, i, d);
+                            break;
+                        }
+                    changed = true;
+                }
+            }
+        }
+        return true;
+    }
+    // 1 solved, 0 none, -1 budget spent.
+    int search(Board b) {
+        if (++nodes > budget) return -1;
+        if (!propagate(b)) return 0;
+        int best = -1, bestCount = 10;
+        for (int i = 0; i < 81; ++i)
+            if (!b.grid[i] && __builtin_popcount(b.cand[i]) < bestCount) best = i, bestCount = __builtin_popcount(b.cand[i]);
+        if (best < 0) {
+            result = b;
+            return 1;
+        }
+        const int shift = draw(9);
+        for (int k = 0; k < 9; ++k) {
+            const int d = 1 + (k + shift) % 9;
+            if (!(b.cand[best] & (1u << d))) continue;
+            Board next = b;
+            place(next, best, d);
+            if (int r = search(next); r != 0) return r;
+        }
+        return 0;
+    }
+};
+
+inline std::string solve_empty_grid(const Matrix<int, 9>& groups, bool x, int restarts = 200, long budget = 2000) {
+    RestartSolver s(groups, x);
+    RestartSolver::Board empty{};
+    for (auto& m : empty.cand) m = static_cast<uint16_t>(kAllMarks);
+    for (int k = 0; k < restarts; ++k) {
+        s.nodes = 0;
+        s.budget = budget;
+        const int r = s.search(empty);
+        if (r == 0) return "";
+        if (r == 1) {
+            std::string out(81, '0');
+            for (int i = 0; i < 81; ++i) out[i] = static_cast<char>('0' + s.result.grid[i]);
+            return out;
+        }
+    }
+    return "";
+}
+
 }  // namespace testboard
