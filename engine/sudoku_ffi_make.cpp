@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "GroupMap.h"
 #include "Puzzle.h"
 #include "generator.h"
 #include "gridcore.h"
@@ -76,6 +77,27 @@ bool picture_ok(const uint8_t* px, int w, int h, int bpp, size_t& bytes) {
     return !__builtin_mul_overflow(pixels, size_t(bpp), &bytes);
 }
 
+// Steps shared by the generating exports: forget an earlier cancel, draw the
+// region map and lay out the board. False when an irregular map was asked
+// for but the loader fell back to square boxes (it has printed why): filing
+// such a puzzle as irregular would be wrong.
+bool lay_out_random_map(Puzzle* p, int map, int adj, int32_t level) {
+    p->set_cancelled(0);
+    p->set_timed_out(0);
+    GroupMap gm{};
+    gm.mapType = map == 1 ? MAP_IRREGULAR : MAP_SQUARE;
+    gm.initMap();
+    if (map == 1 && gm.fellBackToSquare) return false;
+    p->mapType = gm.mapType;
+    p->adjacency = adj == 1 ? ADJACENCY_X : ADJACENCY_REGULAR;
+    p->level = level;
+    p->setup(gm.groups);
+    std::memcpy(p->colorMap, gm.colorMap, sizeof p->colorMap);
+    p->define_are_neighbors_array();
+    p->setup_ptrs_first_in_dims();
+    return true;
+}
+
 void copy_text(char* dst, size_t room, const char* src) {
     std::memset(dst, 0, room);
     if (src) std::strncpy(dst, src, room - 1);
@@ -85,14 +107,33 @@ void copy_text(char* dst, size_t room, const char* src) {
 
 // ---- making puzzles ----
 
-int sudoku_generate(Puzzle* p, int map, int adj, unsigned level, int quality) {
-    (void)p, (void)map, (void)adj, (void)level, (void)quality;
-    return 0;  // needs solution construction and clue removal
+int sudoku_generate(Puzzle* p, int map, int adj, unsigned level, int) {
+    if (!lay_out_random_map(p, map, adj, level >= 10 ? 1 : int32_t(level))) return 0;
+    if (!p->construct_solution()) {
+        std::fputs("sudoku_generate: construct_solution failed\n", stderr);
+        return 0;
+    }
+    if (p->is_cancelled() || p->is_timed_out()) return 0;
+    if (p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType)) <= 0) {
+        std::fputs("sudoku_generate: construct_puzzle failed\n", stderr);
+        return 0;
+    }
+    if (p->is_cancelled()) return 0;
+    p->to_play_state();
+    p->define_are_neighbors_array();
+    return 1;
 }
 
 int sudoku_generate_solution(Puzzle* p, int map, int adj) {
-    (void)p, (void)map, (void)adj;
-    return 0;  // needs solution construction
+    if (!lay_out_random_map(p, map, adj, 1)) return 0;
+    if (!p->construct_solution()) {
+        std::fputs("sudoku_generate_solution: construct_solution failed\n", stderr);
+        return 0;
+    }
+    if (p->is_cancelled() || p->is_timed_out()) return 0;
+    p->to_play_state();
+    p->define_are_neighbors_array();
+    return 1;
 }
 
 int sudoku_build_from_clues(Puzzle* p, int map, int adj, unsigned level, const int clues[81], const int solution[81],
