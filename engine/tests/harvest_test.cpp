@@ -96,10 +96,10 @@ TEST(Harvest, RecordsSoundGridsOnAllFourKinds) {
             gp.mapType = map;
             gp.adjacency = adj;
             gp.classifyBudget = 200000;
-            gp.solutionDeadlineMs = 2500;
-            // A grid that cannot be built in time costs one run; try again.
+            // Some jigsaw fills get stuck: a short deadline and another run.
+            gp.solutionDeadlineMs = 300;
             HarvestResult r = generate_harvest(gp);
-            for (int retry = 0; retry < 5 && !r.ok; ++retry) r = generate_harvest(gp);
+            for (int retry = 0; retry < 20 && !r.ok; ++retry) r = generate_harvest(gp);
             SCOPED_TRACE(std::to_string(map) + "/" + std::to_string(adj));
             expect_sound_harvest(r, map, adj);
             // square regular: quickie needs at least 34 clues
@@ -135,8 +135,8 @@ TEST(Harvest, TwoThreadsEachReadTheirOwnHarvest) {
     auto& L = so();
     L.sudoku_set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
     auto run = [&](int map, int adj) {
-        int mask = L.sudoku_generate_harvest(nullptr, map, adj, 200000, 2500, 0);
-        for (int retry = 0; retry < 5 && mask == 0; ++retry) mask = L.sudoku_generate_harvest(nullptr, map, adj, 200000, 2500, 0);
+        int mask = 0;
+        for (int run = 0; run < 20 && mask == 0; ++run) mask = L.sudoku_generate_harvest(nullptr, map, adj, 200000, 300, 0);
         ASSERT_GT(mask, 0);
         HarvestResult r{};
         r.ok = 1;
@@ -200,7 +200,10 @@ TEST(Generate, SolutionAndPuzzleThroughTheLibrary) {
     Puzzle* p = L.sudoku_new();
     for (int map = 0; map < 2; ++map) {
         int made = 0;
-        for (int attempt = 0; attempt < 5 && !made; ++attempt) made = L.sudoku_generate_solution(p, map, 1);
+        for (int attempt = 0; attempt < 20 && !made; ++attempt) {
+            L.sudoku_set_deadline_ms(p, 300);
+            made = L.sudoku_generate_solution(p, map, 1);
+        }
         ASSERT_EQ(made, 1);
         EXPECT_EQ(p->level, 1);
         int groups[81];
