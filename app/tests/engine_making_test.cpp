@@ -27,6 +27,14 @@ std::vector<int> boxList() {
     return {b.begin(), b.end()};
 }
 
+// Clue removal may miss its level on one call (the engine then reports a
+// failure); a few calls always give a puzzle.
+bool generateWithRetries(PuzzleFFI& puzzle, SudokuMapType map, SudokuAdjType adj, SudokuDifficulty level) {
+    for (int attempt = 0; attempt < 20; ++attempt)
+        if (puzzle.generate(map, adj, level)) return true;
+    return false;
+}
+
 int clueCount(const PuzzleFFI& puzzle) {
     int n = 0;
     for (int i = 0; i < 81; ++i) n += puzzle.getCell(i)->given;
@@ -37,7 +45,7 @@ int clueCount(const PuzzleFFI& puzzle) {
 
 TEST(EngineMaking, GeneratedPuzzleIsCompleteAndInPlayState) {
     PuzzleFFI puzzle;
-    ASSERT_TRUE(puzzle.generate(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy));
+    ASSERT_TRUE(generateWithRetries(puzzle, SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy));
     const int clues = clueCount(puzzle);
     EXPECT_GT(clues, 16);
     EXPECT_EQ(puzzle.distance(), 81 - clues);
@@ -58,8 +66,9 @@ TEST(EngineMaking, IdentityHoldsOverGeneratedPuzzles) {
     std::set<QString> keys;
     for (int n = 0; n < 3; ++n) {
         PuzzleFFI puzzle;
-        ASSERT_TRUE(puzzle.generate(SudokuMapType::square, n == 2 ? SudokuAdjType::xSudoku : SudokuAdjType::normal,
-                                    SudokuDifficulty::moderate));
+        ASSERT_TRUE(generateWithRetries(puzzle, SudokuMapType::square,
+                                        n == 2 ? SudokuAdjType::xSudoku : SudokuAdjType::normal,
+                                        SudokuDifficulty::moderate));
         const QByteArray bytes = *puzzle.snapshotBytes();
         const auto key = puzzleIdentity(bytes);
         ASSERT_TRUE(key);

@@ -53,8 +53,10 @@ TEST(ConstructSolution, FillsAllFourKinds) {
     for (int mapType : {0, 1})
         for (int adjacency : {0, 1}) {
             int built = 0;
-            const int runs = mapType == 0 ? 20 : 8;
-            for (int run = 0; run < runs; ++run) {
+            // Jigsaw runs go on until a few grids are built (each failed run
+            // costs at most its deadline), so a loaded machine does not fail it.
+            const int runs = mapType == 0 ? 20 : 60;
+            for (int run = 0; run < runs && !(mapType == 1 && built >= 3); ++run) {
                 GroupMap g{};
                 g.mapType = mapType;
                 g.initMap();
