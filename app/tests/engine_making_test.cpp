@@ -16,17 +16,6 @@
 
 namespace {
 
-std::vector<int> digitsOf(const char* text) {
-    std::vector<int> out;
-    for (int i = 0; i < 81; ++i) out.push_back(text[i] - '0');
-    return out;
-}
-
-std::vector<int> boxList() {
-    const auto b = boxRegions();
-    return {b.begin(), b.end()};
-}
-
 // Clue removal may miss its level on one call (the engine then reports a
 // failure); a few calls always give a puzzle.
 bool generateWithRetries(PuzzleFFI& puzzle, SudokuMapType map, SudokuAdjType adj, SudokuDifficulty level) {
