@@ -152,3 +152,14 @@ TEST_F(GroupMapInstallerTest, StartUpStepFailuresReachTheErrorLog) {
     EXPECT_FALSE(groupmaps::initGroupMaps(root.filePath(QStringLiteral("support2")), assets));
     EXPECT_TRUE(logHasAsync(QStringLiteral("libgridcore_missing_for_group_maps.so")));
 }
+
+TEST(GroupMapAssetsShipped, EveryMapFileIsAmongTheResourcesAndInstalls) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const QString& name : groupmaps::fileNames())
+        EXPECT_GT(QFile(groupmaps::assetFolder() + u'/' + name).size(), 0) << name.toStdString();
+    const QString target = root.filePath(QStringLiteral("group_maps"));
+    EXPECT_EQ(groupmaps::installMissing(target), std::nullopt);
+    for (const QString& name : groupmaps::fileNames())
+        EXPECT_EQ(QFile(target + u'/' + name).size(), QFile(groupmaps::assetFolder() + u'/' + name).size());
+}
