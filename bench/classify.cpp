@@ -2,6 +2,8 @@
 // classification calls run them).
 #include <benchmark/benchmark.h>
 
+#include "bench_data.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,25 +14,8 @@
 
 namespace {
 
-std::vector<std::string> load_lines() {
-    std::vector<std::string> lines;
-    // The shared data folder sits beside the checkout; a worktree elsewhere names it in the environment.
-    const char* env = std::getenv("SHARED_DATA_DIR");
-    for (std::string path : {std::string(env ? env : SHARED_DATA_DIR) + "/sudoku17.txt",
-                             std::string(ENGINE_FIXTURE_DIR) + "/sudoku17_sample.txt"}) {
-        std::ifstream in(path);
-        for (std::string s; std::getline(in, s);)
-            if (s.size() >= 81) lines.push_back(s.substr(0, 81));
-        if (!lines.empty()) {
-            std::fprintf(stderr, "%zu puzzles from %s\n", lines.size(), path.c_str());
-            break;
-        }
-    }
-    return lines;
-}
-
 void BM_Classify17(benchmark::State& state) {
-    static const std::vector<std::string> lines = load_lines();
+    static const std::vector<std::string> lines = load_sudoku17_lines();
     if (lines.empty()) {
         state.SkipWithError("no puzzle file");
         return;

@@ -8,18 +8,13 @@
 
 #include "config.h"
 #include "l10n/LocalizationLookup.h"
+#include "l10n_test_helpers.h"
 
 namespace {
 
-const char* const kLanguages[] = {"de", "en", "es", "fr", "ja", "uk"};
-
-std::shared_ptr<const AppLocalizations> catalogue(const char* code) {
-    auto c = lookupAppLocalizations(QLocale(QString::fromLatin1(code)));
-    EXPECT_TRUE(c) << code;
-    return c;
-}
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using l10ntest::catalogue;
+using l10ntest::kLanguages;
+using l10ntest::u8;
 
 }  // namespace
 
