@@ -4,32 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "GroupMap.h"
 #include "Puzzle.h"
+#include "bench_data.h"
 
 namespace {
-
-Matrix<int, 9> box_map() {
-    Matrix<int, 9> m{};
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) m[r][c] = r / 3 * 3 + c / 3;
-    return m;
-}
-
-std::vector<std::string> read_puzzles(size_t limit) {
-    std::vector<std::string> out;
-    for (const std::string path : {std::string(SHARED_DATA_DIR) + "/sudoku17.txt",
-                                   std::string(ENGINE_FIXTURE_DIR) + "/sudoku17.txt"}) {
-        std::ifstream in(path);
-        for (std::string line; out.size() < limit && std::getline(in, line);)
-            if (line.size() >= 81 && line[0] != '#') out.push_back(line.substr(0, 81));
-        if (!out.empty()) break;
-    }
-    return out;
-}
 
 // Basic elimination, hidden singles and subsets until nothing changes.
 void drive_easy(Puzzle& p) {
@@ -46,9 +28,9 @@ void drive_easy(Puzzle& p) {
 struct Boards {
     std::vector<Puzzle*> stuck;
     Boards() {
-        for (const std::string& clues : read_puzzles(500)) {
+        for (const std::string& clues : load_sudoku17_lines(500, "sudoku17.txt")) {
             Puzzle* p = static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle)));
-            p->setup(box_map());
+            p->setup(square_group_map);
             p->adjacency = ADJACENCY_REGULAR;
             p->define_are_neighbors_array();
             for (int i = 0; i < 81; ++i) {

@@ -5,28 +5,13 @@
 #include <memory>
 
 #include "Puzzle.h"
+#include "board_helpers.h"
+
+using testboard::box_map;
 
 namespace {
 
-Matrix<int, 9> box_map() {
-    Matrix<int, 9> m{};
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) m[r][c] = r / 3 * 3 + c / 3;
-    return m;
-}
-
-struct PuzzleDeleter {
-    void operator()(Puzzle* p) const {
-        std::free(p->are_neighbors_array);
-        std::free(p);
-    }
-};
-using PuzzlePtr = std::unique_ptr<Puzzle, PuzzleDeleter>;
-
-PuzzlePtr fresh() {
-    auto* p = static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle)));
-    return PuzzlePtr(p);
-}
+testboard::PuzzlePtr fresh() { return testboard::new_puzzle(); }
 
 }  // namespace
 
