@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "l10n/LocalizationLookup.h"
+#include "l10n_review.h"
 #include "l10n_test_helpers.h"
 
 namespace {
@@ -22,11 +23,7 @@ using l10ntest::kLanguages;
 using l10ntest::u8;
 QString s(const char* s) { return QString::fromUtf8(s); }
 
-// One rendered message: what was asked (key and arguments) and the text.
-struct Rendered {
-    QString label;
-    QString text;
-};
+using l10ntest::Rendered;
 
 // Every hint message of one catalogue, rendered with arguments built the way the
 // hint code builds them (the catalogue's own cell, house and list texts), once
@@ -270,30 +267,51 @@ std::vector<Rendered> renderAll(const AppLocalizations& l) {
 
 QString lowerFirst(const QString& t) { return t.isEmpty() ? t : t.left(1).toLower() + t.mid(1); }
 
+// French wants a no-break space before ":", ";", "?" and "!" (a clock time's or a
+// link's colon aside); Japanese wants full-width punctuation, so ASCII punctuation
+// may only stand inside Latin words, numbers, file names and links.
+void checkTypography(const char* lang, const Rendered& r, bool screen) {
+    const std::string where = std::string(lang) + " " + r.label.toStdString();
+    EXPECT_FALSE(r.text.isEmpty()) << where;
+    EXPECT_FALSE(r.text.contains(u'{') || r.text.contains(u'}')) << where;
+    // The region status of the grid editor spaces its two counts apart on purpose.
+    if (!r.label.startsWith(u"editableGridRegionStatus")) EXPECT_FALSE(r.text.contains(u"  ")) << where;
+    if (QByteArray(lang) == "fr") {
+        static const QRegularExpression punctuation(QStringLiteral("[:;?!]"));
+        for (qsizetype i = r.text.indexOf(punctuation); i >= 0; i = r.text.indexOf(punctuation, i + 1)) {
+            if (r.text.mid(i, 3) == u"://") continue;
+            if (i > 0 && i + 1 < r.text.size() && r.text[i - 1].isDigit() && r.text[i + 1].isDigit()) continue;
+            EXPECT_TRUE(i > 0 && r.text[i - 1] == QChar(0x00A0)) << where;
+        }
+    }
+    if (QByteArray(lang) == "ja") {
+        static const QRegularExpression ascii(QStringLiteral("[,.:;()!?]"));
+        static const QRegularExpression latinWords(QStringLiteral("\\.?[A-Za-z0-9]+(?:[./:+-]+[A-Za-z0-9]+)*(?:://)?"));
+        QString text = r.text;
+        if (screen) text.remove(latinWords);
+        EXPECT_FALSE(text.contains(ascii)) << where;
+    }
+}
+
 }  // namespace
 
 TEST(HintTexts, ReviewFileAndNotation) {
     QFile file(QStringLiteral(L10N_REVIEW_PATH));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) << L10N_REVIEW_PATH;
     QTextStream review(&file);
-    review << "Hint texts of every language, rendered with sample arguments (written by app_tests).\n";
-    const QRegularExpression japaneseAsciiPunctuation(QStringLiteral("[,.:;()]"));
+    review << "Messages of every language, rendered with sample arguments (written by app_tests).\n";
     for (const char* lang : kLanguages) {
         auto l = catalogue(lang);
         review << "\n=== " << lang << " (" << l->languageName() << ") ===\n";
+        review << "\n--- hint card, explanations and technique prose ---\n";
         for (const Rendered& r : renderAll(*l)) {
             review << r.label << "\n    " << r.text << "\n";
-            const std::string where = std::string(lang) + " " + r.label.toStdString();
-            EXPECT_FALSE(r.text.isEmpty()) << where;
-            EXPECT_FALSE(r.text.contains(u'{') || r.text.contains(u'}')) << where;
-            EXPECT_FALSE(r.text.contains(u"  ")) << where;
-            if (QByteArray(lang) == "fr") {
-                // A no-break space before every colon and semicolon.
-                for (qsizetype i = r.text.indexOf(QRegularExpression(QStringLiteral("[:;]"))); i >= 0;
-                     i = r.text.indexOf(QRegularExpression(QStringLiteral("[:;]")), i + 1))
-                    EXPECT_TRUE(i > 0 && r.text[i - 1] == QChar(0x00A0)) << where;
-            }
-            if (QByteArray(lang) == "ja") EXPECT_FALSE(r.text.contains(japaneseAsciiPunctuation)) << where;
+            checkTypography(lang, r, false);
+        }
+        review << "\n--- screens ---\n";
+        for (const Rendered& r : l10ntest::renderScreenTexts(*l)) {
+            review << r.label << "\n    " << r.text << "\n";
+            checkTypography(lang, r, true);
         }
     }
     review.flush();

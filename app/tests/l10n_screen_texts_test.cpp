@@ -1,0 +1,180 @@
+// Texts of the screens: album, play screen, new-game dialog and app bars, settings,
+// import, photo crop, grid editor, help and bug report. renderScreenTexts feeds the
+// review sheet; the tests pin the texts and choices that are fixed.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <array>
+
+#include "l10n/LocalizationLookup.h"
+#include "l10n_review.h"
+#include "l10n_test_helpers.h"
+
+namespace l10ntest {
+
+std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
+    std::vector<Rendered> out;
+    auto add = [&out](const char* key, const QString& args, const QString& text) {
+        out.push_back({QString::fromLatin1(key) + u'(' + args + u')', text});
+    };
+    using Getter = QString (AppLocalizations::*)() const;
+    auto addAll = [&](std::initializer_list<std::pair<const char*, Getter>> getters) {
+        for (const auto& [key, getter] : getters) add(key, {}, (l.*getter)());
+    };
+    const qint64 counts[] = {0, 1, 2, 3, 5, 11, 21, 22};
+
+    // Album pages, play screen, new-game dialog and app bars.
+    addAll({
+        {"startupAlbumFailed", &AppLocalizations::startupAlbumFailed},
+        {"startupPuzzlesFailed", &AppLocalizations::startupPuzzlesFailed},
+        {"mapTypeSquare", &AppLocalizations::mapTypeSquare},
+        {"mapTypeIrregular", &AppLocalizations::mapTypeIrregular},
+        {"variantSquare", &AppLocalizations::variantSquare},
+        {"variantSquareX", &AppLocalizations::variantSquareX},
+        {"variantIrregular", &AppLocalizations::variantIrregular},
+        {"variantIrregularX", &AppLocalizations::variantIrregularX},
+        {"difficultyQuickie", &AppLocalizations::difficultyQuickie},
+        {"difficultyEasy", &AppLocalizations::difficultyEasy},
+        {"difficultyModeratelyEasy", &AppLocalizations::difficultyModeratelyEasy},
+        {"difficultyModerate", &AppLocalizations::difficultyModerate},
+        {"difficultyModeratelyHard", &AppLocalizations::difficultyModeratelyHard},
+        {"difficultyHard", &AppLocalizations::difficultyHard},
+        {"difficultyVicious", &AppLocalizations::difficultyVicious},
+        {"difficultyFiendish", &AppLocalizations::difficultyFiendish},
+        {"difficultyHell", &AppLocalizations::difficultyHell},
+        {"difficultyBeyondHell", &AppLocalizations::difficultyBeyondHell},
+        {"albumDeleteTitle", &AppLocalizations::albumDeleteTitle},
+        {"albumDeleteCancel", &AppLocalizations::albumDeleteCancel},
+        {"albumDeleteConfirm", &AppLocalizations::albumDeleteConfirm},
+        {"gameListNoGamesYet", &AppLocalizations::gameListNoGamesYet},
+        {"gameListTapToStart", &AppLocalizations::gameListTapToStart},
+        {"gameListGenerating", &AppLocalizations::gameListGenerating},
+        {"gameListAddNothingReady", &AppLocalizations::gameListAddNothingReady},
+    });
+    const QString section = l.albumSectionTitle(l.variantSquareX(), l.difficultyHard());
+    add("albumSectionTitle", l.variantSquareX() + QStringLiteral(", ") + l.difficultyHard(), section);
+    add("albumSectionTitle", l.variantIrregular() + QStringLiteral(", ") + l.difficultyBeyondHell(),
+        l.albumSectionTitle(l.variantIrregular(), l.difficultyBeyondHell()));
+    add("gameListAddFailed", QStringLiteral("failureOther"), l.gameListAddFailed(l.failureOther()));
+    add("gameListAddedElsewhere", QStringLiteral("albumSectionTitle"), l.gameListAddedElsewhere(section));
+    for (qint64 n : counts) add("gameListSavedGamesCount", QString::number(n), l.gameListSavedGamesCount(n));
+    addAll({
+        {"tooltipAlbum", &AppLocalizations::tooltipAlbum},
+        {"tooltipNewGame", &AppLocalizations::tooltipNewGame},
+        {"tooltipImportPuzzle", &AppLocalizations::tooltipImportPuzzle},
+        {"tooltipSharePuzzle", &AppLocalizations::tooltipSharePuzzle},
+        {"tooltipSettings", &AppLocalizations::tooltipSettings},
+        {"tooltipHelp", &AppLocalizations::tooltipHelp},
+        {"tooltipCloseHelp", &AppLocalizations::tooltipCloseHelp},
+        {"tooltipRotateLeft", &AppLocalizations::tooltipRotateLeft},
+        {"tooltipRotateRight", &AppLocalizations::tooltipRotateRight},
+        {"gameGenerating", &AppLocalizations::gameGenerating},
+        {"gameCancel", &AppLocalizations::gameCancel},
+        {"gameNoHintAvailable", &AppLocalizations::gameNoHintAvailable},
+        {"gamePuzzleSolvedHint", &AppLocalizations::gamePuzzleSolvedHint},
+        {"gameResetEliminationTitle", &AppLocalizations::gameResetEliminationTitle},
+        {"gameResetEliminationContent", &AppLocalizations::gameResetEliminationContent},
+        {"gameResetConfirm", &AppLocalizations::gameResetConfirm},
+        {"gameStartOverTitle", &AppLocalizations::gameStartOverTitle},
+        {"gameStartOverContent", &AppLocalizations::gameStartOverContent},
+        {"gameStartOverConfirm", &AppLocalizations::gameStartOverConfirm},
+        {"toolbarUndo", &AppLocalizations::toolbarUndo},
+        {"toolbarRedo", &AppLocalizations::toolbarRedo},
+        {"toolbarHint", &AppLocalizations::toolbarHint},
+        {"toolbarAssist", &AppLocalizations::toolbarAssist},
+        {"tooltipDismissHint", &AppLocalizations::tooltipDismissHint},
+        {"tooltipBackToHint", &AppLocalizations::tooltipBackToHint},
+        {"tooltipBack", &AppLocalizations::tooltipBack},
+        {"tooltipForward", &AppLocalizations::tooltipForward},
+        {"tooltipPlay", &AppLocalizations::tooltipPlay},
+        {"tooltipPause", &AppLocalizations::tooltipPause},
+        {"tooltipDone", &AppLocalizations::tooltipDone},
+        {"newGameTitle", &AppLocalizations::newGameTitle},
+        {"newGameDifficulty", &AppLocalizations::newGameDifficulty},
+        {"newGameGroups", &AppLocalizations::newGameGroups},
+        {"newGameXSudoku", &AppLocalizations::newGameXSudoku},
+        {"newGameGenerate", &AppLocalizations::newGameGenerate},
+        {"newGameCancel", &AppLocalizations::newGameCancel},
+    });
+    return out;
+}
+
+}  // namespace l10ntest
+
+namespace {
+
+using l10ntest::catalogue;
+using l10ntest::kLanguages;
+using l10ntest::u8;
+
+}  // namespace
+
+TEST(ScreenTexts, KindNamesAndAlbumTitlesInEveryLanguage) {
+    struct Row {
+        const char* lang;
+        std::array<const char*, 4> kinds;  // square, squareX, irregular, irregularX
+        const char* deleteWord;
+        const char* xSudoku;
+        const char* section;  // albumSectionTitle("V", "D")
+        const char* added;    // gameListAddedElsewhere("A")
+    };
+    const Row rows[] = {
+        {"en", {"Square", "Square X", "Irregular", "Irregular X"}, "Delete", "X-Sudoku (diagonal constraints)", "V — D", "Added to A."},
+        {"de", {"Standard", "Standard X", "Chaos", "Chaos X"}, "Löschen", "X-Sudoku (mit Diagonalen)", "V – D", "Spiel hinzugefügt: A."},
+        {"es", {"Cuadrado", "Cuadrado X", "Irregular", "Irregular X"}, "Eliminar", "Sudoku X (diagonales)", "V — D", "Partida añadida: A."},
+        {"fr", {"Carré", "Carré X", "Irrégulier", "Irrégulier X"}, "Supprimer", "Sudoku X (diagonales)", "V — D", "Partie ajoutée\u00a0: A."},
+        {"ja", {"標準", "標準X", "ジグソー", "ジグソーX"}, "削除", "対角線ナンプレ（X）", "V・D", "Aに追加しました。"},
+        {"uk", {"Стандартне", "Стандартне X", "Фігурне", "Фігурне X"}, "Видалити", "X-судоку (з діагоналями)", "V — D", "Гру додано до розділу «A»."},
+    };
+    for (const Row& r : rows) {
+        auto l = catalogue(r.lang);
+        EXPECT_EQ(l->mapTypeSquare(), u8(r.kinds[0])) << r.lang;
+        EXPECT_EQ(l->variantSquare(), u8(r.kinds[0])) << r.lang;
+        EXPECT_EQ(l->variantSquareX(), u8(r.kinds[1])) << r.lang;
+        EXPECT_EQ(l->mapTypeIrregular(), u8(r.kinds[2])) << r.lang;
+        EXPECT_EQ(l->variantIrregular(), u8(r.kinds[2])) << r.lang;
+        EXPECT_EQ(l->variantIrregularX(), u8(r.kinds[3])) << r.lang;
+        EXPECT_EQ(l->albumDeleteConfirm(), u8(r.deleteWord)) << r.lang;
+        EXPECT_EQ(l->newGameXSudoku(), u8(r.xSudoku)) << r.lang;
+        EXPECT_EQ(l->albumSectionTitle(QStringLiteral("V"), QStringLiteral("D")), u8(r.section)) << r.lang;
+        EXPECT_EQ(l->gameListAddedElsewhere(QStringLiteral("A")), u8(r.added)) << r.lang;
+        EXPECT_EQ(l->albumDeleteCancel(), l->gameCancel()) << r.lang;
+        EXPECT_EQ(l->newGameCancel(), l->gameCancel()) << r.lang;
+        EXPECT_EQ(l->newGameDifficulty(), l->importFactDifficulty()) << r.lang;
+        EXPECT_NE(l->albumDeleteConfirm(), l->gameCancel()) << r.lang;
+        // English alone tells the button from the title by its capitals.
+        if (QByteArray(r.lang) != "en") {
+            EXPECT_EQ(l->gameStartOverConfirm(), l->gameStartOverTitle()) << r.lang;
+            EXPECT_EQ(l->newGameTitle(), l->tooltipNewGame()) << r.lang;
+        }
+    }
+    auto en = catalogue("en");
+    EXPECT_EQ(en->gameListAddedElsewhere(en->albumSectionTitle(en->variantSquareX(), en->difficultyHard())),
+              QStringLiteral("Added to Square X — Hard."));
+    EXPECT_EQ(en->gameListAddFailed(QStringLiteral("E")), QStringLiteral("Could not add a game. E"));
+    EXPECT_EQ(en->gameStartOverConfirm(), QStringLiteral("Start Over"));
+    EXPECT_EQ(en->gameStartOverTitle(), QStringLiteral("Start over"));
+    EXPECT_EQ(en->gameListGenerating(), u8("Generating puzzle…"));
+}
+
+TEST(ScreenTexts, SavedGamesCountFormsByLanguage) {
+    const std::pair<const char*, std::array<const char*, 4>> rows[] = {
+        // 0, 1, 2, 5
+        {"en", {"0 games", "1 game", "2 games", "5 games"}},
+        {"de", {"0 Spiele", "1 Spiel", "2 Spiele", "5 Spiele"}},
+        {"es", {"0 partidas", "1 partida", "2 partidas", "5 partidas"}},
+        {"fr", {"0 partie", "1 partie", "2 parties", "5 parties"}},
+        {"ja", {"0件", "1件", "2件", "5件"}},
+        {"uk", {"0\u00a0ігор", "1\u00a0гра", "2\u00a0гри", "5\u00a0ігор"}},
+    };
+    const qint64 ns[] = {0, 1, 2, 5};
+    for (const auto& [lang, texts] : rows) {
+        auto l = catalogue(lang);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(l->gameListSavedGamesCount(ns[i]), u8(texts[i])) << lang << ns[i];
+    }
+    auto uk = catalogue("uk");
+    EXPECT_EQ(uk->gameListSavedGamesCount(3), u8("3\u00a0гри"));
+    EXPECT_EQ(uk->gameListSavedGamesCount(11), u8("11\u00a0ігор"));
+    EXPECT_EQ(uk->gameListSavedGamesCount(21), u8("21\u00a0гра"));
+}
