@@ -97,6 +97,61 @@ std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
         {"newGameGenerate", &AppLocalizations::newGameGenerate},
         {"newGameCancel", &AppLocalizations::newGameCancel},
     });
+
+    // Settings screen; the footer with the arguments its one caller passes.
+    addAll({
+        {"settingsTitle", &AppLocalizations::settingsTitle},
+        {"settingsLanguageDevice", &AppLocalizations::settingsLanguageDevice},
+        {"settingsSoundEffects", &AppLocalizations::settingsSoundEffects},
+        {"settingsSoundEffectsSubtitle", &AppLocalizations::settingsSoundEffectsSubtitle},
+        {"settingsWinAnimation", &AppLocalizations::settingsWinAnimation},
+        {"settingsWinAnimationSubtitle", &AppLocalizations::settingsWinAnimationSubtitle},
+        {"settingsLeftHanded", &AppLocalizations::settingsLeftHanded},
+        {"settingsLeftHandedSubtitle", &AppLocalizations::settingsLeftHandedSubtitle},
+        {"settingsShowTimer", &AppLocalizations::settingsShowTimer},
+        {"settingsShowTimerSubtitle", &AppLocalizations::settingsShowTimerSubtitle},
+        {"settingsShowProgress", &AppLocalizations::settingsShowProgress},
+        {"settingsShowProgressSubtitle", &AppLocalizations::settingsShowProgressSubtitle},
+        {"settingsEnableHints", &AppLocalizations::settingsEnableHints},
+        {"settingsEnableHintsSubtitle", &AppLocalizations::settingsEnableHintsSubtitle},
+        {"settingsHintArrows", &AppLocalizations::settingsHintArrows},
+        {"settingsHintArrowsSubtitle", &AppLocalizations::settingsHintArrowsSubtitle},
+        {"settingsCellHighlighting", &AppLocalizations::settingsCellHighlighting},
+        {"settingsCellHighlightingSubtitle", &AppLocalizations::settingsCellHighlightingSubtitle},
+        {"settingsAutoAnswer", &AppLocalizations::settingsAutoAnswer},
+        {"settingsAutoAnswerSubtitle", &AppLocalizations::settingsAutoAnswerSubtitle},
+        {"settingsAutoAnswerOff", &AppLocalizations::settingsAutoAnswerOff},
+        {"settingsAutoAnswerTouch", &AppLocalizations::settingsAutoAnswerTouch},
+        {"settingsAutoAnswerAuto", &AppLocalizations::settingsAutoAnswerAuto},
+        {"settingsBugReporting", &AppLocalizations::settingsBugReporting},
+        {"settingsBugReportingSubtitle", &AppLocalizations::settingsBugReportingSubtitle},
+        {"settingsColorScheme", &AppLocalizations::settingsColorScheme},
+        {"settingsColorSchemeSubtitle", &AppLocalizations::settingsColorSchemeSubtitle},
+        {"settingsSchemeEarthy", &AppLocalizations::settingsSchemeEarthy},
+        {"settingsSchemeMarine", &AppLocalizations::settingsSchemeMarine},
+        {"settingsSchemeClassic", &AppLocalizations::settingsSchemeClassic},
+        {"settingsSchemeMidnight", &AppLocalizations::settingsSchemeMidnight},
+        {"settingsAnimationSpeed", &AppLocalizations::settingsAnimationSpeed},
+        {"settingsAnimationSpeedSubtitle", &AppLocalizations::settingsAnimationSpeedSubtitle},
+        {"settingsSpeedTeleport", &AppLocalizations::settingsSpeedTeleport},
+        {"settingsSpeedFast", &AppLocalizations::settingsSpeedFast},
+        {"settingsSpeedMed", &AppLocalizations::settingsSpeedMed},
+        {"settingsSpeedSlow", &AppLocalizations::settingsSpeedSlow},
+        {"settingsSpeedCrawl", &AppLocalizations::settingsSpeedCrawl},
+        {"settingsSplitView", &AppLocalizations::settingsSplitView},
+        {"settingsSplitViewSubtitle", &AppLocalizations::settingsSplitViewSubtitle},
+        {"settingsAlbumSlideshow", &AppLocalizations::settingsAlbumSlideshow},
+        {"settingsAlbumSlideshowSubtitle", &AppLocalizations::settingsAlbumSlideshowSubtitle},
+        {"settingsManualGeneration", &AppLocalizations::settingsManualGeneration},
+        {"settingsManualGenerationSubtitle", &AppLocalizations::settingsManualGenerationSubtitle},
+    });
+    const QString yes = QStringLiteral("yes"), version = QStringLiteral("v2.16.1"), built = QStringLiteral("2026-10-17T15:15+0000");
+    add("settingsVersionFooter", QStringLiteral("appTitle, v2.16.1, 7, yes, 2026-10-17T15:15+0000, yes"),
+        l.settingsVersionFooter(l.appTitle(), version, QStringLiteral("7"), yes, built, yes));
+    add("settingsVersionFooter", QStringLiteral("appTitle, v2.16.1, 8, no, …, no"),
+        l.settingsVersionFooter(l.appTitle(), version, QStringLiteral("8"), QStringLiteral("no"), built, QStringLiteral("no")));
+    add("appTitleVersion", QStringLiteral("appTitle, appTitleBuild(v2.16.1, 7)"),
+        l.appTitleVersion(l.appTitle(), l.appTitleBuild(version, QStringLiteral("7"))));
     return out;
 }
 
@@ -177,4 +232,25 @@ TEST(ScreenTexts, SavedGamesCountFormsByLanguage) {
     EXPECT_EQ(uk->gameListSavedGamesCount(3), u8("3\u00a0гри"));
     EXPECT_EQ(uk->gameListSavedGamesCount(11), u8("11\u00a0ігор"));
     EXPECT_EQ(uk->gameListSavedGamesCount(21), u8("21\u00a0гра"));
+}
+
+TEST(ScreenTexts, SettingsTexts) {
+    const std::pair<const char*, const char*> autoWords[] = {{"en", "Auto"}, {"de", "Auto"}, {"es", "Auto"},
+                                                             {"fr", "Auto"}, {"ja", "自動"}, {"uk", "Авто"}};
+    for (const auto& [lang, word] : autoWords) {
+        auto l = catalogue(lang);
+        EXPECT_EQ(l->settingsAutoAnswerAuto(), u8(word)) << lang;
+        EXPECT_EQ(l->settingsTitle(), l->tooltipSettings()) << lang;
+        // Each subtitle says more than its title.
+        EXPECT_NE(l->settingsSplitView(), l->settingsSplitViewSubtitle()) << lang;
+    }
+    EXPECT_EQ(catalogue("fr")->settingsColorScheme(), u8("Couleurs"));
+    auto en = catalogue("en");
+    EXPECT_EQ(en->settingsLanguageDevice(), QStringLiteral("Use the device's language"));
+    EXPECT_EQ(en->settingsBugReportingSubtitle(),
+              u8("Show the report button. Off by default — with it off, the app never contacts a server at all."));
+    auto ja = catalogue("ja");
+    EXPECT_EQ(ja->settingsVersionFooter(ja->appTitle(), QStringLiteral("v2.16.1"), QStringLiteral("7"), QStringLiteral("yes"),
+                                        QStringLiteral("2026-10-17T15:15+0000"), QStringLiteral("yes")),
+              u8("Morvik v2.16.1・ビルド7・2026-10-17T15:15+0000・ベータ版"));
 }
