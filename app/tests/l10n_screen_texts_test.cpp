@@ -256,6 +256,27 @@ std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
     for (qint64 n : {17, 8, 1, 21, 22})
         add("editableGridMinClues", QString::number(n) + QStringLiteral(", 6"), l.editableGridMinClues(n, 6));
     for (qint64 n : counts) add("editableGridClueCount", QString::number(n), l.editableGridClueCount(n));
+    // Help screen and bug report; a failed send carries the reason's own text.
+    addAll({
+        {"helpTitle", &AppLocalizations::helpTitle},
+        {"bugReportButtonLabel", &AppLocalizations::bugReportButtonLabel},
+        {"bugReportTitle", &AppLocalizations::bugReportTitle},
+        {"bugReportFormTitle", &AppLocalizations::bugReportFormTitle},
+        {"bugReportCancel", &AppLocalizations::bugReportCancel},
+        {"bugReportSend", &AppLocalizations::bugReportSend},
+        {"bugReportTo", &AppLocalizations::bugReportTo},
+        {"bugReportSubject", &AppLocalizations::bugReportSubject},
+        {"bugReportHint", &AppLocalizations::bugReportHint},
+        {"bugReportScreenshot", &AppLocalizations::bugReportScreenshot},
+        {"bugReportScreenshotUnavailable", &AppLocalizations::bugReportScreenshotUnavailable},
+        {"bugReportIncludeDiagnostics", &AppLocalizations::bugReportIncludeDiagnostics},
+        {"bugReportSent", &AppLocalizations::bugReportSent},
+    });
+    add("helpErrorCouldNotLoad", QStringLiteral("index.html"), l.helpErrorCouldNotLoad(QStringLiteral("index.html")));
+    add("bugReportFailed", QStringLiteral("bugReportServerError(500)"), l.bugReportFailed(l.bugReportServerError(500)));
+    add("bugReportFailed", QStringLiteral("failureTimeout"), l.bugReportFailed(l.failureTimeout()));
+    add("bugReportFailed", QStringLiteral("failureOffline"), l.bugReportFailed(l.failureOffline()));
+    add("bugReportFailed", QStringLiteral("failureOther"), l.bugReportFailed(l.failureOther()));
     return out;
 }
 
@@ -477,4 +498,37 @@ TEST(ScreenTexts, GridEditorTexts) {
     EXPECT_EQ(catalogue("fr")->editableGridColors(), catalogue("fr")->settingsColorScheme());
     for (const char* lang : {"de", "es", "fr", "uk"})
         EXPECT_EQ(catalogue(lang)->editableGridRegions(), catalogue(lang)->newGameGroups()) << lang;
+}
+
+TEST(ScreenTexts, HelpAndBugReportTexts) {
+    auto en = catalogue("en");
+    EXPECT_EQ(en->helpErrorCouldNotLoad(QStringLiteral("index.html")), QStringLiteral("Could not load: index.html"));
+    EXPECT_EQ(en->bugReportFailed(en->bugReportServerError(500)),
+              QStringLiteral("Could not send the report. The server answered with error 500."));
+    EXPECT_EQ(en->bugReportSent(), u8("Bug report sent — thank you!"));
+    const std::array<const char*, 6> rows[] = {
+        // lang, helpTitle, bugReportTitle, helpErrorCouldNotLoad("E"), bugReportFailed("E"), bugReportSent
+        {"en", "Help", "Report a bug", "Could not load: E", "Could not send the report. E", "Bug report sent — thank you!"},
+        {"de", "Hilfe", "Fehler melden", "Laden fehlgeschlagen: E", "Der Bericht konnte nicht gesendet werden. E",
+         "Fehlerbericht gesendet – danke!"},
+        {"es", "Ayuda", "Informar de un error", "No se pudo cargar: E", "No se pudo enviar el informe. E", "Informe enviado. ¡Gracias!"},
+        {"fr", "Aide", "Signaler un bug", "Chargement impossible\u00a0: E", "Impossible d’envoyer le signalement. E",
+         "Signalement envoyé — merci\u00a0!"},
+        {"ja", "ヘルプ", "不具合を報告", "読み込めませんでした：E", "報告を送信できませんでした。E", "不具合の報告を送信しました。ありがとうございます！"},
+        {"uk", "Довідка", "Повідомити про помилку", "Не вдалося завантажити: E", "Не вдалося надіслати звіт. E",
+         "Звіт про помилку надіслано — дякуємо!"},
+    };
+    for (const auto& r : rows) {
+        auto l = catalogue(r[0]);
+        EXPECT_EQ(l->helpTitle(), u8(r[1])) << r[0];
+        EXPECT_EQ(l->helpTitle(), l->tooltipHelp()) << r[0];
+        EXPECT_EQ(l->bugReportTitle(), u8(r[2])) << r[0];
+        EXPECT_EQ(l->bugReportButtonLabel(), l->bugReportTitle()) << r[0];
+        EXPECT_EQ(l->bugReportFormTitle(), l->gameCancel()) << r[0];
+        EXPECT_EQ(l->bugReportCancel(), l->gameCancel()) << r[0];
+        EXPECT_EQ(l->helpErrorCouldNotLoad(QStringLiteral("E")), u8(r[3])) << r[0];
+        EXPECT_EQ(l->bugReportFailed(QStringLiteral("E")), u8(r[4])) << r[0];
+        EXPECT_EQ(l->bugReportSent(), u8(r[5])) << r[0];
+    }
+    EXPECT_EQ(catalogue("de")->bugReportHint(), u8("Beschreibe, was passiert ist\u00a0…"));
 }
