@@ -277,6 +277,54 @@ std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
     add("bugReportFailed", QStringLiteral("failureTimeout"), l.bugReportFailed(l.failureTimeout()));
     add("bugReportFailed", QStringLiteral("failureOffline"), l.bugReportFailed(l.failureOffline()));
     add("bugReportFailed", QStringLiteral("failureOther"), l.bugReportFailed(l.failureOther()));
+    // Play, album and split-view texts, the storage note, failures, import format
+    // names, refusals, sharing and scanning.
+    addAll({
+        {"appTitle", &AppLocalizations::appTitle},
+        {"languageName", &AppLocalizations::languageName},
+        {"noPuzzleLoaded", &AppLocalizations::noPuzzleLoaded},
+        {"emptyPanePickAPuzzle", &AppLocalizations::emptyPanePickAPuzzle},
+        {"toolbarCheck", &AppLocalizations::toolbarCheck},
+        {"storageNoteTitle", &AppLocalizations::storageNoteTitle},
+        {"storageNoteBody", &AppLocalizations::storageNoteBody},
+        {"storageNoteAction", &AppLocalizations::storageNoteAction},
+        {"storageNoteDismiss", &AppLocalizations::storageNoteDismiss},
+        {"failureOffline", &AppLocalizations::failureOffline},
+        {"failureTimeout", &AppLocalizations::failureTimeout},
+        {"failureOther", &AppLocalizations::failureOther},
+        {"importFormatMvkJson", &AppLocalizations::importFormatMvkJson},
+        {"importFormatPuzzleSite", &AppLocalizations::importFormatPuzzleSite},
+        {"importFormatMorvikWeb", &AppLocalizations::importFormatMorvikWeb},
+        {"importFormatMorvikApp", &AppLocalizations::importFormatMorvikApp},
+        {"importFormatGridLines", &AppLocalizations::importFormatGridLines},
+        {"importFormatCsv", &AppLocalizations::importFormatCsv},
+        {"importFormat81String", &AppLocalizations::importFormat81String},
+        {"importFormatPlainGrid", &AppLocalizations::importFormatPlainGrid},
+        {"importFormatOther", &AppLocalizations::importFormatOther},
+        {"refusalClassifierFailed", &AppLocalizations::refusalClassifierFailed},
+        {"refusalNoSolution", &AppLocalizations::refusalNoSolution},
+        {"refusalMultipleSolutions", &AppLocalizations::refusalMultipleSolutions},
+        {"refusalSolverIncomplete", &AppLocalizations::refusalSolverIncomplete},
+        {"sharePuzzleTitle", &AppLocalizations::sharePuzzleTitle},
+        {"shareWhatPuzzle", &AppLocalizations::shareWhatPuzzle},
+        {"shareWhatProgress", &AppLocalizations::shareWhatProgress},
+        {"shareProgressNote", &AppLocalizations::shareProgressNote},
+        {"buttonCopyLink", &AppLocalizations::buttonCopyLink},
+        {"linkCopied", &AppLocalizations::linkCopied},
+        {"scanQrTitle", &AppLocalizations::scanQrTitle},
+        {"scanQrInstruction", &AppLocalizations::scanQrInstruction},
+        {"scanNotAvailable", &AppLocalizations::scanNotAvailable},
+        {"scanCameraDenied", &AppLocalizations::scanCameraDenied},
+        {"buttonBackToImport", &AppLocalizations::buttonBackToImport},
+    });
+    for (const char* kind : {"square", "squareX", "irregular", "irregularX"})
+        add("gameTitle", l.difficultyHard() + QStringLiteral(", ") + QString::fromLatin1(kind),
+            l.gameTitle(l.difficultyHard(), QString::fromLatin1(kind)));
+    add("difficultyScreenTitle", l.variantIrregularX(), l.difficultyScreenTitle(l.variantIrregularX()));
+    for (qint64 n : counts) add("savedCountLabel", QString::number(n), l.savedCountLabel(n));
+    add("slideshowPosition", QStringLiteral("3, 12"), l.slideshowPosition(3, 12));
+    add("qrShareHeading", l.variantSquare() + QStringLiteral(", ") + l.difficultyEasy(),
+        l.qrShareHeading(l.variantSquare(), l.difficultyEasy()));
     return out;
 }
 
