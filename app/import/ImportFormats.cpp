@@ -3,7 +3,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include "config.h"
+#include "puzzle/PuzzleBytes.h"
+#include "storage/SavedGame.h"
 
 namespace importformat {
 
@@ -201,6 +205,46 @@ std::optional<ParsedPuzzle> parseImportQuery(QStringView query, const QString& f
     return parsed;
 }
 
+// --- game files --------------------------------------------------------------
+
+namespace {
+// A record that can be played: the whole puzzle image, every region id 0..8
+// on nine cells, and nine region colours 0..3.
+bool playableGameFile(const SavedGame& game) {
+    if (game.shapeError()) return false;
+    if (std::any_of(game.colorMap.begin(), game.colorMap.end(), [](qint64 c) { return c < 0 || c > 3; })) return false;
+    std::array<int, 9> counts{};
+    for (int cell = 0; cell < 81; ++cell) {
+        const auto region = cellField(game.puzzleBytes, qsizetype(cell) * PuzzleBytes::kCellStride,
+                                      PuzzleBytes::kRegionOffset);
+        if (!region || *region > 8) return false;
+        ++counts[*region];
+    }
+    return std::all_of(counts.begin(), counts.end(), [](int n) { return n == 9; });
+}
+}  // namespace
+
+bool MvkJsonParser::detect(const QString& text) const {
+    const QStringView view = QStringView(text).trimmed();
+    return view.startsWith(u'{') && view.contains(u"\"puzzleBytes\"") && view.contains(u"\"mapType\"");
+}
+
+std::optional<ParsedPuzzle> MvkJsonParser::parse(const QString& text) const {
+    const auto json = strictjson::parse(QStringView(text).trimmed().toUtf8());
+    if (!json || !json->is_object()) return std::nullopt;
+    auto game = SavedGame::fromJson(*json);
+    if (!game || !playableGameFile(*game)) return std::nullopt;
+    const CluesAndRegions cr = cluesAndRegions(game->puzzleBytes);
+    ParsedPuzzle parsed;
+    parsed.clues = cr.clues;
+    parsed.groupMap = game->mapType == SudokuMapType::irregular ? cr.regions : boxGroupMap();
+    parsed.mapType = game->mapType;
+    parsed.adjType = game->adjType;
+    parsed.format = QStringLiteral("mvkjson");
+    parsed.savedGame = std::make_shared<const SavedGame>(std::move(*game));
+    return parsed;
+}
+
 // --- morvik: links ---------------------------------------------------------
 
 namespace {
@@ -343,6 +387,7 @@ std::optional<ParsedPuzzle> PlainGridParser::parse(const QString& text) const {
 // --- detector ----------------------------------------------------------------
 
 const std::vector<const TextFormatParser*>& TextFormatDetector::parsers() {
+    static const MvkJsonParser mvkJson;
     static const MorvikUrlParser morvikUrl;
     static const MorvikWebUrlParser morvikWeb;
     static const PuzzleSiteUrlParser puzzleSite;
@@ -350,8 +395,9 @@ const std::vector<const TextFormatParser*>& TextFormatDetector::parsers() {
     static const CsvParser csv;
     static const EightyOneStringParser eightyOne;
     static const PlainGridParser plainGrid;
-    static const std::vector<const TextFormatParser*> list{&morvikUrl, &morvikWeb, &puzzleSite, &gridLines,
-                                                           &csv,       &eightyOne, &plainGrid};
+    static const std::vector<const TextFormatParser*> list{&mvkJson,   &morvikUrl, &morvikWeb,
+                                                           &puzzleSite, &gridLines, &csv,
+                                                           &eightyOne,  &plainGrid};
     return list;
 }
 
