@@ -193,12 +193,21 @@ QString groupMapToString(std::span<const int> groupMap) {
 std::optional<QString> encodeSharePayload(SudokuAdjType adjType, std::span<const int> clues,
                                           std::span<const int> groupMap, SudokuMapType mapType,
                                           const std::optional<PuzzleProgress>& progress) {
-    const auto inRange = [](std::span<const int> values, int low, int high) {
-        return values.size() == 81 &&
-               std::all_of(values.begin(), values.end(), [=](int v) { return v >= low && v <= high; });
+    // The reader's own rules: 1 to 80 clues of 1..9, each region id 0..8 on nine cells.
+    const auto given = std::count_if(clues.begin(), clues.end(), [](int c) { return c != 0; });
+    const bool cluesReadable = clues.size() == 81 && given >= 1 && given <= 80 &&
+                               std::all_of(clues.begin(), clues.end(), [](int c) { return c >= 0 && c <= 9; });
+    const auto regionsReadable = [&] {
+        if (groupMap.size() != 81) return false;
+        std::array<int, 9> counts{};
+        for (int g : groupMap) {
+            if (g < 0 || g > 8) return false;
+            ++counts[size_t(g)];
+        }
+        return std::all_of(counts.begin(), counts.end(), [](int n) { return n == 9; });
     };
     const bool irregular = mapType == SudokuMapType::irregular;
-    if (!inRange(clues, 0, 9) || (irregular && !inRange(groupMap, 0, 8))) return std::nullopt;
+    if (!cluesReadable || (irregular && !regionsReadable())) return std::nullopt;
     QString link = QStringLiteral(MORVIK_WEB_ENDPOINT "/p?m=") + QString::number(code(mapType)) +
                    QStringLiteral("&a=") + QString::number(code(adjType)) + QStringLiteral("&c=") +
                    cluesToString(clues);

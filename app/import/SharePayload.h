@@ -58,8 +58,8 @@ QString groupMapToString(std::span<const int> groupMap);
 
 // The share link: <web endpoint>/p?m=&a=&c=[&g=][&p=][&k=]. The regions are
 // written for an irregular map only. None when the clues are not 81 values
-// 0..9, or the map is irregular and the regions are not 81 ids 0..8, since
-// no reader could take such a link back.
+// 0..9 with 1 to 80 clues, or the map is irregular and the regions are not 81
+// ids 0..8 on nine cells each, since no reader could take such a link back.
 std::optional<QString> encodeSharePayload(SudokuAdjType adjType, std::span<const int> clues,
                                           std::span<const int> groupMap, SudokuMapType mapType,
                                           const std::optional<PuzzleProgress>& progress = std::nullopt);

@@ -60,8 +60,15 @@ TEST(ImportShare, RefusesListsNoReaderCouldTakeBack) {
     auto bad = clues;
     bad[4] = 12;
     EXPECT_FALSE(encodeSharePayload(SudokuAdjType::normal, bad, boxRegions(), SudokuMapType::square));
+    std::array<int, 81> empty{};
+    EXPECT_FALSE(encodeSharePayload(SudokuAdjType::normal, empty, boxRegions(), SudokuMapType::square));
+    std::array<int, 81> full{};
+    full.fill(5);
+    EXPECT_FALSE(encodeSharePayload(SudokuAdjType::normal, full, boxRegions(), SudokuMapType::square));
     auto badRegions = boxRegions();
     badRegions[0] = 9;
+    EXPECT_FALSE(encodeSharePayload(SudokuAdjType::normal, clues, badRegions, SudokuMapType::irregular));
+    badRegions[0] = 1;  // ten cells in region 1
     EXPECT_FALSE(encodeSharePayload(SudokuAdjType::normal, clues, badRegions, SudokuMapType::irregular));
     // Square maps never write regions, so they are not read.
     EXPECT_TRUE(encodeSharePayload(SudokuAdjType::normal, clues, badRegions, SudokuMapType::square));
