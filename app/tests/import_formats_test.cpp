@@ -1,7 +1,10 @@
 // The import text formats: which parser reads what, in which order.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <random>
 
 #include "config.h"
 #include "import/ImportFormats.h"
@@ -259,4 +262,32 @@ TEST(ImportFormats, XCopyDropsTheGameFile) {
     EXPECT_EQ(x.clues, p->clues);
     EXPECT_EQ(x.format, p->format);
     EXPECT_FALSE(x.savedGame);
+}
+
+// The linear scan finds what the backtracking pattern of share links finds,
+// on short random texts built from the characters that matter to it.
+TEST(ImportFormats, ShareQueryScanAgreesWithThePattern) {
+    const QRegularExpression re(
+        QStringLiteral("(?:https?://)?[^\\s?]*\\?([^#\\s]*\\bc=[0-9._*]{81}[^#\\s]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString cells = QString(40, u'1') + QString(41, u'.');
+    const QStringList pieces{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("="),
+                             QStringLiteral("?"), QStringLiteral("#"), QStringLiteral(" "), QStringLiteral("\n"),
+                             QStringLiteral("&"), QStringLiteral("_"), QStringLiteral("x="), QStringLiteral("c="),
+                             QStringLiteral("https://"), QStringLiteral("c=") + cells, cells};
+    std::mt19937 rng(81);
+    int found = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int n = int(rng() % 12);
+        for (int i = 0; i < n; ++i) text += pieces[int(rng() % pieces.size())];
+        const auto expected = re.match(text);
+        const auto actual = findShareQuery(text);
+        ASSERT_EQ(actual.has_value(), expected.hasMatch()) << text.toStdString();
+        if (!actual) continue;
+        ++found;
+        EXPECT_EQ(actual->query, expected.captured(1)) << text.toStdString();
+        EXPECT_EQ(actual->link, expected.captured(0)) << text.toStdString();
+    }
+    EXPECT_GT(found, 100);
 }
