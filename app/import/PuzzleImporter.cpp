@@ -108,7 +108,6 @@ std::optional<SavedGame> gameFromFile(const SavedGame& file, PuzzleOriginInfo or
     game.created = Timestamp::now();
     game.origin = std::move(origin);
     game.receivedProgress = file.receivedProgress || (progress && !progress->isEmpty());
-    game.thumbSigCache.reset();
     return game;
 }
 }  // namespace
