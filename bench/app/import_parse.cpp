@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "config.h"
 #include "import/ImportFormats.h"
 #include "import/PuzzleImporter.h"
 #include "puzzle/PuzzleBytes.h"
@@ -15,7 +16,7 @@
 namespace {
 constexpr int kSize = 64 * 1024;
 const QString kLink = QStringLiteral(
-    "https://morvik.example/p?m=0&a=0&c="
+    MORVIK_WEB_ENDPOINT "/p?m=0&a=0&c="
     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79");
 
 QString prose(bool withLink) {
