@@ -19,15 +19,20 @@ const QString kLink = QStringLiteral(
     MORVIK_WEB_ENDPOINT "/p?m=0&a=0&c="
     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79");
 
-QString prose(bool withLink) {
+// A 17-clue puzzle: the engine's verdict takes longer than on an easy one.
+const QString kSparseLink = QStringLiteral(
+    MORVIK_WEB_ENDPOINT "/p?m=0&a=0&c="
+    ".......1.4.........2...........5.4.7..8...3....1.9....3..4..2...5.1........8.6...");
+
+QString prose(bool withLink, const QString& link = kLink) {
     static const char* words[] = {"the", "grid", "sudoku", "puzzle", "row", "is", "a", "hard", "one,", "try", "it."};
     std::mt19937 rng(7);
     QString t;
-    while (t.size() < kSize - (withLink ? kLink.size() + 1 : 0)) {
+    while (t.size() < kSize - (withLink ? link.size() + 1 : 0)) {
         t += QString::fromLatin1(words[rng() % 11]);
         t += rng() % 12 == 0 ? u'\n' : u' ';
     }
-    if (withLink) t += kLink;
+    if (withLink) t += link;
     return t;
 }
 
@@ -74,6 +79,7 @@ void parseAndClassify(benchmark::State& state, const QString& text, bool expectP
 
 void BM_ProseWithoutPuzzle(benchmark::State& s) { parseAndClassify(s, prose(false), false); }
 void BM_ProseWithLinkAtEnd(benchmark::State& s) { parseAndClassify(s, prose(true), true); }
+void BM_ProseWithSparseLinkAtEnd(benchmark::State& s) { parseAndClassify(s, prose(true, kSparseLink), true); }
 void BM_OneWordWithoutBlanks(benchmark::State& s) { parseAndClassify(s, noBlanks(), false); }
 void BM_QuestionMarksThenKey(benchmark::State& s) { parseAndClassify(s, questionMarks(), false); }
 void BM_GameFile(benchmark::State& s) { parseAndClassify(s, gameFile(), true); }
@@ -81,6 +87,7 @@ void BM_GameFile(benchmark::State& s) { parseAndClassify(s, gameFile(), true); }
 
 BENCHMARK(BM_ProseWithoutPuzzle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProseWithLinkAtEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProseWithSparseLinkAtEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneWordWithoutBlanks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionMarksThenKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFile)->Unit(benchmark::kMillisecond);
