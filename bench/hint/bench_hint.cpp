@@ -1,7 +1,7 @@
 // Time of the hint solver on positions taken partway through puzzles: every
 // position before an elimination step while the puzzle is stepped to the
 // end. Prints hintStep's median, p95 and max per position, the same for
-// every move's whole search, and the slowest positions of the forcing net
+// hintPlacement, every move's whole search, and the slowest positions of the forcing net
 // and brute force.
 //
 //   bench_hint [puzzle file] [puzzles] [every nth puzzle]
@@ -79,13 +79,16 @@ int main(int argc, char** argv) {
     std::printf("%ld puzzles from %s, %zu positions before elimination steps\n", puzzles, path.c_str(),
                 positions.size());
 
-    Stats hint;
+    Stats hint, placement;
     std::vector<Stats> perMove(engine.moves().size());
     Stats bruteWithout;
     for (const CandidateGrid& g : positions) {
         auto t = Clock::now();
-        auto h = engine.hintStep(g);
+        (void)engine.hintStep(g);
         hint.add(msSince(t), g);
+        t = Clock::now();
+        (void)engine.hintPlacement(g);
+        placement.add(msSince(t), g);
         for (size_t m = 0; m < engine.moves().size(); ++m) {
             t = Clock::now();
             long n = 0;
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
         bruteWithout.add(msSince(t), g);
     }
     hint.print("hintStep");
+    placement.print("hintPlacement");
     for (size_t m = 0; m < perMove.size(); ++m) perMove[m].print("  " + engine.moves()[m]->name());
     bruteWithout.print("  Brute Force without solution");
     std::printf("worst hintStep position (%.3f ms):\n  %s\n", hint.worst, hint.worstPosition.c_str());
