@@ -131,7 +131,7 @@ void PuzzleEngine::pushUndo() {
 
 void PuzzleEngine::applyEntry(const UndoEntry& entry) {
     _committedEliminations.clear();
-    _selectedCell = validCell(entry.selectedCell) ? entry.selectedCell : -1;
+    _selectedCell = entry.selected >= 0 && entry.selected < 81 ? static_cast<int>(entry.selected) : -1;
     _marker = entry.marker;
     _digitAssistant = entry.digitAssistant;
     _checkAnswer = entry.checkAnswer;
@@ -141,13 +141,13 @@ void PuzzleEngine::applyEntry(const UndoEntry& entry) {
 
 // A damaged entry (from a damaged saved game) is dropped alone: the game and
 // the other stack stay as they are.
-void PuzzleEngine::stepBack(std::vector<UndoEntry>& from, std::vector<UndoEntry>& to, const char* label) {
+void PuzzleEngine::stepBack(QList<UndoEntry>& from, QList<UndoEntry>& to, const char* label) {
     if (from.empty() || !_ffi) return;
     const auto current = snapshotBytes();
     if (!current) return;
     const UndoEntry entry = from.back();
-    std::optional<QString> problem = puzzleBytesProblem(entry.bytes);
-    if (!problem && !_ffi->restoreBytes(entry.bytes)) problem = QStringLiteral("the engine refused the puzzle bytes");
+    std::optional<QString> problem = puzzleBytesProblem(entry.puzzleBytes);
+    if (!problem && !_ffi->restoreBytes(entry.puzzleBytes)) problem = QStringLiteral("the engine refused the puzzle bytes");
     from.pop_back();
     if (problem) {
         ErrorLog::instance().add(QStringLiteral("damaged %1 entry dropped: %2").arg(QLatin1String(label), *problem),

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -21,10 +22,11 @@
 #include <vector>
 
 #include "game/AutoAnswerMode.h"
-#include "game/UndoEntry.h"
 #include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/PuzzleTypes.h"
+// The one undo record of the app, shared with the saved-game files.
+#include "storage/UndoEntry.h"
 
 struct Hint;
 struct HintTechnique;
@@ -56,8 +58,8 @@ struct LoadOptions {
     bool hadCheckError = false;
     bool hintsUsed = false;
     bool receivedProgress = false;
-    std::optional<std::vector<UndoEntry>> redoStack;
-    std::optional<std::vector<UndoEntry>> undoStack;
+    std::optional<QList<UndoEntry>> redoStack;
+    std::optional<QList<UndoEntry>> undoStack;
 };
 
 class PuzzleEngine : public QObject {
@@ -139,8 +141,8 @@ public:
     void redo();
     bool hasUndo() const { return !_undoEntries.empty(); }
     bool hasRedo() const { return !_redoEntries.empty(); }
-    std::vector<UndoEntry> undoStack() const { return _undoEntries; }
-    std::vector<UndoEntry> redoStack() const { return _redoEntries; }
+    QList<UndoEntry> undoStack() const { return _undoEntries; }
+    QList<UndoEntry> redoStack() const { return _redoEntries; }
     std::optional<QByteArray> snapshotBytes() const;
     void notifyListeners();
     // Runs fn with notifications held back; at most one follows, queued on
@@ -207,7 +209,7 @@ private:
     UndoEntry currentEntry(const QByteArray& bytes) const;
     void pushUndo();
     void applyEntry(const UndoEntry& entry);
-    void stepBack(std::vector<UndoEntry>& from, std::vector<UndoEntry>& to, const char* label);
+    void stepBack(QList<UndoEntry>& from, QList<UndoEntry>& to, const char* label);
     void rereadCell(int i);
     void rereadAll();
     void rereadPeers(int i);
@@ -252,8 +254,8 @@ private:
     std::vector<int> _committedEliminations;
     QHash<QString, HintTechniquePtr> _techniqueCache;
     std::vector<int> _moveLog;
-    std::vector<UndoEntry> _undoEntries;
-    std::vector<UndoEntry> _redoEntries;
+    QList<UndoEntry> _undoEntries;
+    QList<UndoEntry> _redoEntries;
     ExplanationStepPtr _explainStep;
     bool _quiet = false;
     bool _notifyPending = false;

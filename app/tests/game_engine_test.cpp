@@ -135,7 +135,7 @@ TEST(GameEngine, EditsLogTheirMovesAndUndoRedoRoundTrips) {
     const auto bytes = engine.snapshotBytes();
     const UndoEntry last = engine.undoStack().back();
     engine.undo();
-    EXPECT_EQ(engine.snapshotBytes(), last.bytes);
+    EXPECT_EQ(engine.snapshotBytes(), last.puzzleBytes);
     EXPECT_EQ(engine.cell(10)->marks, 1 << 3);
     engine.redo();
     EXPECT_EQ(engine.snapshotBytes(), bytes);
@@ -174,9 +174,14 @@ TEST(GameEngine, DamagedUndoEntryIsDroppedAloneAndTheGameKept) {
                          false};
     const UndoEntry shortEntry{QByteArray(300, '\0'), 2, SudokuMarker::pencil, true, true};
     const UndoEntry rejected{bad, 2, SudokuMarker::pen, false, false};
+    // Plausible to the app, refused by the engine: a broken house ring.
+    QByteArray broken = makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution);
+    putField(broken, 3, 20, 5);
+    ASSERT_FALSE(puzzleBytesProblem(broken));
+    const UndoEntry refused{broken, 2, SudokuMarker::pen, false, false};
     LoadOptions options;
-    options.undoStack = std::vector<UndoEntry>{good, rejected, shortEntry};
-    options.redoStack = std::vector<UndoEntry>{};
+    options.undoStack = QList<UndoEntry>{good, refused, rejected, shortEntry};
+    options.redoStack = QList<UndoEntry>{};
 
     PuzzleEngine engine;
     ASSERT_TRUE(loadClues(engine, kSeventeenClues, {}, options));
@@ -189,11 +194,12 @@ TEST(GameEngine, DamagedUndoEntryIsDroppedAloneAndTheGameKept) {
     const auto logged = ErrorLog::instance().entries().size();
     engine.undo();  // short entry
     engine.undo();  // region out of range
+    engine.undo();  // refused by the engine
     EXPECT_EQ(engine.snapshotBytes(), state);
     EXPECT_EQ(engine.redoStack().size(), 1u);
-    EXPECT_EQ(engine.undoStack(), (std::vector<UndoEntry>{good}));
+    EXPECT_EQ(engine.undoStack(), (QList<UndoEntry>{good}));
     EXPECT_FALSE(engine.digitAssistant());
-    EXPECT_GE(ErrorLog::instance().entries().size(), std::min<size_t>(logged + 2, ErrorLog::kCapacity));
+    EXPECT_GE(ErrorLog::instance().entries().size(), std::min<size_t>(logged + 3, ErrorLog::kCapacity));
     EXPECT_TRUE(ErrorLog::instance().entries().back().error.startsWith(QStringLiteral("damaged undo entry")));
 
     engine.undo();  // the good one still works
@@ -218,24 +224,4 @@ TEST(GameEngine, ChangeQuietlyFoldsNotificationsIntoOneLater) {
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.count, 1);
     EXPECT_FALSE(engine.hasPuzzle());
-}
-
-TEST(GameEngine, UndoEntryJson) {
-    const UndoEntry entry{QByteArray("\x01\x02\x03", 3), 42, SudokuMarker::marker2, true, false};
-    const auto json = entry.toJson();
-    EXPECT_EQ(json.dump(), R"({"b":"AQID","s":42,"m":2,"d":true,"c":false})");
-    EXPECT_EQ(UndoEntry::fromJson(json), entry);
-
-    using J = nlohmann::ordered_json;
-    const auto read = [](const char* text) { return UndoEntry::fromJson(J::parse(text)); };
-    const auto clamped = read(R"({"b":"AQID","s":1,"m":7,"d":false})");
-    ASSERT_TRUE(clamped);
-    EXPECT_EQ(clamped->marker, SudokuMarker::pencil);
-    EXPECT_FALSE(clamped->checkAnswer);
-    EXPECT_EQ(read(R"({"b":"AQID","s":1,"m":-4,"d":false,"c":null})")->marker, SudokuMarker::pen);
-    for (const char* bad : {R"({"s":1,"m":0,"d":false})", R"({"b":5,"s":1,"m":0,"d":false})",
-                            R"({"b":"AQID","s":"1","m":0,"d":false})", R"({"b":"AQID","s":1,"d":false})",
-                            R"({"b":"AQID","s":1,"m":0,"d":1})", R"({"b":"AQID","s":1,"m":0,"d":true,"c":"no"})",
-                            R"({"b":"A?ID","s":1,"m":0,"d":true})", R"([1,2])"})
-        EXPECT_FALSE(read(bad)) << bad;
 }
