@@ -21,7 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/AutoAnswerMode.h"
+// AutoAnswerMode: the settings own the enumeration the play screen copies in.
+#include "storage/AppSettingsFields.h"
 #include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/PuzzleTypes.h"
