@@ -190,13 +190,16 @@ void PuzzleEngine::loadFromFFI(PuzzleFFI puzzle, const std::vector<int>& colorMa
     _marker = SudokuMarker::pen;
     _digitAssistant = options.digitAssistant;
     _checkAnswer = options.checkAnswer;
-    _solved = false;
+    // A won game stays won when it is opened again, so its clock stays still
+    // and writing it back keeps the win.
+    _solved = options.userHasWon;
     _hintsUsed = options.hintsUsed;
     _hadCheckError = options.hadCheckError;
     _receivedProgress = options.receivedProgress;
     _elapsedSeconds = options.elapsedSeconds;
     rereadAll();
     holdSingles();
+    winTest();
     _colorMap.fill(0);
     for (size_t i = 0; i < 9 && i < colorMap.size(); ++i) _colorMap[i] = colorMap[i];
     if (_mapType == SudokuMapType::square)

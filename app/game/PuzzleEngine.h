@@ -59,6 +59,8 @@ struct LoadOptions {
     bool hadCheckError = false;
     bool hintsUsed = false;
     bool receivedProgress = false;
+    // The saved win; a grid that the engine finds correct counts as won too.
+    bool userHasWon = false;
     std::optional<QList<UndoEntry>> redoStack;
     std::optional<QList<UndoEntry>> undoStack;
 };

@@ -242,7 +242,7 @@ TEST(GameGeneration, ReplacesThePuzzleAndKeepsTheScanNote) {
         EXPECT_TRUE(engine.isGenerating());
         EXPECT_FALSE(engine.hasPuzzle());
         EXPECT_TRUE(engine.generatingPuzzle());
-        ASSERT_TRUE(waitFor(future));
+        ASSERT_TRUE(waitForFuture(future));
         ok = future.result();
     }
     ASSERT_TRUE(ok);
@@ -268,7 +268,7 @@ TEST(GameGeneration, ACancelAlwaysWinsEvenBeforeTheEngineBegins) {
     ChangeCounter changes(engine);
     auto future = engine.generateNewPuzzle(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::hell);
     engine.cancelGeneration();  // the worker has most likely not reached the engine yet
-    ASSERT_TRUE(waitFor(future));
+    ASSERT_TRUE(waitForFuture(future));
     EXPECT_FALSE(future.result());
     EXPECT_FALSE(engine.hasPuzzle());
     EXPECT_FALSE(engine.isGenerating());
@@ -280,7 +280,7 @@ TEST(GameGeneration, ACancelAlwaysWinsEvenBeforeTheEngineBegins) {
     EXPECT_TRUE(second.isFinished());
     EXPECT_FALSE(second.result());
     engine.cancelGeneration();
-    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitForFuture(first));
     EXPECT_FALSE(first.result());
 }
 
@@ -289,7 +289,7 @@ TEST(GameGeneration, DisposingDuringARunAdoptsNothing) {
     auto future = engine.generateNewPuzzle(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy);
     engine.dispose();
     EXPECT_FALSE(engine.generatingPuzzle());
-    ASSERT_TRUE(waitFor(future));
+    ASSERT_TRUE(waitForFuture(future));
     EXPECT_FALSE(future.result());
     EXPECT_FALSE(engine.hasPuzzle());
 
@@ -297,6 +297,6 @@ TEST(GameGeneration, DisposingDuringARunAdoptsNothing) {
     auto* gone = new PuzzleEngine;
     auto pending = gone->generateNewPuzzle(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy);
     delete gone;
-    ASSERT_TRUE(waitFor(pending));
+    ASSERT_TRUE(waitForFuture(pending));
     EXPECT_FALSE(pending.result());
 }

@@ -40,7 +40,7 @@ inline std::array<int, 81> seventeenSolution() {
 
 // Runs the event loop until the future is done or the time is up.
 template <typename T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 20000) {
+bool waitForFuture(const QFuture<T>& future, int timeoutMs = 20000) {
     QElapsedTimer t;
     t.start();
     while (!future.isFinished() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
