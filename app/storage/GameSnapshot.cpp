@@ -104,3 +104,8 @@ std::optional<SavedGame> liveEntry(const PuzzleEngine& engine, const SavedGame& 
     if (!bytes) return std::nullopt;
     return entryFromEngine(engine, game, *bytes, game.colorMap);
 }
+
+SavedGame gameAsItIs(const PuzzleEngine& engine, const std::optional<QString>& openGameUuid, const SavedGame& game) {
+    if (openGameUuid && *openGameUuid == game.uuid) return liveEntry(engine, game).value_or(game);
+    return game;
+}

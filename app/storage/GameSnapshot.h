@@ -31,3 +31,7 @@ bool loadSavedGame(PuzzleEngine& engine, const SavedGame& game, QString* error =
 // The open game as it stands in the engine, with its stored colours, when
 // the engine has a puzzle of the game's kind and is not generating.
 std::optional<SavedGame> liveEntry(const PuzzleEngine& engine, const SavedGame& game);
+
+// What pictures and the share action show of a game: the live state when it
+// is the open game (openGameUuid) and the engine has it, else the record.
+SavedGame gameAsItIs(const PuzzleEngine& engine, const std::optional<QString>& openGameUuid, const SavedGame& game);
