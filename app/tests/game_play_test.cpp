@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "game/GameClock.h"
 #include "game/PuzzleEngine.h"
 #include "game_test_helpers.h"
 
@@ -299,4 +300,19 @@ TEST(GameGeneration, DisposingDuringARunAdoptsNothing) {
     delete gone;
     ASSERT_TRUE(waitForFuture(pending));
     EXPECT_FALSE(pending.result());
+}
+
+TEST(GamePlay, ClockTicksOnlyWhilePlaying) {
+    PuzzleEngine engine;
+    GameClock clock(&engine);
+    clock.setRunning(true);
+    EXPECT_FALSE(clock.ticking());  // no puzzle
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0})));
+    EXPECT_TRUE(clock.ticking());
+    clock.setRunning(false);
+    EXPECT_FALSE(clock.ticking());
+    clock.setRunning(true);
+    engine.setUserAnswer(0, 6);
+    EXPECT_TRUE(engine.solved());
+    EXPECT_FALSE(clock.ticking());
 }
