@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "config.h"
 #include "l10n/LocalizationLookup.h"
 #include "l10n_review.h"
 #include "l10n_test_helpers.h"
@@ -97,6 +98,118 @@ std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
         {"newGameGenerate", &AppLocalizations::newGameGenerate},
         {"newGameCancel", &AppLocalizations::newGameCancel},
     });
+
+    // Settings screen; the footer with the arguments its one caller passes.
+    addAll({
+        {"settingsTitle", &AppLocalizations::settingsTitle},
+        {"settingsLanguageDevice", &AppLocalizations::settingsLanguageDevice},
+        {"settingsSoundEffects", &AppLocalizations::settingsSoundEffects},
+        {"settingsSoundEffectsSubtitle", &AppLocalizations::settingsSoundEffectsSubtitle},
+        {"settingsWinAnimation", &AppLocalizations::settingsWinAnimation},
+        {"settingsWinAnimationSubtitle", &AppLocalizations::settingsWinAnimationSubtitle},
+        {"settingsLeftHanded", &AppLocalizations::settingsLeftHanded},
+        {"settingsLeftHandedSubtitle", &AppLocalizations::settingsLeftHandedSubtitle},
+        {"settingsShowTimer", &AppLocalizations::settingsShowTimer},
+        {"settingsShowTimerSubtitle", &AppLocalizations::settingsShowTimerSubtitle},
+        {"settingsShowProgress", &AppLocalizations::settingsShowProgress},
+        {"settingsShowProgressSubtitle", &AppLocalizations::settingsShowProgressSubtitle},
+        {"settingsEnableHints", &AppLocalizations::settingsEnableHints},
+        {"settingsEnableHintsSubtitle", &AppLocalizations::settingsEnableHintsSubtitle},
+        {"settingsHintArrows", &AppLocalizations::settingsHintArrows},
+        {"settingsHintArrowsSubtitle", &AppLocalizations::settingsHintArrowsSubtitle},
+        {"settingsCellHighlighting", &AppLocalizations::settingsCellHighlighting},
+        {"settingsCellHighlightingSubtitle", &AppLocalizations::settingsCellHighlightingSubtitle},
+        {"settingsAutoAnswer", &AppLocalizations::settingsAutoAnswer},
+        {"settingsAutoAnswerSubtitle", &AppLocalizations::settingsAutoAnswerSubtitle},
+        {"settingsAutoAnswerOff", &AppLocalizations::settingsAutoAnswerOff},
+        {"settingsAutoAnswerTouch", &AppLocalizations::settingsAutoAnswerTouch},
+        {"settingsAutoAnswerAuto", &AppLocalizations::settingsAutoAnswerAuto},
+        {"settingsBugReporting", &AppLocalizations::settingsBugReporting},
+        {"settingsBugReportingSubtitle", &AppLocalizations::settingsBugReportingSubtitle},
+        {"settingsColorScheme", &AppLocalizations::settingsColorScheme},
+        {"settingsColorSchemeSubtitle", &AppLocalizations::settingsColorSchemeSubtitle},
+        {"settingsSchemeEarthy", &AppLocalizations::settingsSchemeEarthy},
+        {"settingsSchemeMarine", &AppLocalizations::settingsSchemeMarine},
+        {"settingsSchemeClassic", &AppLocalizations::settingsSchemeClassic},
+        {"settingsSchemeMidnight", &AppLocalizations::settingsSchemeMidnight},
+        {"settingsAnimationSpeed", &AppLocalizations::settingsAnimationSpeed},
+        {"settingsAnimationSpeedSubtitle", &AppLocalizations::settingsAnimationSpeedSubtitle},
+        {"settingsSpeedTeleport", &AppLocalizations::settingsSpeedTeleport},
+        {"settingsSpeedFast", &AppLocalizations::settingsSpeedFast},
+        {"settingsSpeedMed", &AppLocalizations::settingsSpeedMed},
+        {"settingsSpeedSlow", &AppLocalizations::settingsSpeedSlow},
+        {"settingsSpeedCrawl", &AppLocalizations::settingsSpeedCrawl},
+        {"settingsSplitView", &AppLocalizations::settingsSplitView},
+        {"settingsSplitViewSubtitle", &AppLocalizations::settingsSplitViewSubtitle},
+        {"settingsAlbumSlideshow", &AppLocalizations::settingsAlbumSlideshow},
+        {"settingsAlbumSlideshowSubtitle", &AppLocalizations::settingsAlbumSlideshowSubtitle},
+        {"settingsManualGeneration", &AppLocalizations::settingsManualGeneration},
+        {"settingsManualGenerationSubtitle", &AppLocalizations::settingsManualGenerationSubtitle},
+    });
+    const QString yes = QStringLiteral("yes"), version = QStringLiteral("v2.16.1"), built = QStringLiteral("2026-10-17T15:15+0000");
+    add("settingsVersionFooter", QStringLiteral("appTitle, v2.16.1, 7, yes, 2026-10-17T15:15+0000, yes"),
+        l.settingsVersionFooter(l.appTitle(), version, QStringLiteral("7"), yes, built, yes));
+    add("settingsVersionFooter", QStringLiteral("appTitle, v2.16.1, 8, no, …, no"),
+        l.settingsVersionFooter(l.appTitle(), version, QStringLiteral("8"), QStringLiteral("no"), built, QStringLiteral("no")));
+    add("appTitleVersion", QStringLiteral("appTitle, appTitleBuild(v2.16.1, 7)"),
+        l.appTitleVersion(l.appTitle(), l.appTitleBuild(version, QStringLiteral("7"))));
+    // Import screen, its preview card, photo crop and QR share.
+    addAll({
+        {"importTitle", &AppLocalizations::importTitle},
+        {"importPasteClipboard", &AppLocalizations::importPasteClipboard},
+        {"importScanQr", &AppLocalizations::importScanQr},
+        {"importFromImage", &AppLocalizations::importFromImage},
+        {"importEnterManually", &AppLocalizations::importEnterManually},
+        {"importFixInEditor", &AppLocalizations::importFixInEditor},
+        {"importFormatsHelper", &AppLocalizations::importFormatsHelper},
+        {"importPasteHint", &AppLocalizations::importPasteHint},
+        {"importNoFormatDetected", &AppLocalizations::importNoFormatDetected},
+        {"importTryAsX", &AppLocalizations::importTryAsX},
+        {"importNotAnX", &AppLocalizations::importNotAnX},
+        {"importInterpretedAsX", &AppLocalizations::importInterpretedAsX},
+        {"importOpenPuzzle", &AppLocalizations::importOpenPuzzle},
+        {"importAddToAlbum", &AppLocalizations::importAddToAlbum},
+        {"importBuildFailed", &AppLocalizations::importBuildFailed},
+        {"importValueYes", &AppLocalizations::importValueYes},
+        {"importValueNo", &AppLocalizations::importValueNo},
+        {"gridCropTitle", &AppLocalizations::gridCropTitle},
+        {"gridCropInstructions", &AppLocalizations::gridCropInstructions},
+        {"gridCropScanButton", &AppLocalizations::gridCropScanButton},
+        {"gridCropCouldNotOpen", &AppLocalizations::gridCropCouldNotOpen},
+        {"gridCropCouldNotRead", &AppLocalizations::gridCropCouldNotRead},
+        {"gridCropCheckTitle", &AppLocalizations::gridCropCheckTitle},
+        {"qrShareScanInstructions", &AppLocalizations::qrShareScanInstructions},
+    });
+    add("importImportedAs", l.difficultyHard() + QStringLiteral(", ") + l.variantSquareX(),
+        l.importImportedAs(l.difficultyHard(), l.variantSquareX()));
+    // The preview card's rows: label, two spaces, value.
+    const std::pair<const char*, QString (AppLocalizations::*)() const> facts[] = {
+        {"importFactFormat", &AppLocalizations::importFactFormat},
+        {"importFactVariant", &AppLocalizations::importFactVariant},
+        {"importFactDifficulty", &AppLocalizations::importFactDifficulty},
+        {"importFactClues", &AppLocalizations::importFactClues},
+        {"importFactProgress", &AppLocalizations::importFactProgress},
+        {"importFactUniqueSolution", &AppLocalizations::importFactUniqueSolution},
+        {"importFactSolvableNoGuessing", &AppLocalizations::importFactSolvableNoGuessing},
+    };
+    const QString factValues[] = {
+        l.importFormatPuzzleSite(),
+        l.variantIrregularX(),
+        l.importDifficultyWithTechnique(l.difficultyFiendish(), l.solveLevelXWing()),
+        QStringLiteral("24"),
+        l.importProgressWithMarks(l.importProgressDigits(21)),
+        l.importValueYes(),
+        l.importValueNo(),
+    };
+    for (size_t i = 0; i < std::size(facts); ++i)
+        add("importFactLabel", QString::fromLatin1(facts[i].first),
+            l.importFactLabel((l.*facts[i].second)()) + QStringLiteral(" | ") + factValues[i]);
+    add("importDifficultyWithTechnique", l.difficultyHard() + QStringLiteral(", ") + l.solveLevelBruteForce(),
+        l.importDifficultyWithTechnique(l.difficultyHard(), l.solveLevelBruteForce()));
+    for (qint64 n : counts) add("importProgressDigits", QString::number(n), l.importProgressDigits(n));
+    for (qint64 n : {0, 1, 3})
+        add("importProgressWithMarks", QStringLiteral("importProgressDigits(") + QString::number(n) + u')',
+            l.importProgressWithMarks(l.importProgressDigits(n)));
     return out;
 }
 
@@ -177,4 +290,75 @@ TEST(ScreenTexts, SavedGamesCountFormsByLanguage) {
     EXPECT_EQ(uk->gameListSavedGamesCount(3), u8("3\u00a0гри"));
     EXPECT_EQ(uk->gameListSavedGamesCount(11), u8("11\u00a0ігор"));
     EXPECT_EQ(uk->gameListSavedGamesCount(21), u8("21\u00a0гра"));
+}
+
+TEST(ScreenTexts, SettingsTexts) {
+    const std::pair<const char*, const char*> autoWords[] = {{"en", "Auto"}, {"de", "Auto"}, {"es", "Auto"},
+                                                             {"fr", "Auto"}, {"ja", "自動"}, {"uk", "Авто"}};
+    for (const auto& [lang, word] : autoWords) {
+        auto l = catalogue(lang);
+        EXPECT_EQ(l->settingsAutoAnswerAuto(), u8(word)) << lang;
+        EXPECT_EQ(l->settingsTitle(), l->tooltipSettings()) << lang;
+        // Each subtitle says more than its title.
+        EXPECT_NE(l->settingsSplitView(), l->settingsSplitViewSubtitle()) << lang;
+    }
+    EXPECT_EQ(catalogue("fr")->settingsColorScheme(), u8("Couleurs"));
+    auto en = catalogue("en");
+    EXPECT_EQ(en->settingsLanguageDevice(), QStringLiteral("Use the device's language"));
+    EXPECT_EQ(en->settingsBugReportingSubtitle(),
+              u8("Show the report button. Off by default — with it off, the app never contacts a server at all."));
+    auto ja = catalogue("ja");
+    EXPECT_EQ(ja->settingsVersionFooter(ja->appTitle(), QStringLiteral("v2.16.1"), QStringLiteral("7"), QStringLiteral("yes"),
+                                        QStringLiteral("2026-10-17T15:15+0000"), QStringLiteral("yes")),
+              u8("Morvik v2.16.1・ビルド7・2026-10-17T15:15+0000・ベータ版"));
+}
+
+TEST(ScreenTexts, ImportTexts) {
+    auto en = catalogue("en");
+    EXPECT_EQ(en->importFormatsHelper(), QStringLiteral("Formats: 81-char string, " MORVIK_PUZZLE_SITE_HOST
+                                                       " link, .sdk/.ss grid, CSV, " MORVIK_WEB_HOST " or morvik:// link, .mvkjson"));
+    EXPECT_EQ(en->importProgressDigits(0), QStringLiteral("no digits placed"));
+    EXPECT_EQ(en->importProgressDigits(1), QStringLiteral("1 digit placed"));
+    EXPECT_EQ(en->importProgressWithMarks(en->importProgressDigits(3)), QStringLiteral("3 digits placed, with pencil marks"));
+    EXPECT_EQ(en->importImportedAs(QStringLiteral("Hard"), QStringLiteral("Square X")), u8("Imported as Hard · Square X"));
+    EXPECT_EQ(en->importFactLabel(en->importFactClues()), QStringLiteral("Clues:"));
+
+    struct Row {
+        const char* lang;
+        const char* zero;        // importProgressDigits(0)
+        const char* one;         // importProgressDigits(1)
+        const char* label;       // importFactLabel("L")
+        const char* withTech;    // importDifficultyWithTechnique("D", "T")
+        const char* importedAs;  // importImportedAs("D", "V")
+    };
+    const Row rows[] = {
+        {"en", "no digits placed", "1 digit placed", "L:", "D — T", "Imported as D · V"},
+        {"de", "noch keine Ziffer eingetragen", "1 Ziffer eingetragen", "L:", "D – T", "Importiert: D · V"},
+        {"es", "ningún número colocado", "1 número colocado", "L:", "D — T", "Importado como D · V"},
+        {"fr", "aucun chiffre placé", "1 chiffre placé", "L\u00a0:", "D — T", "Grille importée\u00a0: D · V"},
+        {"ja", "数字の記入なし", "1個の数字を記入済み", "L：", "D（T）", "V・Dとして読み込みました"},
+        {"uk", "ще не вписано жодної цифри", "вписано 1 цифру", "L:", "D — T", "Імпортовано: D · V"},
+    };
+    for (const Row& r : rows) {
+        auto l = catalogue(r.lang);
+        EXPECT_EQ(l->importProgressDigits(0), u8(r.zero)) << r.lang;
+        EXPECT_EQ(l->importProgressDigits(1), u8(r.one)) << r.lang;
+        EXPECT_EQ(l->importFactLabel(QStringLiteral("L")), u8(r.label)) << r.lang;
+        EXPECT_EQ(l->importDifficultyWithTechnique(QStringLiteral("D"), QStringLiteral("T")), u8(r.withTech)) << r.lang;
+        EXPECT_EQ(l->importImportedAs(QStringLiteral("D"), QStringLiteral("V")), u8(r.importedAs)) << r.lang;
+        EXPECT_TRUE(l->importFormatsHelper().contains(QStringLiteral(MORVIK_PUZZLE_SITE_HOST))) << r.lang;
+        EXPECT_TRUE(l->importFormatsHelper().contains(QStringLiteral(MORVIK_WEB_HOST))) << r.lang;
+        for (const char* term : {".sdk/.ss", "CSV", "morvik://", ".mvkjson"})
+            EXPECT_TRUE(l->importFormatsHelper().contains(QString::fromLatin1(term))) << r.lang << term;
+        EXPECT_TRUE(l->qrShareScanInstructions().contains(QStringLiteral("Morvik"))) << r.lang;
+        EXPECT_TRUE(l->importProgressWithMarks(QStringLiteral("P")).startsWith(u'P')) << r.lang;
+        if (QByteArray(r.lang) != "en") EXPECT_EQ(l->importTitle(), l->tooltipImportPuzzle()) << r.lang;
+    }
+    auto uk = catalogue("uk");
+    EXPECT_EQ(uk->importProgressDigits(21), u8("вписано 21 цифру"));
+    EXPECT_EQ(uk->importProgressDigits(22), u8("вписано 22 цифри"));
+    EXPECT_EQ(uk->importProgressDigits(25), u8("вписано 25 цифр"));
+    EXPECT_EQ(uk->importProgressDigits(11), u8("вписано 11 цифр"));
+    EXPECT_EQ(catalogue("fr")->importProgressDigits(0), u8("aucun chiffre placé"));  // zero before French "one"
+    EXPECT_FALSE(QStringLiteral(MORVIK_WEB_HOST).contains(u'/'));
 }
