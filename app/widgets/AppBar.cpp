@@ -19,9 +19,15 @@ AppBar::AppBar(QWidget* parent) : QWidget(parent), _row(new QHBoxLayout(this)) {
 }
 
 void AppBar::setLeading(QWidget* widget) {
-    if (_leading) delete _leading;
+    const bool had = _leading != nullptr;
+    delete _leading;
     _leading = widget;
     if (widget) _row->insertWidget(0, widget);
+    // Without a leading button the title keeps 12 pixels from the edge; with one, 0.
+    if (had != (widget != nullptr)) {
+        if (QLayoutItem* gap = _row->itemAt(widget ? 1 : 0); gap && gap->spacerItem())
+            gap->spacerItem()->changeSize(widget ? 0 : 12, 0);
+    }
 }
 
 void AppBar::setTitleWidget(QWidget* widget) {
@@ -30,7 +36,8 @@ void AppBar::setTitleWidget(QWidget* widget) {
     if (!widget) return;
     widget->setMinimumWidth(0);
     widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _row->insertWidget(_row->indexOf(_leading) + 2, widget, 1);
+    // After the leading button (when there is one) and the spacing before the title.
+    _row->insertWidget(_leading ? 2 : 1, widget, 1);
 }
 
 void AppBar::addAction(QWidget* widget) { _row->addWidget(widget); }
