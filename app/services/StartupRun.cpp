@@ -22,6 +22,8 @@ std::shared_ptr<StartupRun> StartupRun::of(quint64 key, const std::function<std:
     return cached;
 }
 
+std::shared_ptr<StartupRun> StartupRun::last() { return lastRun(); }
+
 void StartupRun::forgetCachedForTest() { lastRun().reset(); }
 
 StartupRun::StartupRun(quint64 key, std::vector<Step> steps) : _key(key), _steps(std::move(steps)) {}

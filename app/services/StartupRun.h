@@ -39,6 +39,8 @@ public:
     // key, else a new run of makeSteps() that starts at once. Keys must never be
     // reused for different stores (AppContext::serial() is such a key).
     static std::shared_ptr<StartupRun> of(quint64 key, const std::function<std::vector<Step>()>& makeSteps);
+    // The last run made, if any.
+    static std::shared_ptr<StartupRun> last();
     static void forgetCachedForTest();
 
     quint64 key() const { return _key; }

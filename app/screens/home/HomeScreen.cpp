@@ -262,7 +262,10 @@ void VariantRow::setCover(QWidget* cover) {
 
 void VariantRow::applyColours() {
     _title->setStyleSheet(colourRule(AppTheme::clueText(), true, 16));
-    _subtitle->setStyleSheet(colourRule(AppTheme::gridLine(), false, 12));
+    // The secondary line: the main text colour, softened.
+    QColor secondary = AppTheme::clueText();
+    secondary.setAlphaF(0.7f);
+    _subtitle->setStyleSheet(colourRule(secondary, false, 12));
     _chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), AppTheme::gridLine(), 24, devicePixelRatioF()));
     update();
 }

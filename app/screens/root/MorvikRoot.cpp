@@ -40,7 +40,7 @@ MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
 
 void MorvikRoot::rebuild() {
     AppSettings& settings = _context.settings();
-    const QPixmap before = isVisible() ? grab() : QPixmap();
+    const QPixmap before = isVisible() && PageStack::animationsEnabled() ? grab() : QPixmap();
     if (AppTheme::select(name(settings.colorScheme()))) {
         // Every thumbnail is drawn again in the new colours.
         if (_context.parts().clearThumbnails) _context.parts().clearThumbnails();
