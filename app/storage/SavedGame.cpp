@@ -26,8 +26,8 @@ QString puzzleKindKey(SudokuMapType mapType, SudokuAdjType adjType, SudokuDiffic
 }
 
 quint64 SavedGame::thumbSig() const {
-    if (!thumbSigCache) thumbSigCache = thumbSignature(puzzleBytes, checkAnswer);
-    return *thumbSigCache;
+    if (!thumbSigCache.value) thumbSigCache.value = thumbSignature(puzzleBytes, checkAnswer);
+    return *thumbSigCache.value;
 }
 
 std::optional<QString> SavedGame::shapeError() const {

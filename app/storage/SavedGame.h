@@ -63,7 +63,18 @@ struct SavedGame {
     static std::optional<SavedGame> fromJson(const strictjson::Json& value, QString* error = nullptr);
     static std::optional<SavedGame> fromJsonText(const QByteArray& text, QString* error = nullptr);
 
-    mutable std::optional<quint64> thumbSigCache;  // not part of the record
+    // Not part of the record: a copy starts without it, so that a copy whose
+    // bytes or flag are then changed never carries a stale signature.
+    struct SigCache {
+        mutable std::optional<quint64> value;
+        SigCache() = default;
+        SigCache(const SigCache&) {}
+        SigCache& operator=(const SigCache&) {
+            value.reset();
+            return *this;
+        }
+    };
+    SigCache thumbSigCache;
 };
 
 // FNV-1a 64 over the bytes, the check-answer flag folded in, then the

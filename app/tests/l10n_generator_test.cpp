@@ -19,6 +19,8 @@ const Files kGood = {
      "@plural en = one other\n"
      "@plural uk = one few many other\n"
      "@constant host SOME_HOST\n"
+     "#: the screen's title\n"
+     "#: (one word)\n"
      "title\n"
      "greeting(name: text)\n"
      "count(n: int) plural n\n"
@@ -39,7 +41,7 @@ const Files kGood = {
     {"messages_uk.txt",
      "title = \"Т\"\n"
      "greeting = \"Привіт, {name}\"\n"
-     "count = \"{n, plural, one{{n} клітинка} few{{n} клітинки} many{{n} клітинок} other{{n} клітинки}}\"\n"
+     "count = \"{n, plural, =1{одна клітинка} one{{n} клітинка} few{{n} клітинки} many{{n} клітинок} other{{n} клітинки}}\"\n"
      "pick = \"{kind, select, other{{n, plural, one{a} few{b} many{c} other{d}}}}\"\n"
      "listAndTwo = \"{first} і {second}\"\n"
      "version = \"M {v}\"\n"},
@@ -88,6 +90,13 @@ TEST(L10nGenerator, AcceptsAConsistentCatalogueAndWritesOneAccessorPerKey) {
     EXPECT_TRUE(h.contains(QStringLiteral("virtual QString count(qint64 n) const = 0;")));
     EXPECT_TRUE(h.contains(QStringLiteral("QString listAndMany(const QString& head, const QString& last) const { return listAndTwo(head, last); }")));
     EXPECT_TRUE(h.contains(QStringLiteral("class AppLocalizationsUk final : public AppLocalizations")));
+    EXPECT_TRUE(h.contains(QStringLiteral("    // Translator's note: the screen's title\n    // Translator's note: (one word)\n"
+                                          "    virtual QString title() const = 0;")));
+    // An exact value is tested before the category's form.
+    QFile uk(out.filePath(QStringLiteral("AppLocalizations_uk.cpp")));
+    ASSERT_TRUE(uk.open(QIODevice::ReadOnly));
+    const QString ukSource = QString::fromUtf8(uk.readAll());
+    EXPECT_LT(ukSource.indexOf(QStringLiteral("if (n == 1) {")), ukSource.indexOf(QStringLiteral("switch (l10n::choosePluralForm(localeName(), n,")));
     for (const char* file : {"AppLocalizations_common.cpp", "AppLocalizations_en.cpp", "AppLocalizations_uk.cpp"})
         EXPECT_TRUE(QFile::exists(out.filePath(QString::fromLatin1(file)))) << file;
 }
@@ -116,7 +125,7 @@ TEST(L10nGenerator, RefusesInconsistentCatalogues) {
          "count lacks the plural form 'few' that uk requires"},
         {"key-specific plural form missing", with("messages_en.txt", "two{b} ", ""),
          "pick lacks the plural form 'two' that en requires"},
-        {"plural replaced by a plain number", with("messages_uk.txt", "{n, plural, one{{n} клітинка} few{{n} клітинки} many{{n} клітинок} other{{n} клітинки}}", "{n}"),
+        {"plural replaced by a plain number", with("messages_uk.txt", "{n, plural, =1{одна клітинка} one{{n} клітинка} few{{n} клітинки} many{{n} клітинок} other{{n} клітинки}}", "{n}"),
          "count needs {n, plural, ...} in uk"},
         {"select without other", with("messages_en.txt", " other{{n, plural, one{a} two{b} other{c}}}", " col{{n, plural, one{a} two{b} other{c}}}"),
          "{kind, select} lacks the form 'other'"},
@@ -137,6 +146,14 @@ TEST(L10nGenerator, RefusesInconsistentCatalogues) {
         {"repeat of an unknown key", with("keys.txt", "again = title", "again = titel"), "again repeats unknown key titel"},
         {"repeat with wrong arguments", with("keys.txt", "= listAndTwo(head, last)", "= listAndTwo(head)"),
          "passes 1 arguments to listAndTwo, which takes 2"},
+        {"exact value without a number", with("messages_uk.txt", "=1{", "={"), "expected a number after '=' in {n, plural}"},
+        {"exact value in a select", with("messages_en.txt", " other{{n, plural, one{a}", " =1{x} other{{n, plural, one{a}"),
+         "expected a select case"},
+        {"exact value given twice", with("messages_uk.txt", "=1{", "=01{x} =1{"), "form '=1' given twice"},
+        {"note above a blank line", with("keys.txt", "#: (one word)\n", "#: (one word)\n\n"),
+         "keys.txt:5: a translator's note (#:) must stand directly above the key it explains"},
+        {"note at the end", with("keys.txt", "version(appName: text unused, v: text)\n", "version(appName: text unused, v: text)\n#: stray\n"),
+         "a translator's note (#:) must stand directly above the key it explains"},
         {"bad escape", with("messages_en.txt", "Hello, \\\"", "Hello, \\n\\\""), "only \\\" and \\\\ may follow a backslash"},
     };
     for (const Case& c : cases) {

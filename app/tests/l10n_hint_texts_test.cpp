@@ -512,3 +512,63 @@ TEST(HintTexts, HintCardListsAndNames) {
         }
     }
 }
+
+// Findings of the native-speaker review, pinned so they do not come back.
+TEST(HintTexts, ReviewedWording) {
+    const QString c11 = s("C1"), c15 = s("C2"), c45 = s("C3");
+    // Ukrainian "one" also covers 21: only an exact 1 names the single cell.
+    auto uk = catalogue("uk");
+    const QString cells = uk->listAndMany(c11 + uk->listSeparator() + c15, c45);
+    EXPECT_TRUE(uk->explainChainTargets(1, c11, 7).startsWith(u8("Клітинка C1 бачить"))) << uk->explainChainTargets(1, c11, 7).toStdString();
+    EXPECT_TRUE(uk->explainChainTargets(21, cells, 7).startsWith(u8("Клітинки C1, C2 та C3 бачать")));
+    EXPECT_TRUE(uk->explainChainSummary(1, 7, c11).contains(u8("клітинка C1 бачить")));
+    EXPECT_TRUE(uk->explainChainSummary(21, 7, c11).contains(u8("21\u00a0клітинка бачить")));
+    EXPECT_FALSE(uk->explainChainSummary(21, 7, c11).contains(c11));
+    EXPECT_TRUE(uk->explainChainSummary(22, 7, c11).contains(u8("22\u00a0клітинки бачать")));
+
+    // "Some house" is any house, not a shared one.
+    const std::pair<const char*, const char*> notShared[] = {
+        {"de", "gemeinsam"}, {"es", "común"}, {"fr", "commun"}, {"ja", "共通"}, {"uk", "спільн"}};
+    for (const auto& [lang, word] : notShared) {
+        auto l = catalogue(lang);
+        EXPECT_FALSE(l->proseSharedUnit().contains(u8(word))) << lang;
+        EXPECT_FALSE(l->explainAHouse().contains(u8(word))) << lang;
+    }
+    // Technique and level names: no English left in the translated catalogues
+    // (the letter-named wings, "ALS" inside a name and proper names stay).
+    const char* english[] = {"Forcing", "Full House", "Brute Force", "Kite", "Pointing", "Claiming", "String"};
+    for (const char* lang : {"de", "es", "fr", "ja", "uk"}) {
+        auto l = catalogue(lang);
+        for (const QString& name : {l->techniqueCellForcingNet(), l->solveLevelCellForcingNet(), l->techniqueFullHouse(),
+                                    l->solveLevelBruteForce(), l->technique2StringKite(), l->techniqueLockedCandPointing(),
+                                    l->techniqueLockedCandClaiming()})
+            for (const char* word : english) EXPECT_FALSE(name.contains(QString::fromLatin1(word))) << lang << " " << name.toStdString();
+        EXPECT_NE(l->techniqueAlmostLockedSet(), s("ALS")) << lang;
+        EXPECT_NE(l->techniqueLockedCandPointing(), l->techniqueLockedCandClaiming()) << lang;
+    }
+    // French repeats "de" before each listed item, so lists follow "dans" instead.
+    auto fr = catalogue("fr");
+    const QString lines = fr->listAndMany(fr->hintHouse(s("row"), 3) + fr->listSeparator() + fr->hintHouse(s("row"), 5),
+                                          fr->hintHouse(s("row"), 7));
+    const QString covers = fr->listAndTwo(fr->hintHouse(s("column"), 2), fr->hintHouse(s("column"), 5));
+    const QString houses = fr->listAndTwo(fr->hintHouse(s("row"), 3), fr->hintHouse(s("box"), 1));
+    for (const QString& text : {fr->proseFishGeneric(5, lines, covers, s("3"), s("column"), s("row")),
+                                fr->proseFinnedFish(s("3"), 5, lines, covers, s("box"), s("T")),
+                                fr->proseNakedPair(fr->hintHouse(s("row"), 3), houses),
+                                fr->proseNakedTupleK(s("3"), fr->hintHouse(s("row"), 3), houses)})
+        for (const QString& list : {lines, covers, houses})
+            EXPECT_FALSE(text.contains(s("de ") + list) || text.contains(s("des ") + list)) << text.toStdString();
+    EXPECT_EQ(fr->explainWeakLinkSameHouse(s("A"), s("B"), s("row"), 1, 7),
+              u8("A et B (toutes deux dans la ligne 1) ne peuvent pas contenir toutes les deux le 7."));
+    EXPECT_EQ(fr->hintShowMe(), u8("Me montrer"));
+    EXPECT_FALSE(fr->proseFinnedFish(s("2"), 5, lines, covers, s("box"), s("T")).contains(u8("nageoires ")));
+    // Claiming says where the digit's candidates lie once.
+    EXPECT_EQ(catalogue("de")->proseLockedCandClaiming(s("Zeile 3"), 4, s("diesem Block"), s("box")),
+              u8("In Zeile 3 liegen alle Kandidaten für die 4 in diesem Block. Wo die 4 in Zeile 3 auch steht, sie liegt also "
+                 "in diesem Block und kann deshalb sonst nirgends in diesem Block stehen."));
+    EXPECT_EQ(catalogue("ja")->explainNakedSubsetVictim(1, s("R6C8"), s("3行目"), s("5")),
+              u8("R6C8はこの組と同じく、3行目にあるので、5はそこに入りません。"));
+    EXPECT_EQ(catalogue("es")->editableGridBoxes(), u8("Bloques"));
+    EXPECT_EQ(catalogue("es")->savedCountLabel(3), u8("3 partidas guardadas"));
+    EXPECT_EQ(catalogue("uk")->techniqueElimination(), u8("Вилучення"));
+}

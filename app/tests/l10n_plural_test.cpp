@@ -101,20 +101,21 @@ TEST(PluralChoice, CatalogueMessagesPickTheirForms) {
     EXPECT_EQ(en->editableGridClueCount(-1), QStringLiteral("-1 clue"));
 
     auto fr = catalogue("fr");
-    EXPECT_EQ(fr->editableGridClueCount(0), QStringLiteral("0 indice"));
-    EXPECT_EQ(fr->editableGridClueCount(1000000), QStringLiteral("1000000 indices"));
+    EXPECT_EQ(fr->editableGridClueCount(0), QString::fromUtf8("0 chiffre donné"));
+    EXPECT_EQ(fr->editableGridClueCount(1000000), QString::fromUtf8("1000000 chiffres donnés"));
     auto es = catalogue("es");
-    EXPECT_EQ(es->editableGridClueCount(1000000), QStringLiteral("1000000 pistas"));
-    EXPECT_EQ(es->editableGridClueCount(1), QStringLiteral("1 pista"));
+    EXPECT_EQ(es->editableGridClueCount(1000000), QString::fromUtf8("1000000 números iniciales"));
+    EXPECT_EQ(es->editableGridClueCount(1), QString::fromUtf8("1 número inicial"));
 
     auto ja = catalogue("ja");
-    EXPECT_EQ(ja->editableGridClueCount(1), QString::fromUtf8("ヒント1個"));
+    EXPECT_EQ(ja->editableGridClueCount(1), QString::fromUtf8("初期数字1個"));
 
     auto uk = catalogue("uk");
     const std::pair<qint64, const char*> ukrainian[] = {
-        {1, "1 задана цифра"},   {2, "2 задані цифри"},     {5, "5 заданих цифр"},     {11, "11 заданих цифр"},
-        {21, "21 задана цифра"}, {22, "22 задані цифри"},   {111, "111 заданих цифр"}, {0, "0 заданих цифр"},
-        {101, "101 задана цифра"}, {25, "25 заданих цифр"},
+        {1, "1\u00a0початкова цифра"},   {2, "2\u00a0початкові цифри"},   {5, "5\u00a0початкових цифр"},
+        {11, "11\u00a0початкових цифр"}, {21, "21\u00a0початкова цифра"}, {22, "22\u00a0початкові цифри"},
+        {111, "111\u00a0початкових цифр"}, {0, "0\u00a0початкових цифр"}, {101, "101\u00a0початкова цифра"},
+        {25, "25\u00a0початкових цифр"},
     };
     for (const auto& [n, text] : ukrainian) EXPECT_EQ(uk->editableGridClueCount(n), QString::fromUtf8(text)) << n;
 }

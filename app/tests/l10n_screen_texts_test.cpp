@@ -210,6 +210,121 @@ std::vector<Rendered> renderScreenTexts(const AppLocalizations& l) {
     for (qint64 n : {0, 1, 3})
         add("importProgressWithMarks", QStringLiteral("importProgressDigits(") + QString::number(n) + u')',
             l.importProgressWithMarks(l.importProgressDigits(n)));
+    // Grid editor, with the arguments the editor passes.
+    addAll({
+        {"editableGridEnterPuzzle", &AppLocalizations::editableGridEnterPuzzle},
+        {"editableGridIrregularLabel", &AppLocalizations::editableGridIrregularLabel},
+        {"editableGridXLabel", &AppLocalizations::editableGridXLabel},
+        {"editableGridAttachSource", &AppLocalizations::editableGridAttachSource},
+        {"editableGridUndo", &AppLocalizations::editableGridUndo},
+        {"editableGridRedo", &AppLocalizations::editableGridRedo},
+        {"editableGridSourceImage", &AppLocalizations::editableGridSourceImage},
+        {"editableGridDigits", &AppLocalizations::editableGridDigits},
+        {"editableGridRegions", &AppLocalizations::editableGridRegions},
+        {"editableGridColors", &AppLocalizations::editableGridColors},
+        {"editableGridSymmetry", &AppLocalizations::editableGridSymmetry},
+        {"editableGridSymNone", &AppLocalizations::editableGridSymNone},
+        {"editableGridSymRot180", &AppLocalizations::editableGridSymRot180},
+        {"editableGridSymMirrorH", &AppLocalizations::editableGridSymMirrorH},
+        {"editableGridSymMirrorV", &AppLocalizations::editableGridSymMirrorV},
+        {"editableGridBoxes", &AppLocalizations::editableGridBoxes},
+        {"editableGridClear", &AppLocalizations::editableGridClear},
+        {"editableGridErase", &AppLocalizations::editableGridErase},
+        {"editableGridTapDigit", &AppLocalizations::editableGridTapDigit},
+        {"editableGridTapDigitX", &AppLocalizations::editableGridTapDigitX},
+        {"editableGridTapPaintRegion", &AppLocalizations::editableGridTapPaintRegion},
+        {"editableGridTapColor", &AppLocalizations::editableGridTapColor},
+        {"editableGridRecolorHint", &AppLocalizations::editableGridRecolorHint},
+        {"editableGridCentreLine", &AppLocalizations::editableGridCentreLine},
+        {"editableGridCouldNotValidate", &AppLocalizations::editableGridCouldNotValidate},
+        {"editableGridCouldNotBuild", &AppLocalizations::editableGridCouldNotBuild},
+    });
+    for (const char* sym : {"rot180", "mirrorH", "mirrorV", "none"})
+        add("editableGridTapPaintRegionSym", QString::fromLatin1(sym), l.editableGridTapPaintRegionSym(QString::fromLatin1(sym)));
+    for (const char* region : {"center", "3"}) {
+        const QString r = QString::fromLatin1(region);
+        add("editableGridRegionPickColor", r, l.editableGridRegionPickColor(r));
+        add("editableGridRegionStatus", r + QStringLiteral(", 7, 52"), l.editableGridRegionStatus(r, 7, 52));
+    }
+    for (qint64 n : {4, 9}) add("editableGridRegionFill", QString::number(n), l.editableGridRegionFill(n));
+    for (qint64 n : counts)
+        if (n >= 2) add("editableGridEraseSwept", QString::number(n), l.editableGridEraseSwept(n));
+    add("editableGridRegionCount", QStringLiteral("64"), l.editableGridRegionCount(64));
+    for (qint64 n : {0, 1, 2, 5, 8, 10, 11})
+        add("editableGridRegionSize", QStringLiteral("3, ") + QString::number(n), l.editableGridRegionSize(3, n));
+    add("editableGridRegionNotConnected", QStringLiteral("9"), l.editableGridRegionNotConnected(9));
+    for (qint64 n : {17, 8, 1, 21, 22})
+        add("editableGridMinClues", QString::number(n) + QStringLiteral(", 6"), l.editableGridMinClues(n, 6));
+    for (qint64 n : counts) add("editableGridClueCount", QString::number(n), l.editableGridClueCount(n));
+    // Help screen and bug report; a failed send carries the reason's own text.
+    addAll({
+        {"helpTitle", &AppLocalizations::helpTitle},
+        {"bugReportButtonLabel", &AppLocalizations::bugReportButtonLabel},
+        {"bugReportTitle", &AppLocalizations::bugReportTitle},
+        {"bugReportFormTitle", &AppLocalizations::bugReportFormTitle},
+        {"bugReportCancel", &AppLocalizations::bugReportCancel},
+        {"bugReportSend", &AppLocalizations::bugReportSend},
+        {"bugReportTo", &AppLocalizations::bugReportTo},
+        {"bugReportSubject", &AppLocalizations::bugReportSubject},
+        {"bugReportHint", &AppLocalizations::bugReportHint},
+        {"bugReportScreenshot", &AppLocalizations::bugReportScreenshot},
+        {"bugReportScreenshotUnavailable", &AppLocalizations::bugReportScreenshotUnavailable},
+        {"bugReportIncludeDiagnostics", &AppLocalizations::bugReportIncludeDiagnostics},
+        {"bugReportSent", &AppLocalizations::bugReportSent},
+    });
+    add("helpErrorCouldNotLoad", QStringLiteral("index.html"), l.helpErrorCouldNotLoad(QStringLiteral("index.html")));
+    add("bugReportFailed", QStringLiteral("bugReportServerError(500)"), l.bugReportFailed(l.bugReportServerError(500)));
+    add("bugReportFailed", QStringLiteral("failureTimeout"), l.bugReportFailed(l.failureTimeout()));
+    add("bugReportFailed", QStringLiteral("failureOffline"), l.bugReportFailed(l.failureOffline()));
+    add("bugReportFailed", QStringLiteral("failureOther"), l.bugReportFailed(l.failureOther()));
+    // Play, album and split-view texts, the storage note, failures, import format
+    // names, refusals, sharing and scanning.
+    addAll({
+        {"appTitle", &AppLocalizations::appTitle},
+        {"languageName", &AppLocalizations::languageName},
+        {"noPuzzleLoaded", &AppLocalizations::noPuzzleLoaded},
+        {"emptyPanePickAPuzzle", &AppLocalizations::emptyPanePickAPuzzle},
+        {"toolbarCheck", &AppLocalizations::toolbarCheck},
+        {"storageNoteTitle", &AppLocalizations::storageNoteTitle},
+        {"storageNoteBody", &AppLocalizations::storageNoteBody},
+        {"storageNoteAction", &AppLocalizations::storageNoteAction},
+        {"storageNoteDismiss", &AppLocalizations::storageNoteDismiss},
+        {"failureOffline", &AppLocalizations::failureOffline},
+        {"failureTimeout", &AppLocalizations::failureTimeout},
+        {"failureOther", &AppLocalizations::failureOther},
+        {"importFormatMvkJson", &AppLocalizations::importFormatMvkJson},
+        {"importFormatPuzzleSite", &AppLocalizations::importFormatPuzzleSite},
+        {"importFormatMorvikWeb", &AppLocalizations::importFormatMorvikWeb},
+        {"importFormatMorvikApp", &AppLocalizations::importFormatMorvikApp},
+        {"importFormatGridLines", &AppLocalizations::importFormatGridLines},
+        {"importFormatCsv", &AppLocalizations::importFormatCsv},
+        {"importFormat81String", &AppLocalizations::importFormat81String},
+        {"importFormatPlainGrid", &AppLocalizations::importFormatPlainGrid},
+        {"importFormatOther", &AppLocalizations::importFormatOther},
+        {"refusalClassifierFailed", &AppLocalizations::refusalClassifierFailed},
+        {"refusalNoSolution", &AppLocalizations::refusalNoSolution},
+        {"refusalMultipleSolutions", &AppLocalizations::refusalMultipleSolutions},
+        {"refusalSolverIncomplete", &AppLocalizations::refusalSolverIncomplete},
+        {"sharePuzzleTitle", &AppLocalizations::sharePuzzleTitle},
+        {"shareWhatPuzzle", &AppLocalizations::shareWhatPuzzle},
+        {"shareWhatProgress", &AppLocalizations::shareWhatProgress},
+        {"shareProgressNote", &AppLocalizations::shareProgressNote},
+        {"buttonCopyLink", &AppLocalizations::buttonCopyLink},
+        {"linkCopied", &AppLocalizations::linkCopied},
+        {"scanQrTitle", &AppLocalizations::scanQrTitle},
+        {"scanQrInstruction", &AppLocalizations::scanQrInstruction},
+        {"scanNotAvailable", &AppLocalizations::scanNotAvailable},
+        {"scanCameraDenied", &AppLocalizations::scanCameraDenied},
+        {"buttonBackToImport", &AppLocalizations::buttonBackToImport},
+    });
+    for (const char* kind : {"square", "squareX", "irregular", "irregularX"})
+        add("gameTitle", l.difficultyHard() + QStringLiteral(", ") + QString::fromLatin1(kind),
+            l.gameTitle(l.difficultyHard(), QString::fromLatin1(kind)));
+    add("difficultyScreenTitle", l.variantIrregularX(), l.difficultyScreenTitle(l.variantIrregularX()));
+    for (qint64 n : counts) add("savedCountLabel", QString::number(n), l.savedCountLabel(n));
+    add("slideshowPosition", QStringLiteral("3, 12"), l.slideshowPosition(3, 12));
+    add("qrShareHeading", l.variantSquare() + QStringLiteral(", ") + l.difficultyEasy(),
+        l.qrShareHeading(l.variantSquare(), l.difficultyEasy()));
     return out;
 }
 
@@ -361,4 +476,107 @@ TEST(ScreenTexts, ImportTexts) {
     EXPECT_EQ(uk->importProgressDigits(11), u8("вписано 11 цифр"));
     EXPECT_EQ(catalogue("fr")->importProgressDigits(0), u8("aucun chiffre placé"));  // zero before French "one"
     EXPECT_FALSE(QStringLiteral(MORVIK_WEB_HOST).contains(u'/'));
+}
+
+TEST(ScreenTexts, GridEditorTexts) {
+    auto en = catalogue("en");
+    EXPECT_EQ(en->editableGridEraseSwept(1), QStringLiteral("Erase this cell"));
+    EXPECT_EQ(en->editableGridEraseSwept(2), QStringLiteral("Erase both these cells"));
+    EXPECT_EQ(en->editableGridEraseSwept(3), QStringLiteral("Erase all 3 cells"));
+    EXPECT_EQ(en->editableGridRegionSize(3, 0), QStringLiteral("Region 3 has 0 cells (needs 9)."));
+    EXPECT_EQ(en->editableGridRegionSize(4, 1), QStringLiteral("Region 4 has 1 cell (needs 9)."));
+    EXPECT_EQ(en->editableGridMinClues(17, 12),
+              QStringLiteral("A uniquely-solvable puzzle of this kind needs at least 17 clues (have 12)."));
+    EXPECT_EQ(en->editableGridRegionPickColor(QStringLiteral("center")), u8("Region center — pick a color:"));
+    EXPECT_EQ(en->editableGridRegionPickColor(QStringLiteral("3")), u8("Region 3 — pick a color:"));
+    EXPECT_EQ(en->editableGridRegionStatus(QStringLiteral("center"), 9, 81), u8("Region center: 9/9   ·   81/81 placed"));
+    EXPECT_EQ(en->editableGridTapPaintRegionSym(QStringLiteral("diagonal")),
+              u8("Paint the active region — its symmetric partner paints automatically."));
+
+    struct Row {
+        const char* lang;
+        const char* two;       // editableGridEraseSwept(2)
+        const char* size30;    // editableGridRegionSize(3, 0)
+        const char* rot;       // editableGridSymRot180
+        const char* status;    // editableGridRegionStatus("center", 9, 81)
+    };
+    const Row rows[] = {
+        {"en", "Erase both these cells", "Region 3 has 0 cells (needs 9).", "Rotate 180°", "Region center: 9/9   ·   81/81 placed"},
+        {"de", "Beide Felder leeren", "Gebiet 3 hat 0 Felder (nötig sind 9).", "Drehung um 180°",
+         "Mittleres Gebiet: 9/9   ·   81/81 zugeordnet"},
+        {"es", "Borrar estas dos casillas", "La región 3 tiene 0 casillas (necesita 9).", "Rotación 180°",
+         "Región central: 9/9   ·   81/81 asignadas"},
+        {"fr", "Effacer ces deux cases", "La région 3 compte 0 case (il en faut 9).", "Rotation 180°",
+         "Région centrale\u00a0: 9/9   ·   81/81 attribuées"},
+        {"ja", "2マスとも消す", "エリア3は0マスです（9マス必要です）。", "180°回転", "中央エリア：9/9   ·   配置済み81/81"},
+        {"uk", "Очистити обидві клітинки", "Фігура 3 має 0\u00a0клітинок (потрібно 9).", "Поворот на 180°",
+         "Центральна фігура: 9/9   ·   призначено 81/81"},
+    };
+    for (const Row& r : rows) {
+        auto l = catalogue(r.lang);
+        EXPECT_EQ(l->editableGridEraseSwept(2), u8(r.two)) << r.lang;
+        EXPECT_EQ(l->editableGridRegionSize(3, 0), u8(r.size30)) << r.lang;
+        EXPECT_EQ(l->editableGridSymRot180(), u8(r.rot)) << r.lang;
+        EXPECT_EQ(l->editableGridRegionStatus(QStringLiteral("center"), 9, 81), u8(r.status)) << r.lang;
+        EXPECT_EQ(l->editableGridRegionFill(9), QStringLiteral("9/9")) << r.lang;
+        EXPECT_EQ(l->editableGridXLabel(), QStringLiteral("X")) << r.lang;
+        EXPECT_EQ(l->editableGridIrregularLabel(), l->mapTypeIrregular()) << r.lang;
+        EXPECT_EQ(l->editableGridUndo(), l->toolbarUndo()) << r.lang;
+        EXPECT_EQ(l->editableGridRedo(), l->toolbarRedo()) << r.lang;
+        EXPECT_TRUE(l->editableGridSymMirrorH().contains(u8("⇆"))) << r.lang;
+        EXPECT_TRUE(l->editableGridSymMirrorV().contains(u8("⇅"))) << r.lang;
+        // Every symmetry names itself; an unknown one gets the general text.
+        EXPECT_TRUE(l->editableGridTapPaintRegionSym(QStringLiteral("rot180")).contains(u8("180°"))) << r.lang;
+        EXPECT_TRUE(l->editableGridTapPaintRegionSym(QStringLiteral("mirrorH")).contains(u8("⇆"))) << r.lang;
+        EXPECT_TRUE(l->editableGridTapPaintRegionSym(QStringLiteral("mirrorV")).contains(u8("⇅"))) << r.lang;
+        EXPECT_EQ(l->editableGridTapPaintRegionSym(QStringLiteral("x")), l->editableGridTapPaintRegionSym(QString())) << r.lang;
+        EXPECT_TRUE(l->editableGridRegionPickColor(QStringLiteral("3")).contains(u'3')) << r.lang;
+        // The minimum's plural form: 8 and 17 read alike but for the number (Ukrainian "many" for both).
+        EXPECT_EQ(l->editableGridMinClues(8, 5), l->editableGridMinClues(17, 5).replace(QStringLiteral("17"), QStringLiteral("8")))
+            << r.lang;
+    }
+    const QString nb = QString(QChar(0x00A0));
+    auto uk = catalogue("uk");
+    EXPECT_EQ(uk->editableGridEraseSwept(21), u8("Очистити 21") + nb + u8("клітинку"));
+    EXPECT_EQ(uk->editableGridEraseSwept(22), u8("Очистити всі 22") + nb + u8("клітинки"));
+    EXPECT_EQ(uk->editableGridEraseSwept(25), u8("Очистити всі 25") + nb + u8("клітинок"));
+    EXPECT_EQ(uk->editableGridMinClues(17, 12), u8("Судоку цього типу з єдиним розв’язком потребує щонайменше 17") + nb +
+                                                    u8("початкових цифр (введено: 12)."));
+    EXPECT_EQ(catalogue("ja")->editableGridRegionSize(4, 1), u8("エリア4は1マスです（9マス必要です）。"));
+    EXPECT_EQ(catalogue("fr")->editableGridColors(), catalogue("fr")->settingsColorScheme());
+    for (const char* lang : {"de", "es", "fr", "uk"})
+        EXPECT_EQ(catalogue(lang)->editableGridRegions(), catalogue(lang)->newGameGroups()) << lang;
+}
+
+TEST(ScreenTexts, HelpAndBugReportTexts) {
+    auto en = catalogue("en");
+    EXPECT_EQ(en->helpErrorCouldNotLoad(QStringLiteral("index.html")), QStringLiteral("Could not load: index.html"));
+    EXPECT_EQ(en->bugReportFailed(en->bugReportServerError(500)),
+              QStringLiteral("Could not send the report. The server answered with error 500."));
+    EXPECT_EQ(en->bugReportSent(), u8("Bug report sent — thank you!"));
+    const std::array<const char*, 6> rows[] = {
+        // lang, helpTitle, bugReportTitle, helpErrorCouldNotLoad("E"), bugReportFailed("E"), bugReportSent
+        {"en", "Help", "Report a bug", "Could not load: E", "Could not send the report. E", "Bug report sent — thank you!"},
+        {"de", "Hilfe", "Fehler melden", "Laden fehlgeschlagen: E", "Der Bericht konnte nicht gesendet werden. E",
+         "Fehlerbericht gesendet – danke!"},
+        {"es", "Ayuda", "Informar de un error", "No se pudo cargar: E", "No se pudo enviar el informe. E", "Informe enviado. ¡Gracias!"},
+        {"fr", "Aide", "Signaler un bug", "Chargement impossible\u00a0: E", "Impossible d’envoyer le signalement. E",
+         "Signalement envoyé — merci\u00a0!"},
+        {"ja", "ヘルプ", "不具合を報告", "読み込めませんでした：E", "報告を送信できませんでした。E", "不具合の報告を送信しました。ありがとうございます！"},
+        {"uk", "Довідка", "Повідомити про помилку", "Не вдалося завантажити: E", "Не вдалося надіслати звіт. E",
+         "Звіт про помилку надіслано — дякуємо!"},
+    };
+    for (const auto& r : rows) {
+        auto l = catalogue(r[0]);
+        EXPECT_EQ(l->helpTitle(), u8(r[1])) << r[0];
+        EXPECT_EQ(l->helpTitle(), l->tooltipHelp()) << r[0];
+        EXPECT_EQ(l->bugReportTitle(), u8(r[2])) << r[0];
+        EXPECT_EQ(l->bugReportButtonLabel(), l->bugReportTitle()) << r[0];
+        EXPECT_EQ(l->bugReportFormTitle(), l->gameCancel()) << r[0];
+        EXPECT_EQ(l->bugReportCancel(), l->gameCancel()) << r[0];
+        EXPECT_EQ(l->helpErrorCouldNotLoad(QStringLiteral("E")), u8(r[3])) << r[0];
+        EXPECT_EQ(l->bugReportFailed(QStringLiteral("E")), u8(r[4])) << r[0];
+        EXPECT_EQ(l->bugReportSent(), u8(r[5])) << r[0];
+    }
+    EXPECT_EQ(catalogue("de")->bugReportHint(), u8("Beschreibe, was passiert ist\u00a0…"));
 }

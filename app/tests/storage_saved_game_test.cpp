@@ -246,14 +246,16 @@ TEST(StorageSavedGame, OriginReading) {
 
 TEST(StorageSavedGame, ThumbSigFollowsBytesAndCheckAnswer) {
     const SavedGame a = *readText(fullRecordText());
+    const quint64 sig = a.thumbSig();
     SavedGame b = a;
-    b.thumbSigCache.reset();
     b.elapsedSeconds += 100;
-    EXPECT_EQ(a.thumbSig(), b.thumbSig());
-    SavedGame c = *readText(fullRecordText());
+    EXPECT_EQ(sig, b.thumbSig());
+    // Copies made after the first use are changed and asked again.
+    SavedGame c = a;
     c.puzzleBytes[4000] = static_cast<char>(c.puzzleBytes[4000] ^ 1);
-    EXPECT_NE(a.thumbSig(), c.thumbSig());
-    SavedGame d = *readText(fullRecordText());
+    EXPECT_NE(sig, c.thumbSig());
+    SavedGame d;
+    d = a;
     d.checkAnswer = !d.checkAnswer;
     EXPECT_NE(a.thumbSig(), d.thumbSig());
     EXPECT_EQ(a.thumbSig(), thumbSignature(a.puzzleBytes, a.checkAnswer));

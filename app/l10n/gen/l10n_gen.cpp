@@ -23,10 +23,14 @@
 //   key = other                           same text as key "other" in every language
 //   key(h: text, t: text) = other(h, t)   same, with this key's parameters passed on
 //   key = "X-Wing"                        one text for every language
+//   #: note                               a translator's note on the key declared on the next line;
+//                                         it is copied above the key's accessor in the generated header
 //
 // Message files: one `key = "text"` per line. The text is in ICU message notation:
 // {name}, {name, plural, zero{..} one{..} two{..} few{..} many{..} other{..}},
-// {name, select, key{..} other{..}}, nested freely. Every other character is literal,
+// {name, select, key{..} other{..}}, nested freely. A plural may also give
+// exact values, =N{..}, which take precedence over every form: "=1" for a text that
+// means exactly one, where the language's "one" also covers 21, 31, ... Every other character is literal,
 // apostrophes included; inside the quotes \" stands for " and \\ for \.
 
 #include <cstdio>
@@ -151,8 +155,17 @@ private:
                 ++pos_;
                 break;
             }
-            std::string key = ident(node.kind == Node::Plural ? "a plural form name" : "a select case");
-            if (node.kind == Node::Plural && pluralFormIndex(key) < 0)
+            std::string key;
+            if (node.kind == Node::Plural && s_[pos_] == '=') {
+                size_t start = pos_++;
+                while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+                if (pos_ == start + 1 || pos_ - start > 19)
+                    fail(where_, "expected a number after '=' in {" + node.text + ", plural}");
+                key = "=" + std::to_string(std::stoll(s_.substr(start + 1, pos_ - start - 1)));
+            } else {
+                key = ident(node.kind == Node::Plural ? "a plural form name" : "a select case");
+            }
+            if (node.kind == Node::Plural && key[0] != '=' && pluralFormIndex(key) < 0)
                 fail(where_, "unknown plural form '" + key + "' in {" + node.text + ", plural}");
             if (!seen.insert(key).second)
                 fail(where_, "form '" + key + "' given twice in {" + node.text + ", " + type + "}");
@@ -183,6 +196,7 @@ struct Param {
 struct Key {
     std::string name;
     int line = 0;
+    std::vector<std::string> notes;  // translator's notes, one per "#:" line above the key
     bool method = false;  // declared with a parameter list, even an empty one is not allowed
     std::vector<Param> params;
     std::string pluralParam;                            // empty when the key has no plural
@@ -372,9 +386,19 @@ Schema readSchema(const std::string& file) {
     Schema schema;
     schema.file = file;
     auto lines = readLines(file);
+    std::vector<std::string> notes;
+    int notesLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string where = at(file, int(i + 1));
         std::string line = trim(lines[i]);
+        if (line.rfind("#:", 0) == 0) {
+            if (notes.empty()) notesLine = int(i + 1);
+            notes.push_back(trim(line.substr(2)));
+            continue;
+        }
+        // A note belongs to the key on the very next line.
+        if (!notes.empty() && (line.empty() || line[0] == '#' || line[0] == '@'))
+            fail(at(file, notesLine), "a translator's note (#:) must stand directly above the key it explains");
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '@') {
             auto ws = words(line);
@@ -402,10 +426,13 @@ Schema readSchema(const std::string& file) {
         if (schema.languages.empty()) fail(where, "keys before @languages");
         Key key = parseKeyLine(line, where, schema);
         key.line = int(i + 1);
+        key.notes = std::move(notes);
+        notes.clear();
         if (schema.index.count(key.name)) fail(where, "key " + key.name + " declared twice");
         schema.index[key.name] = schema.keys.size();
         schema.keys.push_back(std::move(key));
     }
+    if (!notes.empty()) fail(at(file, notesLine), "a translator's note (#:) must stand directly above the key it explains");
     if (schema.languages.empty()) fail(file, "no @languages line");
     for (const auto& l : schema.languages)
         if (!schema.defaultPlural.count(l)) fail(file, "no @plural line for language " + l);
@@ -608,23 +635,36 @@ private:
                 else out_ << pad(depth) << "out += " << n.text << ";\n";
                 break;
             case Node::Plural: {
+                // Exact values first, then the form of the count's category.
+                bool exact = false;
+                for (const auto& f : n.forms) {
+                    if (f.first[0] != '=') continue;
+                    out_ << pad(depth) << (exact ? "} else if (" : "if (") << n.text << " == " << f.first.substr(1) << ") {\n";
+                    sequence(f.second, key, depth + 1);
+                    exact = true;
+                }
+                if (exact) out_ << pad(depth) << "} else {\n";
+                const int d = exact ? depth + 1 : depth;
                 unsigned mask = 0;
-                for (const auto& f : n.forms) mask |= 1u << pluralFormIndex(f.first);
-                out_ << pad(depth) << "switch (l10n::choosePluralForm(localeName(), " << n.text << ", " << mask << "u)) {\n";
+                for (const auto& f : n.forms)
+                    if (f.first[0] != '=') mask |= 1u << pluralFormIndex(f.first);
+                out_ << pad(d) << "switch (l10n::choosePluralForm(localeName(), " << n.text << ", " << mask << "u)) {\n";
                 const std::vector<Node>* other = nullptr;
                 for (const auto& f : n.forms) {
                     if (f.first == "other") {
                         other = &f.second;
                         continue;
                     }
-                    out_ << pad(depth) << "case " << pluralEnum(f.first) << ":\n";
-                    sequence(f.second, key, depth + 1);
-                    out_ << pad(depth + 1) << "break;\n";
+                    if (f.first[0] == '=') continue;
+                    out_ << pad(d) << "case " << pluralEnum(f.first) << ":\n";
+                    sequence(f.second, key, d + 1);
+                    out_ << pad(d + 1) << "break;\n";
                 }
-                out_ << pad(depth) << "default:\n";
-                sequence(*other, key, depth + 1);
-                out_ << pad(depth + 1) << "break;\n";
-                out_ << pad(depth) << "}\n";
+                out_ << pad(d) << "default:\n";
+                sequence(*other, key, d + 1);
+                out_ << pad(d + 1) << "break;\n";
+                out_ << pad(d) << "}\n";
+                if (exact) out_ << pad(depth) << "}\n";
                 break;
             }
             case Node::Select: {
@@ -683,6 +723,7 @@ std::string headerText(const Schema& schema) {
     h << "    // Bare two-letter language code; the language of every plural choice.\n";
     h << "    const QString& localeName() const { return localeName_; }\n\n";
     for (const auto& key : schema.keys) {
+        for (const auto& note : key.notes) h << "    // Translator's note: " << note << "\n";
         if (key.alias == Key::NoAlias) {
             h << "    virtual " << signature(key, "") << " = 0;\n";
         } else if (key.alias == Key::TextAlias) {
