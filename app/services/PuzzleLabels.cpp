@@ -70,6 +70,12 @@ std::optional<QString> solveLevelLabel(const AppLocalizations& l10n, int level) 
     }
 }
 
+QString importDifficultyLabel(const AppLocalizations& l10n, SudokuDifficulty difficulty, int level) {
+    const QString label = difficultyLabel(l10n, difficulty);
+    const std::optional<QString> technique = solveLevelLabel(l10n, level);
+    return technique ? l10n.importDifficultyWithTechnique(label, *technique) : label;
+}
+
 QString importFormatLabel(const AppLocalizations& l10n, const QString& format) {
     if (format == u"mvkjson") return l10n.importFormatMvkJson();
     if (format == u"puzzle-site") return l10n.importFormatPuzzleSite();

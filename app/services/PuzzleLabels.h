@@ -29,6 +29,9 @@ int solveLevelTechnique(int level);
 // The label of a solve level 0..16; none for any other level (-1: nothing placed).
 std::optional<QString> solveLevelLabel(const AppLocalizations& l10n, int level);
 
+// The difficulty label, followed by the solve level's label when it has one.
+QString importDifficultyLabel(const AppLocalizations& l10n, SudokuDifficulty difficulty, int level);
+
 // The importer's format label ("mvkjson", "csv", ...) as the user reads it; any
 // other label (also "camera" and "manual") reads as another format.
 QString importFormatLabel(const AppLocalizations& l10n, const QString& format);

@@ -51,6 +51,9 @@ TEST(PuzzleLabels, SolveLevels) {
     EXPECT_EQ(solveLevelLabel(*en, 16), "Brute Force");
     EXPECT_EQ(solveLevelLabel(*en, -1), std::nullopt);
     EXPECT_EQ(solveLevelLabel(*en, 17), std::nullopt);
+    EXPECT_EQ(importDifficultyLabel(*en, SudokuDifficulty::hard, 5), "Hard — X-Wing");
+    EXPECT_EQ(importDifficultyLabel(*en, SudokuDifficulty::hard, -1), "Hard");
+    EXPECT_EQ(importDifficultyLabel(*en, SudokuDifficulty::hell, 17), "Hell");
     EXPECT_EQ(solveLevelTechnique(9), 51);
     EXPECT_EQ(solveLevelTechnique(16), -1);
     for (const char* lang : l10ntest::kLanguages) {
