@@ -85,6 +85,8 @@ def write_subset(font, unicodes, out_path, keep_colour=False, family=None):
     if family:
         rename_family(font, family)
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
+    # The same inputs give the same bytes: keep the source's timestamp.
+    font.recalcTimestamp = False
     font.save(out_path)
     return len(font.getGlyphOrder())
 
