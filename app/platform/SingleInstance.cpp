@@ -1,9 +1,13 @@
 #include "platform/SingleInstance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSharedPointer>
+
+#include <unistd.h>
 
 namespace {
 // A message is the links as UTF-8 lines, ended by an empty line.
@@ -23,10 +27,15 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(p
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultName() {
+    // The user's runtime folder is private to the user; the shared temporary
+    // folder is the fallback, where the socket's owner is checked before use.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).ownerId() == ::getuid())
+        return runtime + QStringLiteral("/morvik-app.socket");
     QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = QStringLiteral("user");
+    if (user.isEmpty()) user = QString::number(::getuid());
     user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    return QStringLiteral("morvik-") + user;
+    return QDir::tempPath() + QStringLiteral("/morvik-") + user + QStringLiteral(".socket");
 }
 
 QStringList SingleInstance::linksFromArguments(const QStringList& arguments) {
@@ -37,6 +46,9 @@ QStringList SingleInstance::linksFromArguments(const QStringList& arguments) {
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& links, int timeoutMs) {
+    // A socket another user made under our name gets nothing.
+    const QFileInfo file(_name);
+    if (file.isAbsolute() && file.exists() && file.ownerId() != ::getuid()) return false;
     QLocalSocket socket;
     socket.connectToServer(_name);
     if (!socket.waitForConnected(timeoutMs)) return false;
@@ -53,7 +65,13 @@ bool SingleInstance::listen() {
     // Only this user may talk to the running app.
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(_name)) {
-        // A socket left by an app that ended without cleaning up.
+        // A socket left by an app that ended without cleaning up; never one
+        // that belongs to someone else.
+        const QFileInfo file(_name);
+        if (file.isAbsolute() && file.exists() && file.ownerId() != ::getuid()) {
+            delete server;
+            return false;
+        }
         QLocalServer::removeServer(_name);
         if (!server->listen(_name)) {
             delete server;

@@ -12,7 +12,8 @@ class QLocalServer;
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `name` is the socket's name; the default is per user.
+    // `name` is the socket's name or path; the default is per user, in the
+    // user's private runtime folder when there is one.
     explicit SingleInstance(const QString& name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 

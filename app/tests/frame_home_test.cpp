@@ -21,6 +21,7 @@
 #include "widgets/AppTitle.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "widgets/SettingsAction.h"
 
 namespace {
 
@@ -156,11 +157,19 @@ TEST_F(HomeTest, ShellFollowsWindowSizeAndSetting) {
     EXPECT_EQ(split->albumPane()->width(), 460);
     EXPECT_EQ(split->gamePane()->objectName(), "emptyPane");
     EXPECT_EQ(context->albumHandle().navigator(), split->navigator()->stack());
+    EXPECT_EQ(SplitViewShell::sessionOf(home()), &album);
+    EXPECT_TRUE(SplitViewShell::inAlbumPane(home()));
+    EXPECT_FALSE(SplitViewShell::inAlbumPane(split->gamePane()));
+    // The album pane's home has no settings button; the game pane has one.
+    EXPECT_TRUE(home()->findChildren<SettingsAction*>().isEmpty());
+    EXPECT_EQ(split->gamePane()->findChildren<SettingsAction*>().size(), 1);
 
     root->resize(1280, 599);
     QCoreApplication::processEvents();
     EXPECT_EQ(host->shellKey(), "phone");
     ASSERT_TRUE(spinUntil([&] { return context->albumHandle().navigator() == nullptr; }));
+    EXPECT_EQ(SplitViewShell::sessionOf(home()), nullptr);
+    EXPECT_EQ(home()->findChildren<SettingsAction*>().size(), 1);
     root->resize(1280, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(host->shellKey(), "split");

@@ -132,6 +132,7 @@ TEST(StartupFailure, MissingEngineIsNamedOnStderrAndInTheWindow) {
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("USER"), QStringLiteral("startup-test-") + QUuid::createUuid().toString(QUuid::Id128));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());  // no running app to hand over to
     env.remove(QStringLiteral("LD_LIBRARY_PATH"));
     env.remove(QStringLiteral("SUDOKU_GROUP_MAPS_DIR"));
     process.setProcessEnvironment(env);

@@ -67,6 +67,19 @@ SplitViewShell::SplitViewShell(AppContext& context, QWidget* parent)
     rebuildGamePane();
 }
 
+AlbumNavigation* SplitViewShell::sessionOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* shell = qobject_cast<const SplitViewShell*>(w)) return shell->_context.albumSession();
+    return nullptr;
+}
+
+bool SplitViewShell::inAlbumPane(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* shell = qobject_cast<const SplitViewShell*>(w->parentWidget()); shell && w == shell->_pane)
+            return true;
+    return false;
+}
+
 SplitViewShell::~SplitViewShell() { _context.albumHandle().detach(_navigator->stack()); }
 
 bool SplitViewShell::handleBack() { return _navigator->handleBack(); }

@@ -8,6 +8,7 @@
 
 #include "widgets/PageStack.h"
 
+class AlbumNavigation;
 class AlbumNavigator;
 class AppContext;
 
@@ -28,6 +29,12 @@ private:
 class SplitViewShell : public QWidget, public BackHandler {
     Q_OBJECT
 public:
+    // The album session of the split view that holds `widget`, or null on the
+    // phone layout (screens tell the two layouts apart by it).
+    static AlbumNavigation* sessionOf(const QWidget* widget);
+    // Whether `widget` lies inside the split view's album pane.
+    static bool inAlbumPane(const QWidget* widget);
+
     explicit SplitViewShell(AppContext& context, QWidget* parent = nullptr);
     ~SplitViewShell() override;
     bool handleBack() override;
