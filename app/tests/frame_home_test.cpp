@@ -117,6 +117,12 @@ protected:
             // The placeholder cover is a keypad-coloured square near the row's left edge.
             const QPoint corner = row->mapTo(root.get(), QPoint(16 + 6, row->height() / 2 - 20));
             EXPECT_EQ(QColor(image.pixel(corner)), AppTheme::keypadBg()) << i;
+            // The divider above each row after the first is in the scheme's colours.
+            if (i > 0) {
+                const QPoint divider = row->mapTo(root.get(), QPoint(row->width() / 2, -1));
+                EXPECT_EQ(QColor(image.pixel(divider)), AppTheme::isDark() ? AppTheme::gridLine() : AppTheme::keypadBg())
+                    << i;
+            }
         }
     }
 

@@ -51,6 +51,25 @@ protected:
     }
 };
 
+// A plain area in a colour of the scheme in force (dividers, the banner).
+class SchemeFill : public QWidget {
+public:
+    SchemeFill(QColor (*colour)(), QWidget* parent) : QWidget(parent), _colour(colour) {
+        connect(&AppTheme::changes(), &PaletteChanges::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), _colour());
+    }
+
+private:
+    QColor (*_colour)();
+};
+
+QColor dividerColour() { return AppTheme::isDark() ? AppTheme::gridLine() : AppTheme::keypadBg(); }
+
 }  // namespace
 
 const std::array<HomeScreen::Variant, 4>& HomeScreen::variants() {
@@ -84,8 +103,7 @@ HomeScreen::HomeScreen(AppContext& context, bool inAlbumPane, QWidget* parent)
     if (!inAlbumPane) _bar->addAction(new SettingsAction(context, false));
     column->addWidget(_bar);
 
-    _banner = new QWidget(this);
-    _banner->setAutoFillBackground(true);
+    _banner = new SchemeFill(&AppTheme::keypadBg, this);
     auto* bannerColumn = new QVBoxLayout(_banner);
     bannerColumn->setContentsMargins(16, 12, 16, 4);
     bannerColumn->setSpacing(4);
@@ -112,9 +130,8 @@ HomeScreen::HomeScreen(AppContext& context, bool inAlbumPane, QWidget* parent)
     column->addSpacing(8);
     for (size_t i = 0; i < _rows.size(); ++i) {
         if (i > 0) {
-            auto* divider = new QWidget(this);
+            auto* divider = new SchemeFill(&dividerColour, this);
             divider->setFixedHeight(1);
-            divider->setObjectName(QStringLiteral("divider"));
             column->addWidget(divider);
         }
         _rows[i] = new VariantRow(this);
@@ -146,17 +163,8 @@ void HomeScreen::retranslate() {
     _bannerBody->setText(l10n.storageNoteBody());
     _bannerDismiss->setText(l10n.storageNoteDismiss());
     _bannerAction->setText(l10n.storageNoteAction());
-    QPalette bannerPalette = _banner->palette();
-    bannerPalette.setColor(QPalette::Window, AppTheme::keypadBg());
-    _banner->setPalette(bannerPalette);
     _bannerTitle->setStyleSheet(colourRule(AppTheme::clueText(), true));
     _bannerBody->setStyleSheet(colourRule(AppTheme::clueText()));
-    for (QWidget* divider : findChildren<QWidget*>(QStringLiteral("divider"), Qt::FindDirectChildrenOnly)) {
-        divider->setAutoFillBackground(true);
-        QPalette p = divider->palette();
-        p.setColor(QPalette::Window, AppTheme::isDark() ? AppTheme::gridLine() : AppTheme::keypadBg());
-        divider->setPalette(p);
-    }
     refreshRows();
 }
 
