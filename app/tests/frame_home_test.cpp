@@ -215,6 +215,12 @@ TEST_F(HomeTest, PhoneShellAlignsToTheOpenGameAndBackGoesUp) {
     EXPECT_EQ(stack->count(), 1);
     // Nothing left: back is not handled.
     EXPECT_FALSE(root->rootStack()->back());
+    // Esc on the window itself (no page focused) also reaches the album.
+    album.goTo({SudokuMapType::square, SudokuAdjType::xSudoku, {}, {}});
+    EXPECT_EQ(stack->count(), 2);
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_EQ(album.path().level(), AlbumLevel::home);
 
     // A game opened elsewhere: the phone shell follows it to the game's slide.
     album.openGame("G", {SudokuMapType::irregular, SudokuAdjType::normal, SudokuDifficulty::easy, {}});

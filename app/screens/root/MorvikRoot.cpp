@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,6 +71,16 @@ void MorvikRoot::rebuild() {
     const std::optional<QString>& language = settings.language();
     _context.localization().setLanguage(language.value_or(QString()));
     window()->setWindowTitle(_context.texts().appTitle());
+}
+
+void MorvikRoot::keyPressEvent(QKeyEvent* event) {
+    const bool backKey = event->key() == Qt::Key_Escape ||
+                         (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (backKey && _stack->back()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MorvikRoot::handleIncomingLink(const QString& text, int retries) {

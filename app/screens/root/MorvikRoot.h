@@ -29,6 +29,10 @@ public:
     // Applies the settings that reach the whole app; runs on every settings change.
     void rebuild();
 
+protected:
+    // Back keys that reach the window with no page focused go to the root stack.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     AppContext& _context;
     PageStack* _stack;
