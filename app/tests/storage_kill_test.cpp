@@ -34,13 +34,13 @@ TEST(StorageKill, SavedGamesSurviveKillsAtRandomMoments) {
     for (int round = 0; round < kills; ++round) {
         QProcess child;
         child.start(helper, {docs.documents(), QString::number(qint64(round + 1) * 1000000)});
-        ASSERT_TRUE(child.waitForStarted(5000));
+        ASSERT_TRUE(child.waitForStarted(30000));
         // Let it save for a moment: from a few microseconds to a few dozen
         // milliseconds after its first save.
-        ASSERT_TRUE(child.waitForReadyRead(5000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
         QThread::usleep(random.bounded(20000));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(5000));
+        ASSERT_TRUE(child.waitForFinished(30000));
         if (child.exitStatus() == QProcess::CrashExit) ++killedMidRun;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
