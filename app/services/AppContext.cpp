@@ -15,6 +15,8 @@ std::atomic<quint64> nextSerial{1};
 AppContext::AppContext(QObject* parent) : QObject(parent), _serial(nextSerial.fetch_add(1)) {}
 
 AppContext::~AppContext() {
+    // The start-up run works on these objects: it ends with them.
+    StartupRun::forget(_serial);
     for (auto it = _disposers.rbegin(); it != _disposers.rend(); ++it) (*it)();
 }
 

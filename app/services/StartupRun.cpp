@@ -26,6 +26,13 @@ std::shared_ptr<StartupRun> StartupRun::last() { return lastRun(); }
 
 void StartupRun::forgetCachedForTest() { lastRun().reset(); }
 
+void StartupRun::forget(quint64 key) {
+    std::shared_ptr<StartupRun>& cached = lastRun();
+    if (!cached || cached->_key != key) return;
+    cached->_cancelled = true;  // holders that keep it see no further steps and no end
+    cached.reset();
+}
+
 StartupRun::StartupRun(quint64 key, std::vector<Step> steps) : _key(key), _steps(std::move(steps)) {}
 
 bool StartupRun::takeReport() {
@@ -35,6 +42,7 @@ bool StartupRun::takeReport() {
 }
 
 void StartupRun::runNext() {
+    if (_cancelled) return;
     if (_next >= _steps.size()) {
         _done = true;
         emit finished();

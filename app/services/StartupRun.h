@@ -42,6 +42,9 @@ public:
     // The last run made, if any.
     static std::shared_ptr<StartupRun> last();
     static void forgetCachedForTest();
+    // Drops the cached run of `key` (its stores are going away); its remaining
+    // steps do not run.
+    static void forget(quint64 key);
 
     quint64 key() const { return _key; }
     bool isDone() const { return _done; }
@@ -61,6 +64,7 @@ private:
     size_t _next = 0;
     bool _done = false;
     bool _reported = false;
+    bool _cancelled = false;
     Result _result;
 };
 

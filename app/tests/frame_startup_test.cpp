@@ -80,6 +80,19 @@ TEST_F(StartupRunTest, OneRunPerKeyAndANewKeyRunsAgain) {
     EXPECT_EQ(order.count("album"), 2);
 }
 
+TEST_F(StartupRunTest, ForgottenRunStopsBetweenSteps) {
+    QStringList order;
+    const quint64 key = nextKey();
+    auto run = StartupRun::of(key, [&] { return desktopSteps(order, {}); });
+    StartupRun::forget(nextKey());  // another key: nothing happens
+    EXPECT_EQ(StartupRun::last(), run);
+    StartupRun::forget(key);
+    EXPECT_EQ(StartupRun::last(), nullptr);
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(order, QStringList{"album"});  // the step under way ends; no other starts
+    EXPECT_FALSE(run->isDone());
+}
+
 TEST_F(StartupRunTest, StorageNoteAnswerIsKept) {
     QStringList order;
     auto run = StartupRun::of(nextKey(), [&] {
