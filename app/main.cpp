@@ -1,3 +1,5 @@
+#include <QScreen>
+
 #include <cstdio>
 
 #include "l10n/AppLocalizations.h"
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
 
     installAppParts(context);  // 6. the root view
     MorvikRoot root(context);
-    root.resize(1280, 800);
+    // A tablet-sized window, never larger than the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    root.resize(screen ? QSize(1280, 800).boundedTo(screen->availableSize()) : QSize(1280, 800));
     root.show();
     instance.listen();
     QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root] {
