@@ -2,6 +2,7 @@
 // and the user's back action by key, mouse button and nested handlers.
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,31 @@ TEST_F(PageStackTest, TopPageHandlesBackFirst) {
     EXPECT_TRUE(root.back());  // the nested stack pops its own page
     EXPECT_EQ(nested->inner->count(), 1);
     EXPECT_FALSE(root.back());  // nothing left to go back to
+}
+
+TEST(PageStackAnimated, TransitionsEndWithTheRightPageAndNoOverlay) {
+    PageStack::setAnimationsEnabled(true);
+    PageStack stack;
+    stack.resize(200, 300);
+    stack.show();
+    stack.push(new QLabel("a"), "a");
+    stack.push(new QLabel("b"), "b");
+    const auto overlays = [&] {
+        int n = 0;
+        for (QWidget* w : stack.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !qobject_cast<QStackedWidget*>(w)) ++n;
+        return n;
+    };
+    EXPECT_EQ(overlays(), 1);  // the transition is painted over the stack
+    EXPECT_EQ(stack.key(stack.count() - 1), "b");
+    // A pop during the running transition replaces it.
+    EXPECT_TRUE(stack.pop());
+    stack.resize(20, 10);  // a tiny window mid-transition
+    QTest::qWait(400);
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(stack.keys(), QStringList{"a"});
+    EXPECT_TRUE(qobject_cast<QLabel*>(stack.top())->isVisible());
+    PageStack::setAnimationsEnabled(false);
 }
 
 }  // namespace
