@@ -88,11 +88,12 @@ QString importFormatLabel(const AppLocalizations& l10n, const QString& format) {
     return l10n.importFormatOther();
 }
 
-QString importRefusalLabel(const AppLocalizations& l10n, int refusalIndex) {
-    switch (refusalIndex) {
-        case 1: return l10n.refusalNoSolution();
-        case 2: return l10n.refusalMultipleSolutions();
-        case 3: return l10n.refusalSolverIncomplete();
-        default: return l10n.refusalClassifierFailed();
+QString importRefusalLabel(const AppLocalizations& l10n, ImportRefusal refusal) {
+    switch (refusal) {
+        case ImportRefusal::noSolution: return l10n.refusalNoSolution();
+        case ImportRefusal::multipleSolutions: return l10n.refusalMultipleSolutions();
+        case ImportRefusal::solverIncomplete: return l10n.refusalSolverIncomplete();
+        case ImportRefusal::classifierFailed: break;
     }
+    return l10n.refusalClassifierFailed();
 }

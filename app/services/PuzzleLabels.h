@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "import/PuzzleImporter.h"
 #include "puzzle/PuzzleTypes.h"
 
 class AppLocalizations;
@@ -36,8 +37,5 @@ QString importDifficultyLabel(const AppLocalizations& l10n, SudokuDifficulty dif
 // other label (also "camera" and "manual") reads as another format.
 QString importFormatLabel(const AppLocalizations& l10n, const QString& format);
 
-// Why an import was refused, by the refusal's stored index: classifierFailed (0),
-// noSolution (1), multipleSolutions (2), solverIncomplete (3). The importer's
-// ImportRefusal converts with code(); an index out of range reads as the
-// classifier failing.
-QString importRefusalLabel(const AppLocalizations& l10n, int refusalIndex);
+// Why an import was refused, in the user's language.
+QString importRefusalLabel(const AppLocalizations& l10n, ImportRefusal refusal);

@@ -75,10 +75,10 @@ TEST(PuzzleLabels, ImportFormatsAndRefusals) {
     for (const auto& [format, label] : formats) EXPECT_EQ(importFormatLabel(*en, format), label) << format;
     EXPECT_TRUE(importFormatLabel(*en, QStringLiteral("puzzle-site")).endsWith(QStringLiteral(" link")));
 
-    EXPECT_EQ(importRefusalLabel(*en, 0), "Classifier failed to run.");
-    EXPECT_EQ(importRefusalLabel(*en, 1), "This puzzle has no solution.");
-    EXPECT_EQ(importRefusalLabel(*en, 2), "This puzzle has more than one solution.");
-    EXPECT_EQ(importRefusalLabel(*en, 3), "The solver could not complete this puzzle.");
+    EXPECT_EQ(importRefusalLabel(*en, ImportRefusal::classifierFailed), "Classifier failed to run.");
+    EXPECT_EQ(importRefusalLabel(*en, ImportRefusal::noSolution), "This puzzle has no solution.");
+    EXPECT_EQ(importRefusalLabel(*en, ImportRefusal::multipleSolutions), "This puzzle has more than one solution.");
+    EXPECT_EQ(importRefusalLabel(*en, ImportRefusal::solverIncomplete), "The solver could not complete this puzzle.");
 }
 
 TEST(FailureMessage, KindsOfErrors) {
