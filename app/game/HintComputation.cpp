@@ -187,6 +187,21 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
         t->coverHouses = geometry.sharedHousesOfAll(cells);
     }
     t->candidates = candidatesOf(hint.pattern);
+    if ((atom >= 39 && atom <= 41) && hint.baseUnits.size() == 1) {
+        // A hidden subset's pattern holds only the cell erased from; the player
+        // needs the whole subset: every cell of the house holding a subset digit.
+        int subsetDigits = 0;
+        for (const Literal& l : hint.pattern) subsetDigits |= 1 << l.digit;
+        const size_t unit = static_cast<size_t>(hint.baseUnits.front());
+        if (unit < geometry.unitCells().size()) {
+            std::vector<HintCandidate> subset;
+            for (int cell : geometry.unitCells()[unit])
+                for (int d = 1; d <= 9; ++d)
+                    if (((subsetDigits >> d) & 1) && grid.values[static_cast<size_t>(cell)] == 0 && grid.has(cell, d))
+                        subset.push_back(HintCandidate{cell, d});
+            if (!subset.empty()) t->candidates = std::move(subset);
+        }
+    }
     for (const Elimination& e : hint.eliminations) {
         auto step = std::make_shared<HintStep>();
         if (e.justification) step->causes = candidatesOf(e.justification->pattern);

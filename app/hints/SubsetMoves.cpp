@@ -50,7 +50,8 @@ void HiddenSubset::find(const CandidateGrid& grid, const EliminationSink& yield)
     const int k = size;
     std::vector<int> empties;
     std::vector<int> digits;
-    for (const auto& unit : grid.units()) {
+    for (int unitIndex = 0; unitIndex < static_cast<int>(grid.units().size()); ++unitIndex) {
+        const auto& unit = grid.units()[static_cast<size_t>(unitIndex)];
         empties.clear();
         int present = 0;
         for (int cell : unit)
@@ -72,7 +73,9 @@ void HiddenSubset::find(const CandidateGrid& grid, const EliminationSink& yield)
                 if (!others) continue;
                 std::vector<Literal> pattern;
                 for (int i = 0; i < k; ++i) pattern.push_back({cell, digits[idx[i]]});
-                auto just = makeJustification(name(), std::move(pattern));
+                // The unit rides along as the base so the hint can name the
+                // house and show the whole subset; grouping reads only the pattern.
+                auto just = makeJustification(name(), std::move(pattern), std::nullopt, {unitIndex});
                 for (int x = 1; x <= 9; ++x)
                     if ((others >> x) & 1) yield({cell, x, just});
             }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +12,7 @@
 #include "hints/HintLabels.h"
 #include "hints/TechniqueProse.h"
 #include "hints_fixture_positions.h"
-#include "hints_render_for_tests.h"
+#include "game/HintComputation.h"
 #include "l10n_test_helpers.h"
 
 using namespace hints_test;
@@ -308,8 +311,8 @@ TEST(HintsTexts, FixtureHintsReadInEveryLanguage) {
         };
         auto regionOf = [&](int cell) { return g.geometry().regionIds()[cell]; };
         std::vector<HintTechniquePtr> hints;
-        if (auto h = engine.hintStep(g)) hints.push_back(renderHint(g, *h));
-        if (auto h = engine.hintPlacement(g)) hints.push_back(renderHint(g, *h));
+        if (auto h = engine.hintStep(g)) hints.push_back(hintcomputation::renderArrowHint(g, *h));
+        if (auto h = engine.hintPlacement(g)) hints.push_back(hintcomputation::renderArrowHint(g, *h));
         for (const auto& t : hints) {
             for (const char* lang : l10ntest::kLanguages) {
                 const auto l10n = catalogue(lang);
@@ -343,4 +346,45 @@ TEST(HintsTexts, FixtureHintsReadInEveryLanguage) {
     }
     out.flush();
     EXPECT_GT(sheet.size(), 0);
+}
+
+// A hidden subset's hint shows the whole subset in its house, so the
+// walk-through counts the subset's cells and digits, not just the cell
+// erased from.
+TEST(HintsTexts, HiddenSubsetHintShowsTheWholeSubset) {
+    const ArrowEngine engine;
+    const auto en = catalogue("en");
+    int checked = 0;
+    for (const auto& p : loadMovePositions()) {
+        if (p.move.rfind("Hidden Pair", 0) != 0 && p.move.rfind("Hidden Triple", 0) != 0) continue;
+        const CandidateGrid& g = p.grid;
+        const auto h = engine.hintStep(g);
+        ASSERT_TRUE(h.has_value()) << p.move;
+        const auto t = hintcomputation::renderArrowHint(g, *h);
+        const size_t size = p.move.rfind("Hidden Pair", 0) == 0 ? 2 : 3;
+        std::set<int> cells, digits;
+        for (const auto& c : t->candidates) {
+            cells.insert(c.cell);
+            digits.insert(c.digit);
+        }
+        EXPECT_EQ(cells.size(), size) << p.move;
+        EXPECT_EQ(digits.size(), size) << p.move;
+        ASSERT_EQ(t->houses.size(), 1u) << p.move;  // the house the subset lives in
+        const auto houseCells = g.geometry().cellsOf(t->houses[0]);
+        for (int cell : cells)
+            EXPECT_NE(std::find(houseCells.begin(), houseCells.end(), cell), houseCells.end()) << p.move;
+        auto natural = [&](int cell) {
+            std::set<int> out;
+            for (int d = 1; d <= 9; ++d)
+                if (g.values[cell] == 0 && g.has(cell, d)) out.insert(d);
+            return out;
+        };
+        auto regionOf = [&](int cell) { return g.geometry().regionIds()[cell]; };
+        const auto e = buildExplanation(*en, *t, natural, regionOf, SudokuMapType::square, true);
+        const QString word = size == 2 ? "two digits fit only" : "three digits fit only";
+        if (t->steps.size() >= 2)  // one erasure alone gets the paragraph, not a walk-through
+            EXPECT_TRUE(e->summary.contains(word)) << p.move << ": " << e->summary.toStdString() << " atom " << t->atom;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
