@@ -99,6 +99,12 @@ int main(int argc, char** argv) {
                     ++samples;
                     ++perLabel[label];
                 }
+            if (std::getenv("OCR_DUMP_VERBOSE")) {
+                float qx[4], qy[4];
+                const bool q = find_quad_pol(grey.data(), w, h, qx, qy, true);
+                std::printf("  quad %d: %.0f,%.0f %.0f,%.0f %.0f,%.0f %.0f,%.0f\n", q, qx[0], qy[0], qx[1], qy[1],
+                            qx[2], qy[2], qx[3], qy[3]);
+            }
             if (std::getenv("OCR_DUMP_VERBOSE"))
                 std::printf("%s view %d comb %d box %d,%d,%d,%d of %dx%d: ready %d aligned %d straddle %d\n",
                             pf.image.c_str(), v.kind, v.comb, g.left, g.top, g.right, g.bottom, v.width, v.height,

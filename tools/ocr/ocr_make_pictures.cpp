@@ -189,6 +189,8 @@ void draw_clutter(QPainter& p, Rng& rng, double S, QColor ink) {
             case 2: x0 = -rng.uni(0.5, 1.0) * S; y0 = rng.uni(0, 0.8) * S; break;
             default: x0 = S + rng.uni(0.04, 0.1) * S; y0 = rng.uni(0, 0.8) * S; break;
         }
+        const QFontMetricsF fm(f);
+        const QRectF grid(-0.03 * S, -0.03 * S, 1.06 * S, 1.06 * S);
         for (int l = 0; l < lines; ++l) {
             std::string s;
             const int words = rng.range(2, 9);
@@ -196,7 +198,13 @@ void draw_clutter(QPainter& p, Rng& rng, double S, QColor ink) {
                 s += kWords[rng.range(0, int(sizeof kWords / sizeof *kWords) - 1)];
                 s += ' ';
             }
-            p.drawText(QPointF(x0, y0 + l * lh), QString::fromStdString(s));
+            const QString text = QString::fromStdString(s);
+            const double tw = fm.horizontalAdvance(text);
+            // Left-hand text ends before the grid; nothing is printed over it.
+            const double x = side == 2 ? -0.04 * S - tw : x0;
+            const QRectF r(x, y0 + l * lh - fm.ascent(), tw, fm.height());
+            if (r.intersects(grid)) continue;
+            p.drawText(QPointF(x, y0 + l * lh), text);
         }
     }
     if (rng.chance(0.4)) {
@@ -305,14 +313,14 @@ void make_picture(const Options& o, int index) {
                             : jitter(rng, ink, 20);
 
     QImage img(W, H, QImage::Format_RGB32);
-    img.fill(screen ? paper : QColor(rng.range(40, 200), rng.range(40, 190), rng.range(30, 180)));
+    img.fill(screen ? paper : QColor(rng.range(30, 150), rng.range(30, 140), rng.range(25, 130)));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setTransform(T);
     // The page: larger than the grid, perhaps running off the picture.
     if (!screen) {
-        const double m = rng.uni(0.03, 0.6);
+        const double m = rng.uni(0.03, 0.35);
         p.fillRect(QRectF(-m * S - rng.uni(0, 0.3) * S, -m * S - rng.uni(0, 0.3) * S, S * (1 + 2 * m + 0.6),
                           S * (1 + 2 * m + 0.6)),
                    paper);
@@ -443,9 +451,9 @@ void make_picture(const Options& o, int index) {
             for (auto& c : corners) c[1] += float(bend * std::sin(M_PI * c[0] / W));
         }
         // Uneven light, a shadow, blur and noise.
-        const double gx = rng.uni(-0.2, 0.2), gy = rng.uni(-0.2, 0.2), base0 = rng.uni(0.8, 1.05);
-        const bool shadow = rng.chance(0.2);
-        const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.7, 0.9);
+        const double gx = rng.uni(-0.15, 0.15), gy = rng.uni(-0.15, 0.15), base0 = rng.uni(0.82, 1.05);
+        const bool shadow = rng.chance(0.15);
+        const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.8, 0.92);
         const double noise = rng.uni(0, 9);
         const int blur = rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
         box_blur(img, blur);

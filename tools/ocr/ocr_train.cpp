@@ -188,9 +188,17 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     long wv = 0, wh = 0, wt = 0;
+    const double et = error_rate(net, train, &wt), ev = error_rate(net, valid, &wv), eh = error_rate(net, held, &wh);
     std::printf("final: train error %.3f%%, validation error %.3f%% (%ld of %zu), held-out fonts error %.3f%% (%ld of %zu)\n",
-                100 * error_rate(net, train, &wt), 100 * error_rate(net, valid, &wv), wv, valid.size(),
-                100 * error_rate(net, held, &wh), wh, held.size());
+                100 * et, 100 * ev, wv, valid.size(), 100 * eh, wh, held.size());
+    long confusion[10][10] = {};
+    for (const Sample* s : valid) ++confusion[s->label][reading(net, s->x.data())];
+    for (const Sample* s : held) ++confusion[s->label][reading(net, s->x.data())];
+    std::printf("confusion (validation and held-out; row = truth, column = reading):\n");
+    for (int a = 0; a < 10; ++a) {
+        for (int b = 0; b < 10; ++b) std::printf(" %5ld", confusion[a][b]);
+        std::printf("\n");
+    }
 
     std::FILE* f = std::fopen(outPath.c_str(), "w");
     if (!f) { std::perror(outPath.c_str()); return 1; }
@@ -201,9 +209,13 @@ int main(int argc, char** argv) {
         std::fprintf(f, "%s = {\n", decl);
         for (size_t k = 0; k < v.size(); ++k) {
             if (cols > 0 && k % size_t(cols) == 0) std::fprintf(f, "    {");
-            std::fprintf(f, "%.9ef", double(v[k]));
+            // Nine significant digits read back to the same float.
+            char num[32];
+            std::snprintf(num, sizeof num, "%.9g", double(v[k]));
+            const bool plain = !std::strpbrk(num, ".e");
+            std::fprintf(f, "%s%sf", num, plain ? ".0" : "");
             const bool rowEnd = cols > 0 && (k + 1) % size_t(cols) == 0;
-            std::fprintf(f, rowEnd ? "},\n" : ((k + 1) % 6 == 0 ? ",\n     " : ", "));
+            std::fprintf(f, rowEnd ? "},\n" : ((k + 1) % 8 == 0 ? ",\n     " : ","));
         }
         std::fprintf(f, "%s};\n\n", cols > 0 ? "" : "\n");
     };
