@@ -16,6 +16,9 @@ extern const bool g_dbg;
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark);
 bool solve_homography(const float* xs, const float* ys, float* H);
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
+// The warp of every channel of a picture at once, each channel exactly as
+// warp_quad would straighten it on its own plane.
+void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N);
 int comb_score(const uint8_t* img, int w, int h);
 float estimate_skew_deg(const uint8_t* grey, int w, int h);
 void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out);

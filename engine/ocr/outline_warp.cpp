@@ -126,27 +126,41 @@ bool solve_homography(const float* xs, const float* ys, float* H) {
     return true;
 }
 
-void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N) {
-    out.assign(size_t(N) * size_t(N), 255);
+void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N) {
+    out.assign(size_t(N) * size_t(N) * size_t(bpp), 255);
+    std::vector<float> us(static_cast<size_t>(N));
+    for (int c = 0; c < N; ++c) us[size_t(c)] = (float(c) + 0.5f) / float(N);
+    const size_t stride = size_t(w) * size_t(bpp);
     for (int r = 0; r < N; ++r) {
         const float v = (float(r) + 0.5f) / float(N);
+        // Products that do not depend on the column, in the same order of
+        // operations as the full expressions.
+        const float d1 = H[7] * v, x1 = H[1] * v, y1 = H[4] * v;
+        uint8_t* o = out.data() + size_t(r) * size_t(N) * size_t(bpp);
         for (int c = 0; c < N; ++c) {
-            const float u = (float(c) + 0.5f) / float(N);
-            const float d = H[6] * u + H[7] * v + H[8];
+            const float u = us[size_t(c)];
+            const float d = H[6] * u + d1 + H[8];
             if (std::fabs(d) < 1e-9f) continue;
-            const float x = (H[0] * u + H[1] * v + H[2]) / d;
-            const float y = (H[3] * u + H[4] * v + H[5]) / d;
+            const float x = (H[0] * u + x1 + H[2]) / d;
+            const float y = (H[3] * u + y1 + H[5]) / d;
             // Compare before converting: a far-away point must not overflow int.
             if (!(x >= 0.0f && y >= 0.0f && x < float(w - 1) && y < float(h - 1))) continue;
             const int ix = int(x), iy = int(y);
             if (ix >= w - 1 || iy >= h - 1) continue;
             const float fx = x - float(ix), fy = y - float(iy);
-            const uint8_t* p = grey + size_t(iy) * size_t(w) + size_t(ix);
-            const float val = float(p[0]) * (1 - fx) * (1 - fy) + float(p[1]) * fx * (1 - fy) +
-                              float(p[w]) * (1 - fx) * fy + float(p[w + 1]) * fx * fy;
-            out[size_t(r) * N + c] = uint8_t(int(val + 0.5f));
+            const uint8_t* p = px + size_t(iy) * stride + size_t(ix) * size_t(bpp);
+            for (int ch = 0; ch < bpp; ++ch) {
+                const float val = float(p[ch]) * (1 - fx) * (1 - fy) + float(p[ch + bpp]) * fx * (1 - fy) +
+                                  float(p[stride + size_t(ch)]) * (1 - fx) * fy +
+                                  float(p[stride + size_t(ch + bpp)]) * fx * fy;
+                o[size_t(c) * size_t(bpp) + size_t(ch)] = uint8_t(int(val + 0.5f));
+            }
         }
     }
+}
+
+void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N) {
+    warp_quad_channels(grey, w, h, 1, H, out, N);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // What a cell's paper looks like apart from its digit, and the few
 // background colours of a board.
 #include <algorithm>
+#include <cstddef>
 
 #include "ocr_internal.h"
 
@@ -44,23 +45,35 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     int xa, xb, ya, yb;
     inner_range(x0, pX, col, 0.2f, 0.8f, w, xa, xb);
     inner_range(y0, pY, row, 0.2f, 0.8f, h, ya, yb);
-    std::vector<float> grey, rs, gs;
+    // Grey values are whole numbers 120..255: their quartiles come from a
+    // histogram; the medians of the shares need only a selection, not a sort.
+    int hist[256] = {};
+    std::vector<float> rs, gs;
+    rs.reserve(size_t(xb - xa + 1) * size_t(yb - ya + 1));
+    gs.reserve(rs.capacity());
     for (int y = ya; y <= yb; ++y)
         for (int x = xa; x <= xb; ++x) {
             const Pix p = pixel(px, w, bpp, x, y);
             if (p.sum < 120000) continue;
             const float s = float(p.r + p.g + p.b);
-            grey.push_back(float(p.sum / 1000));
+            ++hist[p.sum / 1000];
             rs.push_back(float(p.r * 255) / s);
             gs.push_back(float(p.g * 255) / s);
         }
-    const size_t n = grey.size();
+    const size_t n = rs.size();
     if (n < 9) return false;
-    std::sort(grey.begin(), grey.end());
-    std::sort(rs.begin(), rs.end());
-    std::sort(gs.begin(), gs.end());
-    look.light = grey[(3 * n) / 4];
-    look.lowLight = grey[n / 4];
+    auto quantile = [&](size_t index) {
+        size_t acc = 0;
+        for (int v = 0; v < 256; ++v) {
+            acc += size_t(hist[v]);
+            if (acc > index) return float(v);
+        }
+        return 255.0f;
+    };
+    look.light = quantile((3 * n) / 4);
+    look.lowLight = quantile(n / 4);
+    std::nth_element(rs.begin(), rs.begin() + std::ptrdiff_t(n / 2), rs.end());
+    std::nth_element(gs.begin(), gs.begin() + std::ptrdiff_t(n / 2), gs.end());
     look.rChroma = rs[n / 2];
     look.gChroma = gs[n / 2];
     return true;

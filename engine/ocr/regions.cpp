@@ -50,13 +50,7 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
     float H[9];
     if (!solve_homography(xs, ys, H)) return false;
     size = warp_size(w, h);
-    out.assign(size_t(size) * size_t(size) * size_t(bpp), 255);
-    Bytes plane(n), warped;
-    for (int ch = 0; ch < bpp; ++ch) {
-        for (size_t k = 0; k < n; ++k) plane[k] = px[k * size_t(bpp) + size_t(ch)];
-        warp_quad(plane.data(), w, h, H, warped, size);
-        for (size_t k = 0; k < warped.size(); ++k) out[k * size_t(bpp) + size_t(ch)] = warped[k];
-    }
+    warp_quad_channels(px, w, h, bpp, H, out, size);
     return true;
 }
 

@@ -98,3 +98,20 @@ TEST(OcrGeometry, LargeBlobNeedsNoDeepRecursion) {
     fill_rect(big, 4, 4, 1590, 1190, 0);
     EXPECT_TRUE(find_quad_pol(big.px.data(), 1600, 1200, xs, ys, true));
 }
+
+TEST(OcrGeometry, ColourWarpMatchesEachChannelWarpedAlone) {
+    const int w = 90, h = 70, bpp = 3;
+    std::vector<uint8_t> px(size_t(w) * h * bpp);
+    for (size_t k = 0; k < px.size(); ++k) px[k] = uint8_t((k * 7919) % 251);
+    const float xs[4] = {5.5f, 80.2f, 85.0f, 3.0f}, ys[4] = {4.0f, 8.0f, 66.0f, 60.5f};
+    float H[9];
+    ASSERT_TRUE(solve_homography(xs, ys, H));
+    Bytes all, one;
+    warp_quad_channels(px.data(), w, h, bpp, H, all, 64);
+    std::vector<uint8_t> plane(size_t(w) * h);
+    for (int ch = 0; ch < bpp; ++ch) {
+        for (size_t k = 0; k < plane.size(); ++k) plane[k] = px[k * bpp + size_t(ch)];
+        warp_quad(plane.data(), w, h, H, one, 64);
+        for (size_t k = 0; k < one.size(); ++k) ASSERT_EQ(all[k * bpp + size_t(ch)], one[k]) << ch << " " << k;
+    }
+}

@@ -3,7 +3,7 @@
 // machine with one set of fonts): picture i uses the seed (seed, i).
 //
 //   ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K]
-//                     [--fonts train|held|all] [--min-side A] [--max-side B]
+//                     [--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1]
 //
 // Writes OUTDIR/p<seed>_<i>.{png,jpg} and .json with the clues, region map,
 // X flag, grid corners and font.
@@ -247,6 +247,7 @@ struct Options {
     int count = 10, start = 0;
     std::string fonts = "train";
     int minSide = 600, maxSide = 1400;
+    bool clean = false;  // flat light, square to the camera, no noise, blur or bend
 };
 
 void make_picture(const Options& o, int index) {
@@ -257,6 +258,7 @@ void make_picture(const Options& o, int index) {
     const bool xk = (kr >= 0.75);
     const std::string kind = jigsaw ? (xk ? "jigsaw_x" : "jigsaw") : (xk ? "x" : "classic");
     const bool screen = rng.chance(0.12);
+    const bool clean = o.clean;
 
     Grid reg;
     Grid sol{};
@@ -290,8 +292,8 @@ void make_picture(const Options& o, int index) {
     // most of the picture, with some page and clutter around it.
     const double g = std::min(W, H) * (screen ? rng.uni(0.75, 0.95) : rng.uni(0.62, 0.92));
     const double cx = W * 0.5 + rng.uni(-1, 1) * (W - g) * 0.3, cy = H * 0.5 + rng.uni(-1, 1) * (H - g) * 0.3;
-    const double rot = screen ? 0.0 : (rng.chance(0.3) ? 0.0 : std::clamp(rng.normal() * 2.5, -6.0, 6.0)) * M_PI / 180.0;
-    const double persp = screen ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.05));
+    const double rot = screen || clean ? 0.0 : (rng.chance(0.3) ? 0.0 : std::clamp(rng.normal() * 2.5, -6.0, 6.0)) * M_PI / 180.0;
+    const double persp = screen || clean ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.05));
     QPolygonF quad;
     const double base[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
     for (auto& b : base) {
@@ -313,7 +315,8 @@ void make_picture(const Options& o, int index) {
                             : jitter(rng, ink, 20);
 
     QImage img(W, H, QImage::Format_RGB32);
-    img.fill(screen ? paper : QColor(rng.range(30, 150), rng.range(30, 140), rng.range(25, 130)));
+    // A table or desk around the page: dim and only slightly coloured.
+    img.fill(screen ? paper : jitter(rng, QColor::fromRgb(0x808080).darker(100 + rng.range(-40, 150)), 12));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -397,7 +400,7 @@ void make_picture(const Options& o, int index) {
     const double thin = cs * (screen ? rng.uni(0.01, 0.03) : rng.uni(0.008, 0.04));
     const double thick = rng.chance(0.15) ? thin : cs * rng.uni(0.04, 0.09);
     const double wall = cs * rng.uni(0.06, 0.12);
-    QColor thinCol = rng.chance(0.3) && !screen ? QColor(rng.range(90, 150), rng.range(90, 150), rng.range(90, 150))
+    QColor thinCol = rng.chance(0.3) && !screen ? QColor(rng.range(60, 110), rng.range(60, 110), rng.range(60, 110))
                                                  : lineCol;
     p.setPen(QPen(thinCol, thin, Qt::SolidLine, Qt::FlatCap));
     for (int k = 1; k < 9; ++k) {
@@ -438,7 +441,7 @@ void make_picture(const Options& o, int index) {
 
     if (!screen) {
         // Paper bend: columns shift vertically along a smooth curve.
-        const double bend = rng.chance(0.4) ? rng.uni(-0.012, 0.012) * H : 0.0;
+        const double bend = !clean && rng.chance(0.4) ? rng.uni(-0.012, 0.012) * H : 0.0;
         if (bend != 0.0) {
             QImage src = img.copy();
             for (int x = 0; x < W; ++x) {
@@ -451,11 +454,13 @@ void make_picture(const Options& o, int index) {
             for (auto& c : corners) c[1] += float(bend * std::sin(M_PI * c[0] / W));
         }
         // Uneven light, a shadow, blur and noise.
-        const double gx = rng.uni(-0.15, 0.15), gy = rng.uni(-0.15, 0.15), base0 = rng.uni(0.82, 1.05);
-        const bool shadow = rng.chance(0.15);
+        const double lightAmount = clean ? 0.0 : 1.0;
+        const double gx = lightAmount * rng.uni(-0.15, 0.15), gy = lightAmount * rng.uni(-0.15, 0.15),
+                     base0 = clean ? 1.0 : rng.uni(0.82, 1.05);
+        const bool shadow = !clean && rng.chance(0.15);
         const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.8, 0.92);
-        const double noise = rng.uni(0, 9);
-        const int blur = rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
+        const double noise = clean ? 0.0 : rng.uni(0, 9);
+        const int blur = clean || rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
         box_blur(img, blur);
         // Noise from a table of normal values, drawn by a cheap generator.
         std::vector<float> normals(65536);
@@ -480,7 +485,7 @@ void make_picture(const Options& o, int index) {
         }
     }
     const bool jpeg = rng.chance(screen ? 0.3 : 0.75);
-    const int quality = rng.range(40, 90);
+    const int quality = clean ? 90 : rng.range(40, 90);
     char name[64];
     std::snprintf(name, sizeof name, "p%llu_%05d", (unsigned long long)o.seed, index);
     const std::string stem = o.out + "/" + name;
@@ -502,6 +507,7 @@ void make_picture(const Options& o, int index) {
     j["font"] = std::string(fc.family) + (font.bold() ? " Bold" : "") + (font.italic() ? " Italic" : "");
     j["held_out"] = fc.held;
     j["style"] = screen ? "screen" : "photo";
+    j["clean"] = clean || screen;
     j["width"] = W;
     j["height"] = H;
     j["image"] = std::string(name) + (jpeg ? ".jpg" : ".png");
@@ -521,7 +527,7 @@ int main(int argc, char** argv) {
     Options o;
     if (argc < 2) {
         std::fprintf(stderr, "usage: ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K] "
-                             "[--fonts train|held|all] [--min-side A] [--max-side B]\n");
+                             "[--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1]\n");
         return 2;
     }
     o.out = argv[1];
@@ -533,6 +539,7 @@ int main(int argc, char** argv) {
         else if (k == "--fonts") o.fonts = v;
         else if (k == "--min-side") o.minSide = std::stoi(v);
         else if (k == "--max-side") o.maxSide = std::stoi(v);
+        else if (k == "--clean") o.clean = v == "1";
         else { std::fprintf(stderr, "unknown option %s\n", k.c_str()); return 2; }
     }
     if (o.fonts != "train" && o.fonts != "held" && o.fonts != "all") { std::fprintf(stderr, "bad --fonts\n"); return 2; }
