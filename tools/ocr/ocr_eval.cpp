@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Tally> byKind, byStyle;
     long boxMiss = 0, jig = 0, jigRight = 0, xRight = 0, xPics = 0, xFound = 0, xFalse = 0, unreadable = 0;
     long cluesWrongMissing = 0, cluesWrongExtra = 0, cluesWrongDigit = 0;
+    std::map<std::string, std::pair<long, long>> xByShade;  // found, pictures
     std::vector<double> ms;
     for (const PictureFile& pf : list_pictures(argv[1])) {
         const auto t = read_truth(pf.truth);
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
         xPics += t->x;
         xFound += t->x && x;
         xFalse += !t->x && x;
+        if (t->x) {
+            auto& s = xByShade[t->xShade];
+            s.first += x;
+            ++s.second;
+        }
         const bool ok = wrong == 0 && regionsOk && (!t->x || x);
         all.add(ok, wrong);
         if (t->heldOut) held.add(ok, wrong);
@@ -109,6 +115,8 @@ int main(int argc, char** argv) {
     if (jig) std::printf("regions right %ld of %ld jigsaw pictures (%.1f%%)\n", jigRight, jig, 100.0 * double(jigRight) / double(jig));
     std::printf("X right %ld of %ld (%.1f%%): %ld of %ld X pictures found, %ld false\n", xRight, all.pictures,
                 100.0 * double(xRight) / double(all.pictures), xFound, xPics, xFalse);
+    for (const auto& [shade, s] : xByShade)
+        std::printf("  X marked by %-8s found %ld of %ld\n", shade.c_str(), s.first, s.second);
     std::printf("time per picture: median %.1f ms, max %.1f ms\n", ms[ms.size() / 2], ms.back());
     for (const auto& [k, v] : byKind) v.print(k.c_str());
     for (const auto& [k, v] : byStyle) v.print(k.c_str());

@@ -3,7 +3,7 @@
 // machine with one set of fonts): picture i uses the seed (seed, i).
 //
 //   ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K]
-//                     [--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1]
+//                     [--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1] [--jpeg 1]
 //
 // Writes OUTDIR/p<seed>_<i>.{png,jpg} and .json with the clues, region map,
 // X flag, grid corners and font.
@@ -207,9 +207,10 @@ void draw_clutter(QPainter& p, Rng& rng, double S, QColor ink) {
             p.drawText(QPointF(x, y0 + l * lh), text);
         }
     }
-    if (rng.chance(0.4)) {
+    // A rule across the page; the app's crop usually cuts such lines off.
+    if (rng.chance(0.15)) {
         p.setPen(QPen(jitter(rng, ink, 20), S * rng.uni(0.002, 0.008)));
-        const double y = rng.chance(0.5) ? -rng.uni(0.03, 0.2) * S : S + rng.uni(0.03, 0.2) * S;
+        const double y = rng.chance(0.5) ? -rng.uni(0.12, 0.3) * S : S + rng.uni(0.12, 0.3) * S;
         p.drawLine(QPointF(-rng.uni(0, 0.5) * S, y), QPointF(S * rng.uni(1.0, 1.5), y));
     }
     if (rng.chance(0.25)) {
@@ -248,6 +249,7 @@ struct Options {
     std::string fonts = "train";
     int minSide = 600, maxSide = 1400;
     bool clean = false;  // flat light, square to the camera, no noise, blur or bend
+    bool jpeg = false;   // every picture as JPEG (small files for fixtures)
 };
 
 void make_picture(const Options& o, int index) {
@@ -282,18 +284,19 @@ void make_picture(const Options& o, int index) {
     font.setItalic(rng.chance(0.15));
     font.setHintingPreference(QFont::PreferNoHinting);
 
-    // Picture size and grid placement.
-    const int longSide = rng.range(o.minSide, o.maxSide);
-    const double aspect = rng.uni(0.72, 1.0);
-    int W = longSide, H = int(longSide * aspect);
-    if (rng.chance(0.5)) std::swap(W, H);
+    // Picture size and grid placement. The app reads the square the user
+    // frames over just the grid ("tighter is better"), so pictures are
+    // square with a small margin around a grid that may be turned or
+    // foreshortened inside it.
+    const int side = rng.range(o.minSide, o.maxSide);
+    const int W = side, H = side;
     const double S = 900.0;
-    // The app crops a photo to its grid before reading it, so the grid fills
-    // most of the picture, with some page and clutter around it.
-    const double g = std::min(W, H) * (screen ? rng.uni(0.75, 0.95) : rng.uni(0.62, 0.92));
-    const double cx = W * 0.5 + rng.uni(-1, 1) * (W - g) * 0.3, cy = H * 0.5 + rng.uni(-1, 1) * (H - g) * 0.3;
-    const double rot = screen || clean ? 0.0 : (rng.chance(0.3) ? 0.0 : std::clamp(rng.normal() * 2.5, -6.0, 6.0)) * M_PI / 180.0;
-    const double persp = screen || clean ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.05));
+    const double rot = screen || clean ? 0.0 : (rng.chance(0.3) ? 0.0 : std::clamp(rng.normal() * 2.0, -5.0, 5.0)) * M_PI / 180.0;
+    const double persp = screen || clean ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.03));
+    const double fill = screen ? rng.uni(0.86, 0.98) : rng.uni(0.8, 0.97);
+    const double g = side * fill / (std::fabs(std::cos(rot)) + std::fabs(std::sin(rot)) + 2 * persp);
+    const double slack = side - g * (std::fabs(std::cos(rot)) + std::fabs(std::sin(rot)) + 2 * persp);
+    const double cx = W * 0.5 + rng.uni(-0.5, 0.5) * slack, cy = H * 0.5 + rng.uni(-0.5, 0.5) * slack;
     QPolygonF quad;
     const double base[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
     for (auto& b : base) {
@@ -306,8 +309,9 @@ void make_picture(const Options& o, int index) {
     const QTransform T = QTransform::fromScale(1.0 / S, 1.0 / S) * sq;
 
     // Colours.
+    const int paperLevel = rng.range(228, 255);
     QColor paper = screen ? QColor(rng.range(15, 50), rng.range(15, 50), rng.range(20, 60))
-                          : QColor(rng.range(225, 255), rng.range(220, 252), rng.range(200, 245));
+                          : QColor(paperLevel, paperLevel - rng.range(0, 8), paperLevel - rng.range(0, 20));
     QColor ink = screen ? QColor(rng.range(200, 255), rng.range(200, 255), rng.range(200, 255))
                         : (rng.chance(0.8) ? QColor(rng.range(0, 50), rng.range(0, 50), rng.range(0, 50))
                                            : QColor(rng.range(0, 40), rng.range(0, 40), rng.range(60, 120)));
@@ -323,7 +327,7 @@ void make_picture(const Options& o, int index) {
     p.setTransform(T);
     // The page: larger than the grid, perhaps running off the picture.
     if (!screen) {
-        const double m = rng.uni(0.03, 0.35);
+        const double m = rng.uni(0.15, 0.5);
         p.fillRect(QRectF(-m * S - rng.uni(0, 0.3) * S, -m * S - rng.uni(0, 0.3) * S, S * (1 + 2 * m + 0.6),
                           S * (1 + 2 * m + 0.6)),
                    paper);
@@ -358,10 +362,13 @@ void make_picture(const Options& o, int index) {
         for (int i = 0; i < 81; ++i)
             p.fillRect(QRectF((i % 9) * cs, (i / 9) * cs, cs, cs), pal[col[reg[size_t(i)]]]);
     }
+    std::string xShade = "none";
     if (xk) {
+        const bool greyShade = !screen && rng.chance(0.5);
+        xShade = screen ? "screen" : greyShade ? "grey" : "colour";
         QColor shade = screen ? paper.lighter(rng.range(150, 220))
-                              : (rng.chance(0.5) ? QColor(rng.range(195, 225), rng.range(195, 225), rng.range(195, 225))
-                                                 : QColor::fromHsvF(rng.uni(0, 1), rng.uni(0.2, 0.45), rng.uni(0.8, 0.95)));
+                              : (greyShade ? QColor(rng.range(195, 225), rng.range(195, 225), rng.range(195, 225))
+                                           : QColor::fromHsvF(rng.uni(0, 1), rng.uni(0.2, 0.45), rng.uni(0.8, 0.95)));
         for (int i = 0; i < 81; ++i) {
             const int r = i / 9, c = i % 9;
             if (r == c || r + c == 8) p.fillRect(QRectF(c * cs, r * cs, cs, cs), shade);
@@ -384,7 +391,8 @@ void make_picture(const Options& o, int index) {
         }
     }
     // Digits.
-    font.setPixelSize(int(cs * rng.uni(0.5, 0.8)));
+    // Printed clues fill about half to two thirds of the cell height.
+    font.setPixelSize(int(cs * rng.uni(0.64, 0.9)));
     p.setFont(font);
     p.setPen(ink);
     const QFontMetricsF fm(font);
@@ -397,10 +405,10 @@ void make_picture(const Options& o, int index) {
         p.drawText(QPointF(ccx - tb.center().x(), ccy - tb.center().y()), s);
     }
     // Lines.
-    const double thin = cs * (screen ? rng.uni(0.01, 0.03) : rng.uni(0.008, 0.04));
+    const double thin = cs * (screen ? rng.uni(0.012, 0.03) : rng.uni(0.012, 0.04));
     const double thick = rng.chance(0.15) ? thin : cs * rng.uni(0.04, 0.09);
     const double wall = cs * rng.uni(0.06, 0.12);
-    QColor thinCol = rng.chance(0.3) && !screen ? QColor(rng.range(60, 110), rng.range(60, 110), rng.range(60, 110))
+    QColor thinCol = rng.chance(0.15) && !screen ? QColor(rng.range(40, 90), rng.range(40, 90), rng.range(40, 90))
                                                  : lineCol;
     p.setPen(QPen(thinCol, thin, Qt::SolidLine, Qt::FlatCap));
     for (int k = 1; k < 9; ++k) {
@@ -455,10 +463,10 @@ void make_picture(const Options& o, int index) {
         }
         // Uneven light, a shadow, blur and noise.
         const double lightAmount = clean ? 0.0 : 1.0;
-        const double gx = lightAmount * rng.uni(-0.15, 0.15), gy = lightAmount * rng.uni(-0.15, 0.15),
+        const double gx = lightAmount * rng.uni(-0.12, 0.12), gy = lightAmount * rng.uni(-0.12, 0.12),
                      base0 = clean ? 1.0 : rng.uni(0.82, 1.05);
         const bool shadow = !clean && rng.chance(0.15);
-        const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.8, 0.92);
+        const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.85, 0.94);
         const double noise = clean ? 0.0 : rng.uni(0, 9);
         const int blur = clean || rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
         box_blur(img, blur);
@@ -484,7 +492,7 @@ void make_picture(const Options& o, int index) {
             }
         }
     }
-    const bool jpeg = rng.chance(screen ? 0.3 : 0.75);
+    const bool jpeg = o.jpeg || rng.chance(screen ? 0.3 : 0.75);
     const int quality = clean ? 90 : rng.range(40, 90);
     char name[64];
     std::snprintf(name, sizeof name, "p%llu_%05d", (unsigned long long)o.seed, index);
@@ -501,6 +509,7 @@ void make_picture(const Options& o, int index) {
     j["clues"] = cs81;
     j["regions"] = rs81;
     j["x"] = xk;
+    j["x_shade"] = xShade;
     j["jigsaw"] = jigsaw;
     j["corners"] = nlohmann::ordered_json::array();
     for (auto& c : corners) j["corners"].push_back({c[0], c[1]});
@@ -527,7 +536,7 @@ int main(int argc, char** argv) {
     Options o;
     if (argc < 2) {
         std::fprintf(stderr, "usage: ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K] "
-                             "[--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1]\n");
+                             "[--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1] [--jpeg 1]\n");
         return 2;
     }
     o.out = argv[1];
@@ -540,6 +549,7 @@ int main(int argc, char** argv) {
         else if (k == "--min-side") o.minSide = std::stoi(v);
         else if (k == "--max-side") o.maxSide = std::stoi(v);
         else if (k == "--clean") o.clean = v == "1";
+        else if (k == "--jpeg") o.jpeg = v == "1";
         else { std::fprintf(stderr, "unknown option %s\n", k.c_str()); return 2; }
     }
     if (o.fonts != "train" && o.fonts != "held" && o.fonts != "all") { std::fprintf(stderr, "bad --fonts\n"); return 2; }

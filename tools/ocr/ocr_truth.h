@@ -18,7 +18,8 @@ struct PictureTruth {
     float corners[4][2] = {};  // grid outline: top-left, top-right, bottom-right, bottom-left
     std::string font;
     bool heldOut = false;
-    std::string style;  // "photo" or "screen"
+    std::string style;   // "photo" or "screen"
+    std::string xShade;  // how the diagonals are marked: "grey", "colour", "screen", "none"
 };
 
 inline std::optional<PictureTruth> read_truth(const std::string& path) {
@@ -48,6 +49,7 @@ inline std::optional<PictureTruth> read_truth(const std::string& path) {
         t.font = j.value("font", "");
         t.heldOut = j.value("held_out", false);
         t.style = j.value("style", "photo");
+        t.xShade = j.value("x_shade", t.x ? "grey" : "none");
     } catch (const std::exception&) {
         return std::nullopt;
     }
