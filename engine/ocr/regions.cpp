@@ -71,6 +71,18 @@ void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch) {
     if (pitch < 4) return false;
     const int n = int(profile.size());
+    // Strength of a line at c: the greatest profile value within two pixels,
+    // tabulated for every c a candidate can reach (an empty window gives 0).
+    const int lo = -4, hi = n + 4;
+    std::vector<float> strength(size_t(hi - lo + 1), 0.0f);
+    for (int c = lo; c <= hi; ++c) {
+        const int a = std::max(c - 2, 0), b = std::min(c + 2, n - 1);
+        float s = 0;
+        bool any = false;
+        for (int x = a; x <= b; ++x)
+            if (!any || profile[size_t(x)] > s) { s = profile[size_t(x)]; any = true; }
+        strength[size_t(c - lo)] = any ? s : 0.0f;
+    }
     float bestScore = -1, bestO = 0, bestP = 0;
     const float pHi = 1.32f * pitch, oLo = start - 1.5f * pitch, oHi = start + 1.5f * pitch;
     for (int pi = 0;; ++pi) {
@@ -83,12 +95,7 @@ bool fit_lines(const std::vector<float>& profile, float start, float pitch, floa
             float score = 0;
             for (int k = 0; k <= 9; ++k) {
                 const int c = round_half_away(o + float(k) * p);
-                const int a = std::max(c - 2, 0), b = std::min(c + 2, n - 1);
-                float s = 0;
-                bool any = false;
-                for (int x = a; x <= b; ++x)
-                    if (!any || profile[size_t(x)] > s) { s = profile[size_t(x)]; any = true; }
-                score += any ? s : 0.0f;
+                score += (c >= lo && c <= hi) ? strength[size_t(c - lo)] : 0.0f;
             }
             if (score > bestScore) { bestScore = score; bestO = o; bestP = p; }
         }
@@ -249,12 +256,12 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int to
     const int l0 = std::max(left, 0), r0 = std::min(right, w - 1), t0 = std::max(top, 0), b0 = std::min(bottom, h - 1);
     auto ink = [&](int x, int y) { return std::max(0.0f, L - float(G[size_t(y) * w + x])); };
     std::vector<float> colP(size_t(w), 0.0f), rowP(size_t(h), 0.0f);
-    if (t0 <= b0)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            for (int y = t0; y <= b0; ++y) s += ink(x, y);
-            colP[size_t(x)] = s / float(b0 - t0 + 1);
-        }
+    if (t0 <= b0) {
+        // Row by row, so each column's sum still runs down its rows in order.
+        for (int y = t0; y <= b0; ++y)
+            for (int x = 0; x < w; ++x) colP[size_t(x)] += ink(x, y);
+        for (int x = 0; x < w; ++x) colP[size_t(x)] /= float(b0 - t0 + 1);
+    }
     if (l0 <= r0)
         for (int y = 0; y < h; ++y) {
             float s = 0;
