@@ -405,7 +405,9 @@ void make_picture(const Options& o, int index) {
         p.drawText(QPointF(ccx - tb.center().x(), ccy - tb.center().y()), s);
     }
     // Lines.
-    const double thin = cs * (screen ? rng.uni(0.012, 0.03) : rng.uni(0.012, 0.04));
+    // At least about one picture pixel wide: a thinner line would print as
+    // a faint grey trace that no threshold of ink can see.
+    const double thin = std::max(cs * (screen ? rng.uni(0.012, 0.03) : rng.uni(0.012, 0.04)), 1.3 * S / g);
     const double thick = rng.chance(0.15) ? thin : cs * rng.uni(0.04, 0.09);
     const double wall = cs * rng.uni(0.06, 0.12);
     QColor thinCol = rng.chance(0.15) && !screen ? QColor(rng.range(40, 90), rng.range(40, 90), rng.range(40, 90))
