@@ -98,9 +98,16 @@ int main(int argc, char** argv) {
         if (t->heldOut) held.add(ok, wrong);
         byKind[t->kind].add(ok, wrong);
         byStyle[t->style].add(ok, wrong);
+        std::string cellsText;
+        if (list && wrong > 0 && wrong <= 6)
+            for (int i = 0; i < 81; ++i)
+                if (out[i] != t->clues[size_t(i)])
+                    cellsText += " r" + std::to_string(i / 9) + "c" + std::to_string(i % 9) + ":" +
+                                 std::to_string(out[i]) + "/" + std::to_string(t->clues[size_t(i)]);
         if (list && !ok)
-            std::printf("%s: %d cells wrong%s%s%s (%s, %s)\n", pf.image.c_str(), wrong, regionsOk ? "" : ", regions wrong",
-                        t->x && !x ? ", X missed" : "", miss ? ", box missed" : "", t->kind.c_str(), t->font.c_str());
+            std::printf("%s: %d cells wrong%s%s%s (%s, %s)%s\n", pf.image.c_str(), wrong, regionsOk ? "" : ", regions wrong",
+                        t->x && !x ? ", X missed" : "", miss ? ", box missed" : "", t->kind.c_str(), t->font.c_str(),
+                        cellsText.c_str());
     }
     if (ms.empty()) {
         std::printf("no pictures with truth in %s\n", argv[1]);
