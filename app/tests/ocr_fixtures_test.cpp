@@ -13,9 +13,9 @@ namespace {
 
 // Bars fixed from the figures measured on these fixtures (README: photo
 // recognition); they guard against a change that reads worse.
-constexpr double kCleanCellsWrongMax = 0.025;  // measured 1.6 %
+constexpr double kCleanCellsWrongMax = 0.025;  // measured 1.5 %
 constexpr double kCellsWrongMax = 0.04;         // measured 3.0 %
-constexpr long kFullyRightMinPercent = 80;      // measured 51 of 60
+constexpr long kFullyRightMinPercent = 80;      // measured 50 of 60
 constexpr long kBoxMissMaxPercent = 35;         // measured 18 of 60 (turned grids have no upright box)
 constexpr long kRegionsRightMinPercent = 75;    // measured 18 of 22
 constexpr long kXRightMinPercent = 85;          // measured 52 of 60
