@@ -1,6 +1,7 @@
 #include "matrix_engine.h"
 
 #include <array>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -88,13 +89,15 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 // is gone from all its peers. Per digit it also keeps the units that already
 // hold the digit (they can neither lose it nor yield a hidden single) and the
 // units that lost a candidate of it since they were last scanned (only those
-// can have turned into a hidden single or lost the digit). 232 bytes per node.
+// can have turned into a hidden single or lost the digit), and the units not
+// yet looked at for locked candidates. 268 bytes per node.
 
 struct Board {
     CellSet digit[9];
     CellSet solved;
     uint32_t done[9];
     uint32_t dirty[9];
+    uint32_t lockDirty[9];  // units that lost a candidate since the last locked-candidates pass
 };
 
 // Units of the cells in s.
@@ -162,6 +165,7 @@ bool propagate(const Ops& ops, Board& b) {
                 lone |= x & keep;
             }
             if (lost) return false;
+            b.lockDirty[d] |= b.dirty[d];
             b.dirty[d] = 0;
             fix[d] = lone;
             dup |= all & lone;
@@ -188,23 +192,117 @@ bool propagate(const Ops& ops, Board& b) {
     }
 }
 
+// Locked candidates: when a digit's places in one unit all lie in another
+// unit, the digit leaves the rest of that other unit. Returns the digits that
+// lost a candidate as bits 0..8; false through `dead` when a unit lost a digit.
+unsigned locked(const Ops& ops, Board& b, bool& dead) {
+    unsigned changed = 0;
+    for (int d = 0; d < 9; ++d) {
+        CellSet bd = b.digit[d];
+        const CellSet before = bd;
+        const uint32_t scan = b.lockDirty[d] & ~b.done[d];
+        b.lockDirty[d] = 0;
+        for (uint32_t m = scan; m; m &= m - 1) {
+            const int u = __builtin_ctz(m);
+            const CellSet x = bd & ops.units[u];
+            if (x == 0) {
+                dead = true;
+                return changed;
+            }
+            for (uint32_t vs = ops.cellUnits[lowest_cell(x)] & ~(uint32_t{1} << u); vs; vs &= vs - 1) {
+                const CellSet v = ops.units[__builtin_ctz(vs)];
+                if ((x & ~v) == 0) bd &= ~(v & ~ops.units[u]);
+            }
+        }
+        if (bd != before) {
+            b.dirty[d] |= units_of(ops, before & ~bd);
+            b.digit[d] = bd;
+            changed |= 1u << d;
+        }
+    }
+    return changed;
+}
+
+// Search from here on also works with locked candidates and may branch on a
+// digit's two places in a unit: both cost more per node than they save on
+// grids that singles nearly finish, and far less than they save on the rest.
+constexpr long kStrongAfterNodes = 256;
+// How often the clock is read, in nodes.
+constexpr long kClockEvery = 1024;
+// A count of at most two that has not ended after this many nodes starts
+// again in another order, with twice the room each time. A sparse grid has
+// completions almost everywhere, yet one unlucky early choice can hold the
+// search in a dead subtree for millions of nodes; a proof that there is at
+// most one completion costs at most twice as much this way.
+constexpr long kFirstRunNodes = 2048;
+
+constexpr int kOutOfBudget = -1;
+constexpr int kRunOver = -2;
+
 struct Search {
     const Ops& ops;
     int (*solutions)[81];
     long& budget;
+    Clock::time_point deadline;
+    long nodes = 0;
+    bool strong = false;
+    bool outOfTime = false;
+    long runLeft = -1;  // nodes left in this run; below 0: no run bound
+    uint32_t rng = 0;   // 0: the plain order, else the state of the shuffle
+    // Distinct completions seen by earlier runs.
+    int seen[2][81] = {};
+    int nSeen = 0;
+
+    uint32_t next() {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    }
+
+    bool propagate_all(Board& b) {
+        for (;;) {
+            if (!propagate(ops, b)) return false;
+            if (!strong || b.solved == kAllCells) return true;
+            bool dead = false;
+            if (!locked(ops, b, dead)) return !dead;
+            if (dead) return false;
+        }
+    }
+
+    void note(const Board& b, int found) {
+        int grid[81];
+        for (int d = 0; d < 9; ++d)
+            for (CellSet s = b.digit[d]; s; s &= s - 1) grid[lowest_cell(s)] = d + 1;
+        if (found < 2) std::memcpy(solutions[found], grid, sizeof grid);
+        for (int k = 0; k < nSeen; ++k)
+            if (std::memcmp(seen[k], grid, sizeof grid) == 0) return;
+        if (nSeen < 2) std::memcpy(seen[nSeen++], grid, sizeof grid);
+    }
+
+    // The k-th cell (from the lowest) of a non-empty set.
+    static int nth_cell(CellSet s, int k) {
+        for (; k > 0; --k) s &= s - 1;
+        return lowest_cell(s);
+    }
 
     int count(Board b, int limit, int found) {
-        if (budget < 1) {
+        if (budget < 1 || outOfTime) {
             --budget;
-            return -1;
+            return kOutOfBudget;
         }
         --budget;
-        if (!propagate(ops, b)) return 0;
+        if (runLeft == 0) return kRunOver;
+        if (runLeft > 0) --runLeft;
+        if (++nodes % kClockEvery == 0 && deadline != Clock::time_point::max() && Clock::now() >= deadline) {
+            outOfTime = true;
+            return kOutOfBudget;
+        }
+        if (nodes == kStrongAfterNodes) strong = true;
+        if (!propagate_all(b)) return 0;
         const CellSet open = kAllCells & ~b.solved;
         if (open == 0) {
-            if (found < 2)
-                for (int d = 0; d < 9; ++d)
-                    for (CellSet s = b.digit[d]; s; s &= s - 1) solutions[found][lowest_cell(s)] = d + 1;
+            note(b, found);
             return 1;
         }
         if (limit < 1) return 0;
@@ -223,27 +321,79 @@ struct Search {
             c3 |= t2;
         }
         CellSet pick = 0;
-        for (int n = 2; n <= 9 && !pick; ++n) {
+        int fewest = 2;
+        for (; fewest <= 9 && !pick; ++fewest) {
             CellSet m = open;
-            m &= (n & 1) ? c0 : ~c0;
-            m &= (n & 2) ? c1 : ~c1;
-            m &= (n & 4) ? c2 : ~c2;
-            m &= (n & 8) ? c3 : ~c3;
+            m &= (fewest & 1) ? c0 : ~c0;
+            m &= (fewest & 2) ? c1 : ~c1;
+            m &= (fewest & 4) ? c2 : ~c2;
+            m &= (fewest & 8) ? c3 : ~c3;
             pick = m;
         }
-        const int cell = lowest_cell(pick);
-        const CellSet bit = cell_bit(cell);
+        --fewest;
 
         int total = 0;
-        for (int d = 0; d < 9 && total < limit; ++d) {
+        const int shift = rng ? static_cast<int>(next() % 9) : 0;
+        if (strong && fewest > 2) {
+            // A digit with two places left in a unit splits the search in two.
+            for (int k = 0, d = shift; k < 9; ++k, d = d == 8 ? 0 : d + 1) {
+                for (uint32_t m = ~b.done[d] & ((uint32_t{1} << ops.unitCount) - 1); m; m &= m - 1) {
+                    const CellSet x = b.digit[d] & ops.units[__builtin_ctz(m)];
+                    const CellSet rest = x & (x - 1);
+                    if (rest == 0 || (rest & (rest - 1)) != 0) continue;
+                    const bool swap = rng && (next() & 1);
+                    const int cells[2] = {lowest_cell(swap ? rest : x & ~rest), lowest_cell(swap ? x & ~rest : rest)};
+                    for (int i = 0; i < 2 && total < limit; ++i) {
+                        Board child = b;
+                        place(ops, child, cells[i], d);
+                        int r = count(child, limit - total, found + total);
+                        if (r < 0) return r;
+                        total += r;
+                    }
+                    return total;
+                }
+            }
+        }
+
+        int cell;
+        if (rng) {
+            const uint64_t lo = static_cast<uint64_t>(pick), hi = static_cast<uint64_t>(pick >> 64);
+            cell = nth_cell(pick, static_cast<int>(next() % static_cast<uint32_t>(__builtin_popcountll(lo) +
+                                                                                  __builtin_popcountll(hi))));
+        } else {
+            cell = lowest_cell(pick);
+        }
+        const CellSet bit = cell_bit(cell);
+        for (int k = 0, d = shift; k < 9 && total < limit; ++k, d = d == 8 ? 0 : d + 1) {
             if (!(b.digit[d] & bit)) continue;
             Board child = b;
             place(ops, child, cell, d);
             int r = count(child, limit - total, found + total);
-            if (r < 0) return -1;
+            if (r < 0) return r;
             total += r;
         }
         return total;
+    }
+
+    // The count with restarts (see kFirstRunNodes) for limits of one or two.
+    int run(const Board& b, int limit, int found) {
+        if (limit < 1 || limit > 2) return count(b, limit, found);
+        long room = kFirstRunNodes;
+        uint32_t seed = 0x9E3779B9u;
+        for (;;) {
+            runLeft = room;
+            const int r = count(b, limit, found);
+            if (r != kRunOver) return r;  // a run that ended is the exact answer
+            if (nSeen >= limit) {
+                for (int k = 0; k < limit && found + k < 2; ++k)
+                    std::memcpy(solutions[found + k], seen[k], sizeof seen[k]);
+                return limit;
+            }
+            seed = seed * 1664525u + 1013904223u;
+            rng = seed | 1u;
+            strong = true;
+            room *= 2;
+        }
     }
 };
 
@@ -282,9 +432,15 @@ std::size_t cache_size() {
 
 int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
                               long& budget) {
+    return count_completions_collect(ops, candidates, placed, limit, solutions, found, budget, Clock::time_point::max());
+}
+
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline) {
     Board b{};
     const uint32_t allUnits = (uint32_t{1} << ops.unitCount) - 1;
     for (uint32_t& d : b.dirty) d = allUnits;
+    for (uint32_t& d : b.lockDirty) d = allUnits;
     bool full = true;
     for (int k = 0; k < kVecWords; ++k)
         full &= candidates.w[k] == (k < kVecWords - 1 ? ~uint64_t{0} : (uint64_t{1} << (kCandidateCount - 704)) - 1);
@@ -318,8 +474,8 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
         --budget;
         return 0;
     }
-    Search s{ops, solutions, budget};
-    return s.count(b, limit, found);
+    Search s{ops, solutions, budget, deadline};
+    return s.run(b, limit, found);
 }
 
 void singles_fix(const Ops& ops, Vec& candidates, Vec& placed, bool hidden) {

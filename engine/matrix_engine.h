@@ -2,6 +2,7 @@
 // with or without the two diagonals as extra houses.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,11 @@ OpsHandle compile(bool x, const int groups[9][9]);
 // the row index is below 2 (the caller provides two rows).
 int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
                               long& budget);
+// The same, also giving up (-1) once the clock passes `deadline`; the clock is
+// read every thousand nodes or so.
+using Clock = std::chrono::steady_clock;
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline);
 
 // Places every forced single (naked, and hidden when asked) until none is left.
 // Two forced singles that rule each other out empty `candidates` completely.

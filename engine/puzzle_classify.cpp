@@ -1,6 +1,7 @@
 #include "puzzle_classify.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,43 +134,17 @@ const char* name_for(int li, int clueCount, MAP_TYPE map, ADJACENCY_TYPE adj) {
     return "beyond_hell";
 }
 
-// Brute force after the ladder up to franken fish, for a count that ran out
-// of its (default) budget. Fills the remaining cells when exactly one solution
-// is found.
-void brute_force_fallback(ClassifyResult& res, MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9],
-                          const int groups[9][9], long budget) {
-    PuzzlePtr p = new_puzzle();
-    if (!p) return;
-    setup_for_classify(*p, map, adj, clues, groups);
-    run_ladder(*p, FRANKEN_FISH);
-    char text[2048] = {};
-    FILE* stream = fmemopen(text, sizeof text, "w+");
-    bool one = p->solve_by_brute_force(stream, budget);
-    res.hasSolution = res.unique = one ? 1 : 0;
-    res.budgetExceeded = p->bruteBudgetHit;
-    if (one && stream) {
-        std::fflush(stream);
-        std::rewind(stream);
-        char line[64];
-        int digits[81];
-        int read = 0;
-        if (std::fgets(line, sizeof line, stream))
-            while (read < 81 && std::fscanf(stream, "%d", &digits[read]) == 1) ++read;
-        if (read == 81) {
-            for (int i = 0; i < 81; ++i)
-                if (!res.isClue[i] && res.cellTechniques[i] == -2) {
-                    res.solution[i] = digits[i];
-                    res.cellTechniques[i] = BRUTE_FORCE;
-                }
-            res.li = kNSolveLevels;
-            res.complete = 1;
-        }
-    }
-    if (stream) std::fclose(stream);
-}
+// A count asked for without a node budget (the C interface's classification
+// of whatever the user types or draws) still ends soon: within this many
+// nodes, and by this time after the classification began. Logic-made puzzles
+// need a few hundred nodes at most; past the bound the verdict says the
+// budget ran out instead of guessing.
+constexpr long kDefaultCountNodes = 60000;
+constexpr auto kDefaultCountTime = std::chrono::milliseconds(70);
 
 ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
                              long budget) {
+    const auto started = matrix_engine::Clock::now();
     ClassifyResult res{};
     res.li = -1;
     for (int i = 0; i < 81; ++i) {
@@ -244,13 +219,12 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
             if (d >= 1 && d <= 9) placed.set(matrix_engine::candidate_index(i, d));
         }
         int solutions[2][81] = {};
-        long nodes = budget >= 1 ? budget : (1L << 62);
-        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes);
-        if (g < 0 && budget >= 1) {
+        long nodes = budget >= 1 ? budget : kDefaultCountNodes;
+        const auto deadline = budget >= 1 ? matrix_engine::Clock::time_point::max() : started + kDefaultCountTime;
+        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes, deadline);
+        if (g < 0) {
             res.budgetExceeded = 1;
             res.hasSolution = res.unique = 0;
-        } else if (g < 0) {
-            brute_force_fallback(res, map, adj, clues, groups, budget);
         } else {
             res.budgetExceeded = 0;
             res.hasSolution = g > 0;
