@@ -2,11 +2,19 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <map>
 #include <mutex>
 
 namespace matrix_engine {
+
+int64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 namespace {
 
 constexpr CellSet kAllCells = (CellSet{1} << 81) - 1;
@@ -235,6 +243,9 @@ constexpr long kClockEvery = 1024;
 // search in a dead subtree for millions of nodes; a proof that there is at
 // most one completion costs at most twice as much this way.
 constexpr long kFirstRunNodes = 2048;
+// A search for any one completion in a random order restarts sooner: it
+// has no proof to lose.
+constexpr long kFirstRandomRunNodes = 256;
 
 constexpr int kOutOfBudget = -1;
 constexpr int kRunOver = -2;
@@ -244,9 +255,11 @@ struct Search {
     int (*solutions)[81];
     long& budget;
     Clock::time_point deadline;
+    int64_t cpuUntilNs = 0;  // the calling thread's CPU time limit; 0: none
     long nodes = 0;
     bool strong = false;
     bool outOfTime = false;
+    const uint8_t* stop = nullptr;  // another thread's cancel flag, read with the clock
     long runLeft = -1;  // nodes left in this run; below 0: no run bound
     uint32_t rng = 0;   // 0: the plain order, else the state of the shuffle
     // Distinct completions seen by earlier runs.
@@ -294,7 +307,9 @@ struct Search {
         --budget;
         if (runLeft == 0) return kRunOver;
         if (runLeft > 0) --runLeft;
-        if (++nodes % kClockEvery == 0 && deadline != Clock::time_point::max() && Clock::now() >= deadline) {
+        if (++nodes % kClockEvery == 0 && ((stop && __atomic_load_n(stop, __ATOMIC_RELAXED)) ||
+                                           (deadline != Clock::time_point::max() && Clock::now() >= deadline) ||
+                                           (cpuUntilNs > 0 && thread_cpu_ns() >= cpuUntilNs))) {
             outOfTime = true;
             return kOutOfBudget;
         }
@@ -376,10 +391,15 @@ struct Search {
     }
 
     // The count with restarts (see kFirstRunNodes) for limits of one or two.
-    int run(const Board& b, int limit, int found) {
+    // A non-zero seed shuffles the order from the first run on.
+    int run(const Board& b, int limit, int found, uint32_t seed = 0, long room = kFirstRunNodes) {
         if (limit < 1 || limit > 2) return count(b, limit, found);
-        long room = kFirstRunNodes;
-        uint32_t seed = 0x9E3779B9u;
+        if (seed) {
+            rng = seed | 1u;
+            strong = true;
+        } else {
+            seed = 0x9E3779B9u;
+        }
         for (;;) {
             runLeft = room;
             const int r = count(b, limit, found);
@@ -435,9 +455,12 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
     return count_completions_collect(ops, candidates, placed, limit, solutions, found, budget, Clock::time_point::max());
 }
 
-int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
-                              long& budget, Clock::time_point deadline) {
-    Board b{};
+namespace {
+
+// The search's start from candidate and placed sets; false when the placed
+// candidates already clash (a cell placed twice, one digit twice in a unit).
+bool start_board(const Ops& ops, const Vec& candidates, const Vec& placed, Board& b) {
+    b = Board{};
     const uint32_t allUnits = (uint32_t{1} << ops.unitCount) - 1;
     for (uint32_t& d : b.dirty) d = allUnits;
     for (uint32_t& d : b.lockDirty) d = allUnits;
@@ -452,8 +475,6 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
             for (int d = 0; d < 9; ++d) b.digit[d] |= static_cast<CellSet>(m >> d & 1u) << c;
         }
     }
-    // Fix the placed candidates first. A cell placed twice, or one digit placed
-    // in two peers, has no completion; the search would only reach that later.
     bool dead = false;
     for (int c = 0; c < 81; ++c) {
         unsigned m = placed.cell_bits(c);
@@ -466,7 +487,22 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
         if ((b.solved & ops.peers[c] & b.digit[d]) != 0) dead = true;
         place(ops, b, c, d);
     }
-    if (dead) {
+    return !dead;
+}
+
+}  // namespace
+
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline) {
+    return count_completions_collect(ops, candidates, placed, limit, solutions, found, budget, deadline, 0);
+}
+
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline, int64_t cpuUntilNs) {
+    Board b;
+    // A clash among the placed candidates has no completion; the search
+    // would only reach that later.
+    if (!start_board(ops, candidates, placed, b)) {
         if (budget < 1) {
             --budget;
             return -1;
@@ -475,7 +511,20 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
         return 0;
     }
     Search s{ops, solutions, budget, deadline};
+    s.cpuUntilNs = cpuUntilNs;
     return s.run(b, limit, found);
+}
+
+bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed, int out[81], long& budget,
+                       Clock::time_point deadline, const uint8_t* stop) {
+    Board b;
+    if (!start_board(ops, candidates, placed, b)) return false;
+    int rows[2][81];
+    Search s{ops, rows, budget, deadline};
+    s.stop = stop;
+    if (s.run(b, 1, 0, seed ? seed : 0x2545F491u, kFirstRandomRunNodes) != 1) return false;
+    std::memcpy(out, rows[0], sizeof rows[0]);
+    return true;
 }
 
 void singles_fix(const Ops& ops, Vec& candidates, Vec& placed, bool hidden) {

@@ -136,15 +136,18 @@ const char* name_for(int li, int clueCount, MAP_TYPE map, ADJACENCY_TYPE adj) {
 
 // A count asked for without a node budget (the C interface's classification
 // of whatever the user types or draws) still ends soon: within this many
-// nodes, and by this time after the classification began. Logic-made puzzles
+// nodes, and once the classification has used this much CPU time. Logic-made puzzles
 // need a few hundred nodes at most; past the bound the verdict says the
 // budget ran out instead of guessing.
 constexpr long kDefaultCountNodes = 60000;
 constexpr auto kDefaultCountTime = std::chrono::milliseconds(70);
 
+// Logic runs levels 0..lastLevel; withCount: when logic does not finish,
+// count completions as the verdict asks (else that verdict is left at "no
+// solution known").
 ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
-                             long budget) {
-    const auto started = matrix_engine::Clock::now();
+                             long budget, int lastLevel = kNSolveLevels - 1, bool withCount = true) {
+    const int64_t startedCpu = matrix_engine::thread_cpu_ns();
     ClassifyResult res{};
     res.li = -1;
     for (int i = 0; i < 81; ++i) {
@@ -160,7 +163,7 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
         setup_for_classify(*p, map, adj, clues, groups);
         bool before[81];
         for (int i = 0; i < 81; ++i) before[i] = res.isClue[i];
-        for (int li = 0; li < kNSolveLevels; ++li) {
+        for (int li = 0; li <= lastLevel && li < kNSolveLevels; ++li) {
             const METHOD_TYPE m = static_cast<METHOD_TYPE>(kSolveLevels[li]);
             run_ladder(*p, m);
 
@@ -210,7 +213,7 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
 
     if (res.complete) {
         res.hasSolution = res.unique = 1;
-    } else {
+    } else if (withCount) {
         matrix_engine::OpsHandle ops = matrix_engine::compile(adj == ADJACENCY_X, groups);
         matrix_engine::Vec candidates, placed;
         for (int i = 0; i < matrix_engine::kCandidateCount; ++i) candidates.set(i);
@@ -220,8 +223,10 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
         }
         int solutions[2][81] = {};
         long nodes = budget >= 1 ? budget : kDefaultCountNodes;
-        const auto deadline = budget >= 1 ? matrix_engine::Clock::time_point::max() : started + kDefaultCountTime;
-        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes, deadline);
+        const int64_t cpuUntil =
+            budget >= 1 ? 0 : startedCpu + std::chrono::duration_cast<std::chrono::nanoseconds>(kDefaultCountTime).count();
+        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes,
+                                                         matrix_engine::Clock::time_point::max(), cpuUntil);
         if (g < 0) {
             res.budgetExceeded = 1;
             res.hasSolution = res.unique = 0;
@@ -319,6 +324,19 @@ ClassifyResult classify_puzzle_best_orientation(MAP_TYPE map, ADJACENCY_TYPE adj
     }
     if (orientation) *orientation = 0;
     return classify_puzzle(map, adj, clues, groups, budget);
+}
+
+int classify_bucket_by_logic(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
+                             int highestBucket) {
+    static constexpr int kLastLevelOfBucket[10] = {0, 0, 1, 2, 3, 5, 7, 11, 14, 15};
+    if (highestBucket < 0) return -1;
+    if (!clues_are_consistent(adj, clues, groups)) return -1;
+    int cc[9][9], cg[9][9];
+    canonicalize(clues, groups, cc, cg);
+    const int last = kLastLevelOfBucket[highestBucket > 9 ? 9 : highestBucket];
+    const ClassifyResult r = classify_impl(map, adj, cc, cg, 0, last, false);
+    if (!r.complete || !r.unique || r.li >= kNSolveLevels) return -1;
+    return gen_bucket_index(r.name);
 }
 
 const char* classify_puzzle_for_pool(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
