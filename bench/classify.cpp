@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix_engine.h"
 #include "puzzle_classify.h"
 
 namespace {
@@ -59,6 +60,7 @@ const char* const kJigsaws[] = {
 // Time per classification of sparse grids as a user may type or draw them
 // (0 to 11 clues on box maps, jigsaws and maps with two cells traded between
 // regions, with and without the diagonals): the slow tail is what counts.
+// Times are the thread's CPU time, so a busy machine does not inflate them.
 void BM_ClassifySparseTail(benchmark::State& state) {
     std::vector<double> ms;
     int budgetVerdicts = 0;
@@ -84,10 +86,10 @@ void BM_ClassifySparseTail(benchmark::State& state) {
                 int c = next() % 81;
                 clues[c / 9][c % 9] = 1 + next() % 9;
             }
-            const auto t0 = std::chrono::steady_clock::now();
+            const int64_t t0 = matrix_engine::thread_cpu_ns();
             ClassifyResult r = classify_puzzle(kind == 0 ? MAP_SQUARE : MAP_IRREGULAR,
                                                next() & 1 ? ADJACENCY_X : ADJACENCY_REGULAR, clues, groups, 0);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(double(matrix_engine::thread_cpu_ns() - t0) / 1e6);
             budgetVerdicts += r.budgetExceeded;
             benchmark::DoNotOptimize(r);
         }

@@ -139,8 +139,8 @@ const char* name_for(int li, int clueCount, MAP_TYPE map, ADJACENCY_TYPE adj) {
 // nodes, and once the classification has used this much CPU time. Logic-made puzzles
 // need a few hundred nodes at most; past the bound the verdict says the
 // budget ran out instead of guessing.
-constexpr long kDefaultCountNodes = 60000;
-constexpr auto kDefaultCountTime = std::chrono::milliseconds(70);
+constexpr long kDefaultCountNodes = 40000;
+constexpr auto kDefaultCountTime = std::chrono::milliseconds(60);
 
 // Logic runs levels 0..lastLevel; withCount: when logic does not finish,
 // count completions as the verdict asks (else that verdict is left at "no

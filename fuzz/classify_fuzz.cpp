@@ -1,12 +1,15 @@
 // Fuzz target over the classification exports: jigsaw, X and altered box
 // maps with few clues. Every call must end (libFuzzer's -timeout catches a
 // hang) and stay inside its buffers (the sanitizers catch the rest). At exit
-// it prints how many calls passed 100 ms and the slowest one.
+// it prints how many calls passed 100 ms and the slowest one. Built without
+// sanitizers (replay: any main that feeds files to LLVMFuzzerTestOneInput),
+// the same figures measure the bound.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "gridcore.h"
 
@@ -25,22 +28,37 @@ const char* const kJigsaws[] = {
 };
 constexpr int kJigsawCount = sizeof kJigsaws / sizeof kJigsaws[0];
 
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Calls are timed in the thread's CPU time (what one core spends on them,
+// however busy the machine is) and in wall time.
 struct Timing {
-    long calls = 0, slow = 0;
-    double worstMs = 0;
+    long calls = 0, slow = 0, slowWall = 0;
+    double worstMs = 0, worstWallMs = 0;
     ~Timing() {
-        std::fprintf(stderr, "classify_fuzz: %ld calls, %ld over 100 ms, slowest %.1f ms\n", calls, slow, worstMs);
+        std::fprintf(stderr,
+                     "classify_fuzz: %ld calls; CPU time: %ld over 100 ms, slowest %.1f ms; wall time: %ld over "
+                     "100 ms, slowest %.1f ms\n",
+                     calls, slow, worstMs, slowWall, worstWallMs);
     }
 } g_timing;
 
 template <class F>
 void timed(F&& f) {
+    const double c0 = thread_cpu_ms();
     const auto t0 = std::chrono::steady_clock::now();
     f();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = thread_cpu_ms() - c0;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++g_timing.calls;
     if (ms > 100) ++g_timing.slow;
+    if (wall > 100) ++g_timing.slowWall;
     if (ms > g_timing.worstMs) g_timing.worstMs = ms;
+    if (wall > g_timing.worstWallMs) g_timing.worstWallMs = wall;
     if (ms > 500 && std::getenv("CLASSIFY_FUZZ_STRICT")) std::abort();
 }
 
