@@ -97,15 +97,13 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 // is gone from all its peers. Per digit it also keeps the units that already
 // hold the digit (they can neither lose it nor yield a hidden single) and the
 // units that lost a candidate of it since they were last scanned (only those
-// can have turned into a hidden single or lost the digit), and the units not
-// yet looked at for locked candidates. 268 bytes per node.
+// can have turned into a hidden single or lost the digit). 232 bytes per node.
 
 struct Board {
     CellSet digit[9];
     CellSet solved;
     uint32_t done[9];
     uint32_t dirty[9];
-    uint32_t lockDirty[9];  // units that lost a candidate since the last locked-candidates pass
 };
 
 // Units of the cells in s.
@@ -173,7 +171,6 @@ bool propagate(const Ops& ops, Board& b) {
                 lone |= x & keep;
             }
             if (lost) return false;
-            b.lockDirty[d] |= b.dirty[d];
             b.dirty[d] = 0;
             fix[d] = lone;
             dup |= all & lone;
@@ -208,9 +205,7 @@ unsigned locked(const Ops& ops, Board& b, bool& dead) {
     for (int d = 0; d < 9; ++d) {
         CellSet bd = b.digit[d];
         const CellSet before = bd;
-        const uint32_t scan = b.lockDirty[d] & ~b.done[d];
-        b.lockDirty[d] = 0;
-        for (uint32_t m = scan; m; m &= m - 1) {
+        for (uint32_t m = ~b.done[d] & ((uint32_t{1} << ops.unitCount) - 1); m; m &= m - 1) {
             const int u = __builtin_ctz(m);
             const CellSet x = bd & ops.units[u];
             if (x == 0) {
@@ -263,8 +258,11 @@ struct Search {
     long runLeft = -1;  // nodes left in this run; below 0: no run bound
     uint32_t rng = 0;   // 0: the plain order, else the state of the shuffle
     // Distinct completions seen by earlier runs.
-    int seen[2][81] = {};
+    int seen[2][81];  // rows 0..nSeen-1 are set
     int nSeen = 0;
+
+    Search(const Ops& o, int (*rows)[81], long& b, Clock::time_point d)
+        : ops(o), solutions(rows), budget(b), deadline(d) {}
 
     uint32_t next() {
         rng ^= rng << 13;
@@ -459,11 +457,10 @@ namespace {
 
 // The search's start from candidate and placed sets; false when the placed
 // candidates already clash (a cell placed twice, one digit twice in a unit).
-bool start_board(const Ops& ops, const Vec& candidates, const Vec& placed, Board& b) {
+inline bool start_board(const Ops& ops, const Vec& candidates, const Vec& placed, Board& b) {
     b = Board{};
     const uint32_t allUnits = (uint32_t{1} << ops.unitCount) - 1;
     for (uint32_t& d : b.dirty) d = allUnits;
-    for (uint32_t& d : b.lockDirty) d = allUnits;
     bool full = true;
     for (int k = 0; k < kVecWords; ++k)
         full &= candidates.w[k] == (k < kVecWords - 1 ? ~uint64_t{0} : (uint64_t{1} << (kCandidateCount - 704)) - 1);
