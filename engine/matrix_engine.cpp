@@ -1,5 +1,6 @@
 #include "matrix_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -238,9 +239,10 @@ constexpr long kClockEvery = 1024;
 // search in a dead subtree for millions of nodes; a proof that there is at
 // most one completion costs at most twice as much this way.
 constexpr long kFirstRunNodes = 2048;
-// A search for any one completion in a random order restarts sooner: it
-// has no proof to lose.
-constexpr long kFirstRandomRunNodes = 256;
+// A search for any one completion in a random order restarts after this many
+// nodes, every time: it has no proof to lose, and on jigsaw maps short runs
+// find a completion with far less total work than growing ones.
+constexpr long kRandomRunNodes = 256;
 
 constexpr int kOutOfBudget = -1;
 constexpr int kRunOver = -2;
@@ -392,7 +394,8 @@ struct Search {
     // A non-zero seed shuffles the order from the first run on.
     int run(const Board& b, int limit, int found, uint32_t seed = 0, long room = kFirstRunNodes) {
         if (limit < 1 || limit > 2) return count(b, limit, found);
-        if (seed) {
+        const bool randomOrder = seed != 0;
+        if (randomOrder) {
             rng = seed | 1u;
             strong = true;
         } else {
@@ -410,7 +413,9 @@ struct Search {
             seed = seed * 1664525u + 1013904223u;
             rng = seed | 1u;
             strong = true;
-            room *= 2;
+            // A search for any one completion has nothing to prove: its runs
+            // stay short, so no unlucky run costs much.
+            if (!randomOrder) room *= 2;
         }
     }
 };
@@ -519,7 +524,7 @@ bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed
     int rows[2][81];
     Search s{ops, rows, budget, deadline};
     s.stop = stop;
-    if (s.run(b, 1, 0, seed ? seed : 0x2545F491u, kFirstRandomRunNodes) != 1) return false;
+    if (s.run(b, 1, 0, seed ? seed : 0x2545F491u, kRandomRunNodes) != 1) return false;
     std::memcpy(out, rows[0], sizeof rows[0]);
     return true;
 }
