@@ -1,6 +1,5 @@
 #include "matrix_engine.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
