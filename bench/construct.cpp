@@ -1,12 +1,14 @@
 // Solution construction per puzzle kind: region map (drawn from the shipped
 // group-map files for irregular kinds), colour map, set-up and the random
-// fill. Prints constructions per second and, for irregular kinds, the share
+// fill. Prints constructions per second, the p99 and slowest fill and, for irregular kinds, the share
 // of draws that fell back to the box map (0 with sound map files).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Filenames_cli.h"
 #include "GroupMap.h"
@@ -27,6 +29,7 @@ void BM_Construct(benchmark::State& state) {
     set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
     auto* p = static_cast<Puzzle*>(std::calloc(1, sizeof(Puzzle)));
     long built = 0, failed = 0, fallbacks = 0;
+    std::vector<double> fillMs;
     for (auto _ : state) {
         GroupMap g{};
         g.mapType = mapType;
@@ -43,10 +46,12 @@ void BM_Construct(benchmark::State& state) {
         p->deadlineMs = mapType == 1 ? steady_ms() + kDeadlineMs : 0;
         p->fillCalls = 0;
         p->set_timed_out(0);
+        const auto t0 = std::chrono::steady_clock::now();
         if (p->construct_solution())
             ++built;
         else
             ++failed;
+        fillMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(p->cells[80].digit);
     }
     state.counters["constructions_per_s"] = benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate);
@@ -55,6 +60,11 @@ void BM_Construct(benchmark::State& state) {
     if (mapType == 1)
         state.counters["fallback_share"] =
             static_cast<double>(fallbacks) / static_cast<double>(state.iterations() ? state.iterations() : 1);
+    std::sort(fillMs.begin(), fillMs.end());
+    if (!fillMs.empty()) {
+        state.counters["fill_p99_ms"] = fillMs[fillMs.size() * 99 / 100];
+        state.counters["fill_max_ms"] = fillMs.back();
+    }
     std::free(p->are_neighbors_array);
     std::free(p);
 }

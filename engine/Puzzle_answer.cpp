@@ -9,6 +9,7 @@
 #include "comb_util.h"
 #include "glibc_compat.h"
 #include "insertion_sort.h"
+#include "matrix_engine.h"
 #include "rand_utils.h"
 
 namespace {
@@ -31,6 +32,18 @@ int64_t steady_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// On jigsaw maps the fill now and then strays into a dead subtree that takes
+// it seconds to leave. It keeps its own order for this long (so its results
+// stay where it finishes quickly) and then hands over to a search that
+// propagates (see Puzzle::finish_fill_by_search).
+constexpr auto kPlainFillTime = std::chrono::microseconds(2000);
+struct PlainFill {
+    std::chrono::steady_clock::time_point until{};  // zero: no limit
+    uint32_t steps = 0;
+    bool over = false;
+};
+thread_local PlainFill t_plainFill;
 
 }  // namespace
 
@@ -147,6 +160,13 @@ bool Puzzle::initialize_rest_of_array() {
 
 bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
     if (is_timed_out()) return false;
+    PlainFill& plain = t_plainFill;
+    if (plain.over) return false;
+    if (plain.until.time_since_epoch().count() != 0 && ++plain.steps % 256 == 0 &&
+        std::chrono::steady_clock::now() >= plain.until) {
+        plain.over = true;
+        return false;
+    }
     if (deadlineMs > 0 && ++fillCalls % 1024 == 0 && steady_ms() >= deadlineMs) {
         set_timed_out(1);
         return false;
@@ -189,9 +209,47 @@ bool Puzzle::construct_solution() {
     bool ok = initialize_rest_of_array();
     if (ok) {
         auto* work = static_cast<uint32_t*>(std::calloc(kDepthRow * kDepthRow, sizeof(uint32_t)));
+        PlainFill& plain = t_plainFill;
+        plain = PlainFill{};
+        if (mapType == MAP_IRREGULAR) plain.until = std::chrono::steady_clock::now() + kPlainFillTime;
         ok = work && recursively_fill_cells(&ordered[9], work);
+        const bool handOver = !ok && plain.over;
+        plain = PlainFill{};
         std::free(work);
+        if (handOver) ok = finish_fill_by_search();
     }
     setup_ptrs_first_in_dims();
     return ok;
+}
+
+// Completes the fill from the first group's digits with the constraint
+// matrix search in a random order, which propagates singles and restarts
+// instead of backtracking through a dead subtree. Honours the deadline and
+// the cancel flag like the fill.
+bool Puzzle::finish_fill_by_search() {
+    if (is_timed_out()) return false;
+    int groups[9][9];
+    for (int i = 0; i < kCells; ++i) groups[i / 9][i % 9] = cells[i].group;
+    matrix_engine::OpsHandle ops = matrix_engine::compile(adjacency == ADJACENCY_X, groups);
+    matrix_engine::Vec candidates, placed;
+    for (int i = 0; i < matrix_engine::kCandidateCount; ++i) candidates.set(i);
+    for (int k = 0; k < 9; ++k) {
+        const PUZZLE_CELL* c = ordered[k];
+        placed.set(matrix_engine::candidate_index(static_cast<int>(c - cells), __builtin_ctz(c->digit)));
+    }
+    const auto deadline = deadlineMs > 0 ? matrix_engine::Clock::time_point(std::chrono::milliseconds(deadlineMs))
+                                         : matrix_engine::Clock::time_point::max();
+    long budget = 1L << 62;
+    int digits[kCells];
+    if (!matrix_engine::random_completion(*ops, candidates, placed, arc4random(), digits, budget, deadline,
+                                          &timedOut)) {
+        if (deadlineMs > 0 && steady_ms() >= deadlineMs) set_timed_out(1);
+        return false;
+    }
+    for (int i = 0; i < kCells; ++i) {
+        cells[i].digit = 1 << digits[i];
+        cells[i].marks = static_cast<uint32_t>(cells[i].digit);
+        cells[i].given = 0;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "Puzzle.h"
 #include "comb_util.h"
 #include "glibc_compat.h"
+#include "matrix_engine.h"
 #include "rand_utils.h"
 
 namespace {
@@ -311,13 +312,50 @@ void Puzzle::add_a_clue_or_two() {
 
 // ---- the attempt ----
 
+namespace {
+
+// Nodes the uniqueness check before a solve may take; past them the solve
+// decides as before.
+constexpr long kPrecheckNodes = 20000;
+
+// Whether the clues may have one completion only: false when the completion
+// count finds a second one. Logic cannot finish a grid with two completions,
+// so a solve of it would only fail slower.
+bool may_be_unique(const Puzzle& p) {
+    int groups[9][9];
+    matrix_engine::Vec all, placed;
+    for (int i = 0; i < kCells; ++i) {
+        groups[i / 9][i % 9] = p.cells[i].group;
+        if (p.cells[i].given & 1) placed.set(matrix_engine::candidate_index(i, __builtin_ctz(p.cells[i].digit)));
+    }
+    for (int i = 0; i < matrix_engine::kCandidateCount; ++i) all.set(i);
+    const matrix_engine::OpsHandle ops = matrix_engine::compile(p.adjacency == ADJACENCY_X, groups);
+    int solutions[2][81];
+    long budget = kPrecheckNodes;
+    return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) != 2;
+}
+
+}  // namespace
+
 int Puzzle::make_solvable_puzzle() {
     const int t = active_atom()[A_TECH];
     const bool sym = symmetry != kSymNone;
     const int n = t >= SUBSETS ? targetClues : (sym && (targetClues & 1) ? 41 : 40);
     set_initial_clues(n);
     apply_mask();
-    if (t >= SUBSETS) return solve(t);
+    if (t >= SUBSETS) {
+        // Most random clue sets of these levels have many completions: the
+        // count rules them out in microseconds where the ladder would take
+        // milliseconds to get stuck. Such an attempt ends as a failed solve
+        // that used no technique.
+        if (!may_be_unique(*this)) {
+            std::memset(counters, 0, sizeof counters);
+            counters[29] = count_mask();
+            counters[28] = 1;
+            return 1;
+        }
+        return solve(t);
+    }
     // The clue order holds every cell (or pool cell) once; past its end
     // every cell is a clue and nothing is left to add.
     PUZZLE_CELL** const end = clueOrder + (sym ? symPoolCount : kCells);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Puzzle.h"
+#include "glibc_compat.h"
 #include "gridcore.h"
 #include "puzzle_classify.h"
 
@@ -54,7 +55,15 @@ struct Classifier {
         : map(gp.mapType == 1 ? MAP_IRREGULAR : MAP_SQUARE), adj(gp.adjacency == 1 ? ADJACENCY_X : ADJACENCY_REGULAR) {
         for (int i = 0; i < 81; ++i) groups[i / 9][i % 9] = g[i];
     }
-    // The bucket of a grid that logic alone solves uniquely, else -1.
+    // The bucket of a grid that logic alone solves uniquely, else -1; only
+    // buckets up to `highest` are told apart, higher ones give -1 too. The
+    // completion count never changes the answer (a grid that logic does not
+    // finish gives -1 whatever it counts), so it is skipped.
+    int bucket_by_logic(const Grid clues, int highest) {
+        ++calls;
+        return classify_bucket_by_logic(map, adj, clues, groups, highest);
+    }
+    // The same from the full verdict.
     int bucket(const Grid clues, int64_t budget) {
         ++calls;
         ClassifyResult r = classify_puzzle(map, adj, clues, groups, long(budget));
@@ -100,7 +109,7 @@ HarvestResult generate_harvest(const GenParams& gp) {
         if (clue == 0) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.bucket(work, gp.classifyBudget);
+        const int b = cls.bucket_by_logic(work, 9);
         if (b < 0) {
             clue = kept;
             continue;
@@ -113,6 +122,47 @@ HarvestResult generate_harvest(const GenParams& gp) {
     res.elapsedMs = now_ms() - start;
     return res;
 }
+
+namespace {
+
+// One removal pass of the targeted generator over a solution grid: cells in a
+// new visiting order, a removal kept while the bucket stays at or below the
+// target, the grid returning to the last snapshot on the target. Leaves the
+// result in work and returns its bucket from a classification without a
+// budget (-1 when it is not solved uniquely by logic). `stop` (may be null)
+// ends the pass early, like the time limit.
+int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups[81], uint32_t& state, int64_t start,
+                  Grid work, int64_t& calls, const uint8_t* stop) {
+    std::memcpy(work, solution, sizeof(Grid));
+    int order[81];
+    shuffle_visit_order(state, order);
+    Classifier cls(gp, groups);
+    Grid snapshot;
+    bool haveSnapshot = false;
+    for (int cell : order) {
+        if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
+        if (stop && __atomic_load_n(stop, __ATOMIC_RELAXED)) break;
+        int& clue = work[cell / 9][cell % 9];
+        if (clue == 0) continue;
+        const int kept = clue;
+        clue = 0;
+        const int b = cls.bucket_by_logic(work, gp.targetBucket);
+        if (b < 0 || b > gp.targetBucket) {
+            clue = kept;
+            continue;
+        }
+        if (b == gp.targetBucket) {
+            std::memcpy(snapshot, work, sizeof snapshot);
+            haveSnapshot = true;
+        }
+    }
+    if (haveSnapshot) std::memcpy(work, snapshot, sizeof snapshot);
+    const int h = cls.bucket(work, 0);
+    calls += cls.calls;
+    return h;
+}
+
+}  // namespace
 
 TargetedResult generate_targeted(const GenParams& gp) {
     TargetedResult res{};
@@ -131,31 +181,7 @@ TargetedResult generate_targeted(const GenParams& gp) {
         Grid work, solution;
         int32_t groups[81];
         if (build_solution(gp, solution, groups, nullptr)) {
-            std::memcpy(work, solution, sizeof work);
-            int order[81];
-            shuffle_visit_order(state, order);
-            Classifier cls(gp, groups);
-            Grid snapshot;
-            bool haveSnapshot = false;
-            for (int cell : order) {
-                if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
-                int& clue = work[cell / 9][cell % 9];
-                if (clue == 0) continue;
-                const int kept = clue;
-                clue = 0;
-                const int b = cls.bucket(work, gp.classifyBudget);
-                if (b < 0 || b > gp.targetBucket) {
-                    clue = kept;
-                    continue;
-                }
-                if (b == gp.targetBucket) {
-                    std::memcpy(snapshot, work, sizeof work);
-                    haveSnapshot = true;
-                }
-            }
-            if (haveSnapshot) std::memcpy(work, snapshot, sizeof work);
-            const int h = cls.bucket(work, 0);
-            calls += cls.calls;
+            const int h = targeted_pass(gp, solution, groups, state, start, work, calls, nullptr);
             auto store = [&] {
                 for (int i = 0; i < 81; ++i) {
                     res.clues[i] = work[i / 9][i % 9];
@@ -181,4 +207,52 @@ TargetedResult generate_targeted(const GenParams& gp) {
     res.classifyCalls = calls;
     res.elapsedMs = now_ms() - start;
     return res;
+}
+
+int generate_targeted_on_board(Puzzle& p, int targetBucket, int64_t classifyBudget, int64_t* classifyCalls) {
+    GenParams gp{};
+    gp.mapType = p.mapType == MAP_IRREGULAR ? 1 : 0;
+    gp.adjacency = p.adjacency == ADJACENCY_X ? 1 : 0;
+    gp.targetBucket = targetBucket;
+    gp.classifyBudget = classifyBudget;
+    int32_t groups[81];
+    Matrix<int, 9> map{};
+    for (int i = 0; i < 81; ++i) map[i / 9][i % 9] = groups[i] = p.cells[i].group;
+    // Every request its own puzzle: the visiting order starts from a random value.
+    uint32_t state = arc4random() | 1u;
+    int64_t calls = 0;
+    const int64_t start = now_ms();
+    // The board's own solution first, if it still holds one.
+    bool haveSolution = true;
+    for (const PUZZLE_CELL& c : p.cells) haveSolution &= c.digit > 1 && (c.digit & (c.digit - 1)) == 0;
+    for (;;) {
+        if (p.is_cancelled()) break;
+        if (!haveSolution) {
+            p.setup(map);
+            p.define_are_neighbors_array();
+            p.setup_ptrs_first_in_dims();
+            if (!p.construct_solution()) {
+                if (p.is_timed_out()) break;
+                continue;
+            }
+        }
+        haveSolution = false;
+        Grid solution, work;
+        for (int i = 0; i < 81; ++i) solution[i / 9][i % 9] = __builtin_ctz(p.cells[i].digit);
+        const int h = targeted_pass(gp, solution, groups, state, start, work, calls, &p.cancelled);
+        if (h != targetBucket || p.is_cancelled()) continue;
+        int clues = 0;
+        for (int i = 0; i < 81; ++i) {
+            PUZZLE_CELL& c = p.cells[i];
+            c.digit = 1 << solution[i / 9][i % 9];
+            c.marks = static_cast<uint32_t>(c.digit);
+            c.given = work[i / 9][i % 9] != 0 ? 1 : 0;
+            clues += c.given;
+        }
+        p.counters[29] = clues;
+        if (classifyCalls) *classifyCalls = calls;
+        return clues;
+    }
+    if (classifyCalls) *classifyCalls = calls;
+    return 0;
 }

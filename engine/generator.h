@@ -49,3 +49,12 @@ void shuffle_visit_order(uint32_t& state, int order[81]);
 
 HarvestResult generate_harvest(const GenParams& params);
 TargetedResult generate_targeted(const GenParams& params);
+
+struct Puzzle;
+// The targeted generator on a laid-out board, for its own region map and
+// variant: starts from the solution the board holds (if any), then builds new
+// ones on the same map, until a puzzle of targetBucket is made or the board's
+// cancel flag is set. On success the cells hold it in solving state (every
+// digit the solution bit, given = clue) and the clue count is returned; 0
+// when cancelled. classifyBudget bounds every classification of the removal.
+int generate_targeted_on_board(Puzzle& p, int targetBucket, int64_t classifyBudget, int64_t* classifyCalls);

@@ -1,11 +1,20 @@
 #include "matrix_engine.h"
 
 #include <array>
+#include <cstring>
+#include <ctime>
 #include <list>
 #include <map>
 #include <mutex>
 
 namespace matrix_engine {
+
+int64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 namespace {
 
 constexpr CellSet kAllCells = (CellSet{1} << 81) - 1;
@@ -188,23 +197,126 @@ bool propagate(const Ops& ops, Board& b) {
     }
 }
 
+// Locked candidates: when a digit's places in one unit all lie in another
+// unit, the digit leaves the rest of that other unit. Returns the digits that
+// lost a candidate as bits 0..8; false through `dead` when a unit lost a digit.
+unsigned locked(const Ops& ops, Board& b, bool& dead) {
+    unsigned changed = 0;
+    for (int d = 0; d < 9; ++d) {
+        CellSet bd = b.digit[d];
+        const CellSet before = bd;
+        for (uint32_t m = ~b.done[d] & ((uint32_t{1} << ops.unitCount) - 1); m; m &= m - 1) {
+            const int u = __builtin_ctz(m);
+            const CellSet x = bd & ops.units[u];
+            if (x == 0) {
+                dead = true;
+                return changed;
+            }
+            for (uint32_t vs = ops.cellUnits[lowest_cell(x)] & ~(uint32_t{1} << u); vs; vs &= vs - 1) {
+                const CellSet v = ops.units[__builtin_ctz(vs)];
+                if ((x & ~v) == 0) bd &= ~(v & ~ops.units[u]);
+            }
+        }
+        if (bd != before) {
+            b.dirty[d] |= units_of(ops, before & ~bd);
+            b.digit[d] = bd;
+            changed |= 1u << d;
+        }
+    }
+    return changed;
+}
+
+// Search from here on also works with locked candidates and may branch on a
+// digit's two places in a unit: both cost more per node than they save on
+// grids that singles nearly finish, and far less than they save on the rest.
+constexpr long kStrongAfterNodes = 256;
+// How often the clock is read, in nodes.
+constexpr long kClockEvery = 1024;
+// A count of at most two that has not ended after this many nodes starts
+// again in another order, with twice the room each time. A sparse grid has
+// completions almost everywhere, yet one unlucky early choice can hold the
+// search in a dead subtree for millions of nodes; a proof that there is at
+// most one completion costs at most twice as much this way.
+constexpr long kFirstRunNodes = 2048;
+// A search for any one completion in a random order restarts after this many
+// nodes, every time: it has no proof to lose, and on jigsaw maps short runs
+// find a completion with far less total work than growing ones.
+constexpr long kRandomRunNodes = 256;
+
+constexpr int kOutOfBudget = -1;
+constexpr int kRunOver = -2;
+
 struct Search {
     const Ops& ops;
     int (*solutions)[81];
     long& budget;
+    Clock::time_point deadline;
+    int64_t cpuUntilNs = 0;  // the calling thread's CPU time limit; 0: none
+    long nodes = 0;
+    bool strong = false;
+    bool outOfTime = false;
+    const uint8_t* stop = nullptr;  // another thread's cancel flag, read with the clock
+    long runLeft = -1;  // nodes left in this run; below 0: no run bound
+    uint32_t rng = 0;   // 0: the plain order, else the state of the shuffle
+    // Distinct completions seen by earlier runs.
+    int seen[2][81];  // rows 0..nSeen-1 are set
+    int nSeen = 0;
+
+    Search(const Ops& o, int (*rows)[81], long& b, Clock::time_point d)
+        : ops(o), solutions(rows), budget(b), deadline(d) {}
+
+    uint32_t next() {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    }
+
+    bool propagate_all(Board& b) {
+        for (;;) {
+            if (!propagate(ops, b)) return false;
+            if (!strong || b.solved == kAllCells) return true;
+            bool dead = false;
+            if (!locked(ops, b, dead)) return !dead;
+            if (dead) return false;
+        }
+    }
+
+    void note(const Board& b, int found) {
+        int grid[81];
+        for (int d = 0; d < 9; ++d)
+            for (CellSet s = b.digit[d]; s; s &= s - 1) grid[lowest_cell(s)] = d + 1;
+        if (found < 2) std::memcpy(solutions[found], grid, sizeof grid);
+        for (int k = 0; k < nSeen; ++k)
+            if (std::memcmp(seen[k], grid, sizeof grid) == 0) return;
+        if (nSeen < 2) std::memcpy(seen[nSeen++], grid, sizeof grid);
+    }
+
+    // The k-th cell (from the lowest) of a non-empty set.
+    static int nth_cell(CellSet s, int k) {
+        for (; k > 0; --k) s &= s - 1;
+        return lowest_cell(s);
+    }
 
     int count(Board b, int limit, int found) {
-        if (budget < 1) {
+        if (budget < 1 || outOfTime) {
             --budget;
-            return -1;
+            return kOutOfBudget;
         }
         --budget;
-        if (!propagate(ops, b)) return 0;
+        if (runLeft == 0) return kRunOver;
+        if (runLeft > 0) --runLeft;
+        if (++nodes % kClockEvery == 0 && ((stop && __atomic_load_n(stop, __ATOMIC_RELAXED)) ||
+                                           (deadline != Clock::time_point::max() && Clock::now() >= deadline) ||
+                                           (cpuUntilNs > 0 && thread_cpu_ns() >= cpuUntilNs))) {
+            outOfTime = true;
+            return kOutOfBudget;
+        }
+        if (nodes == kStrongAfterNodes) strong = true;
+        if (!propagate_all(b)) return 0;
         const CellSet open = kAllCells & ~b.solved;
         if (open == 0) {
-            if (found < 2)
-                for (int d = 0; d < 9; ++d)
-                    for (CellSet s = b.digit[d]; s; s &= s - 1) solutions[found][lowest_cell(s)] = d + 1;
+            note(b, found);
             return 1;
         }
         if (limit < 1) return 0;
@@ -223,27 +335,87 @@ struct Search {
             c3 |= t2;
         }
         CellSet pick = 0;
-        for (int n = 2; n <= 9 && !pick; ++n) {
+        int fewest = 2;
+        for (; fewest <= 9 && !pick; ++fewest) {
             CellSet m = open;
-            m &= (n & 1) ? c0 : ~c0;
-            m &= (n & 2) ? c1 : ~c1;
-            m &= (n & 4) ? c2 : ~c2;
-            m &= (n & 8) ? c3 : ~c3;
+            m &= (fewest & 1) ? c0 : ~c0;
+            m &= (fewest & 2) ? c1 : ~c1;
+            m &= (fewest & 4) ? c2 : ~c2;
+            m &= (fewest & 8) ? c3 : ~c3;
             pick = m;
         }
-        const int cell = lowest_cell(pick);
-        const CellSet bit = cell_bit(cell);
+        --fewest;
 
         int total = 0;
-        for (int d = 0; d < 9 && total < limit; ++d) {
+        const int shift = rng ? static_cast<int>(next() % 9) : 0;
+        if (strong && fewest > 2) {
+            // A digit with two places left in a unit splits the search in two.
+            for (int k = 0, d = shift; k < 9; ++k, d = d == 8 ? 0 : d + 1) {
+                for (uint32_t m = ~b.done[d] & ((uint32_t{1} << ops.unitCount) - 1); m; m &= m - 1) {
+                    const CellSet x = b.digit[d] & ops.units[__builtin_ctz(m)];
+                    const CellSet rest = x & (x - 1);
+                    if (rest == 0 || (rest & (rest - 1)) != 0) continue;
+                    const bool swap = rng && (next() & 1);
+                    const int cells[2] = {lowest_cell(swap ? rest : x & ~rest), lowest_cell(swap ? x & ~rest : rest)};
+                    for (int i = 0; i < 2 && total < limit; ++i) {
+                        Board child = b;
+                        place(ops, child, cells[i], d);
+                        int r = count(child, limit - total, found + total);
+                        if (r < 0) return r;
+                        total += r;
+                    }
+                    return total;
+                }
+            }
+        }
+
+        int cell;
+        if (rng) {
+            const uint64_t lo = static_cast<uint64_t>(pick), hi = static_cast<uint64_t>(pick >> 64);
+            cell = nth_cell(pick, static_cast<int>(next() % static_cast<uint32_t>(__builtin_popcountll(lo) +
+                                                                                  __builtin_popcountll(hi))));
+        } else {
+            cell = lowest_cell(pick);
+        }
+        const CellSet bit = cell_bit(cell);
+        for (int k = 0, d = shift; k < 9 && total < limit; ++k, d = d == 8 ? 0 : d + 1) {
             if (!(b.digit[d] & bit)) continue;
             Board child = b;
             place(ops, child, cell, d);
             int r = count(child, limit - total, found + total);
-            if (r < 0) return -1;
+            if (r < 0) return r;
             total += r;
         }
         return total;
+    }
+
+    // The count with restarts (see kFirstRunNodes) for limits of one or two.
+    // A non-zero seed shuffles the order from the first run on.
+    int run(const Board& b, int limit, int found, uint32_t seed = 0, long room = kFirstRunNodes) {
+        if (limit < 1 || limit > 2) return count(b, limit, found);
+        const bool randomOrder = seed != 0;
+        if (randomOrder) {
+            rng = seed | 1u;
+            strong = true;
+        } else {
+            seed = 0x9E3779B9u;
+        }
+        for (;;) {
+            runLeft = room;
+            const int r = count(b, limit, found);
+            if (r != kRunOver) return r;  // a run that ended is the exact answer
+            if (nSeen >= limit) {
+                for (int k = 0; k < limit && found + k < 2; ++k)
+                    std::memcpy(solutions[found + k], seen[k], sizeof seen[k]);
+                return limit;
+            }
+            seed = seed * 1664525u + 1013904223u;
+            rng = seed | 1u;
+            strong = true;
+            // A search for any one completion has nothing to prove: its runs
+            // stay short, so no unlucky run costs much.
+            if (!randomOrder) room *= 2;
+        }
     }
 };
 
@@ -282,7 +454,15 @@ std::size_t cache_size() {
 
 int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
                               long& budget) {
-    Board b{};
+    return count_completions_collect(ops, candidates, placed, limit, solutions, found, budget, Clock::time_point::max());
+}
+
+namespace {
+
+// The search's start from candidate and placed sets; false when the placed
+// candidates already clash (a cell placed twice, one digit twice in a unit).
+inline bool start_board(const Ops& ops, const Vec& candidates, const Vec& placed, Board& b) {
+    b = Board{};
     const uint32_t allUnits = (uint32_t{1} << ops.unitCount) - 1;
     for (uint32_t& d : b.dirty) d = allUnits;
     bool full = true;
@@ -296,8 +476,6 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
             for (int d = 0; d < 9; ++d) b.digit[d] |= static_cast<CellSet>(m >> d & 1u) << c;
         }
     }
-    // Fix the placed candidates first. A cell placed twice, or one digit placed
-    // in two peers, has no completion; the search would only reach that later.
     bool dead = false;
     for (int c = 0; c < 81; ++c) {
         unsigned m = placed.cell_bits(c);
@@ -310,7 +488,22 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
         if ((b.solved & ops.peers[c] & b.digit[d]) != 0) dead = true;
         place(ops, b, c, d);
     }
-    if (dead) {
+    return !dead;
+}
+
+}  // namespace
+
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline) {
+    return count_completions_collect(ops, candidates, placed, limit, solutions, found, budget, deadline, 0);
+}
+
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline, int64_t cpuUntilNs) {
+    Board b;
+    // A clash among the placed candidates has no completion; the search
+    // would only reach that later.
+    if (!start_board(ops, candidates, placed, b)) {
         if (budget < 1) {
             --budget;
             return -1;
@@ -318,8 +511,21 @@ int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int li
         --budget;
         return 0;
     }
-    Search s{ops, solutions, budget};
-    return s.count(b, limit, found);
+    Search s{ops, solutions, budget, deadline};
+    s.cpuUntilNs = cpuUntilNs;
+    return s.run(b, limit, found);
+}
+
+bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed, int out[81], long& budget,
+                       Clock::time_point deadline, const uint8_t* stop) {
+    Board b;
+    if (!start_board(ops, candidates, placed, b)) return false;
+    int rows[2][81];
+    Search s{ops, rows, budget, deadline};
+    s.stop = stop;
+    if (s.run(b, 1, 0, seed ? seed : 0x2545F491u, kRandomRunNodes) != 1) return false;
+    std::memcpy(out, rows[0], sizeof rows[0]);
+    return true;
 }
 
 void singles_fix(const Ops& ops, Vec& candidates, Vec& placed, bool hidden) {

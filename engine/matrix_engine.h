@@ -2,6 +2,7 @@
 // with or without the two diagonals as extra houses.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,24 @@ OpsHandle compile(bool x, const int groups[9][9]);
 // the row index is below 2 (the caller provides two rows).
 int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
                               long& budget);
+// The same, also giving up (-1) once the clock passes `deadline`; the clock is
+// read every thousand nodes or so.
+using Clock = std::chrono::steady_clock;
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline);
+// The same, also giving up once the calling thread has used cpuUntilNs of
+// CPU time (thread_cpu_ns; 0: no limit), which a busy machine does not
+// shorten the way it does wall time.
+int count_completions_collect(const Ops& ops, Vec candidates, Vec placed, int limit, int solutions[][81], int found,
+                              long& budget, Clock::time_point deadline, int64_t cpuUntilNs);
+int64_t thread_cpu_ns();
+
+// One completion of (candidates, placed), found in an order shuffled from
+// `seed`, as digits 1..9 in out; false when there is none, or when the node
+// budget, the deadline or the flag `stop` (may be null; set by another
+// thread) ends the search first.
+bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed, int out[81], long& budget,
+                       Clock::time_point deadline, const uint8_t* stop);
 
 // Places every forced single (naked, and hidden when asked) until none is left.
 // Two forced singles that rule each other out empty `candidates` completely.

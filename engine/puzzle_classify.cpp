@@ -1,6 +1,7 @@
 #include "puzzle_classify.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,43 +134,20 @@ const char* name_for(int li, int clueCount, MAP_TYPE map, ADJACENCY_TYPE adj) {
     return "beyond_hell";
 }
 
-// Brute force after the ladder up to franken fish, for a count that ran out
-// of its (default) budget. Fills the remaining cells when exactly one solution
-// is found.
-void brute_force_fallback(ClassifyResult& res, MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9],
-                          const int groups[9][9], long budget) {
-    PuzzlePtr p = new_puzzle();
-    if (!p) return;
-    setup_for_classify(*p, map, adj, clues, groups);
-    run_ladder(*p, FRANKEN_FISH);
-    char text[2048] = {};
-    FILE* stream = fmemopen(text, sizeof text, "w+");
-    bool one = p->solve_by_brute_force(stream, budget);
-    res.hasSolution = res.unique = one ? 1 : 0;
-    res.budgetExceeded = p->bruteBudgetHit;
-    if (one && stream) {
-        std::fflush(stream);
-        std::rewind(stream);
-        char line[64];
-        int digits[81];
-        int read = 0;
-        if (std::fgets(line, sizeof line, stream))
-            while (read < 81 && std::fscanf(stream, "%d", &digits[read]) == 1) ++read;
-        if (read == 81) {
-            for (int i = 0; i < 81; ++i)
-                if (!res.isClue[i] && res.cellTechniques[i] == -2) {
-                    res.solution[i] = digits[i];
-                    res.cellTechniques[i] = BRUTE_FORCE;
-                }
-            res.li = kNSolveLevels;
-            res.complete = 1;
-        }
-    }
-    if (stream) std::fclose(stream);
-}
+// A count asked for without a node budget (the C interface's classification
+// of whatever the user types or draws) still ends soon: within this many
+// nodes, and once the classification has used this much CPU time. Logic-made puzzles
+// need a few hundred nodes at most; past the bound the verdict says the
+// budget ran out instead of guessing.
+constexpr long kDefaultCountNodes = 40000;
+constexpr auto kDefaultCountTime = std::chrono::milliseconds(60);
 
+// Logic runs levels 0..lastLevel; withCount: when logic does not finish,
+// count completions as the verdict asks (else that verdict is left at "no
+// solution known").
 ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
-                             long budget) {
+                             long budget, int lastLevel = kNSolveLevels - 1, bool withCount = true) {
+    const int64_t startedCpu = matrix_engine::thread_cpu_ns();
     ClassifyResult res{};
     res.li = -1;
     for (int i = 0; i < 81; ++i) {
@@ -185,7 +163,7 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
         setup_for_classify(*p, map, adj, clues, groups);
         bool before[81];
         for (int i = 0; i < 81; ++i) before[i] = res.isClue[i];
-        for (int li = 0; li < kNSolveLevels; ++li) {
+        for (int li = 0; li <= lastLevel && li < kNSolveLevels; ++li) {
             const METHOD_TYPE m = static_cast<METHOD_TYPE>(kSolveLevels[li]);
             run_ladder(*p, m);
 
@@ -235,7 +213,7 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
 
     if (res.complete) {
         res.hasSolution = res.unique = 1;
-    } else {
+    } else if (withCount) {
         matrix_engine::OpsHandle ops = matrix_engine::compile(adj == ADJACENCY_X, groups);
         matrix_engine::Vec candidates, placed;
         for (int i = 0; i < matrix_engine::kCandidateCount; ++i) candidates.set(i);
@@ -244,13 +222,14 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
             if (d >= 1 && d <= 9) placed.set(matrix_engine::candidate_index(i, d));
         }
         int solutions[2][81] = {};
-        long nodes = budget >= 1 ? budget : (1L << 62);
-        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes);
-        if (g < 0 && budget >= 1) {
+        long nodes = budget >= 1 ? budget : kDefaultCountNodes;
+        const int64_t cpuUntil =
+            budget >= 1 ? 0 : startedCpu + std::chrono::duration_cast<std::chrono::nanoseconds>(kDefaultCountTime).count();
+        int g = matrix_engine::count_completions_collect(*ops, candidates, placed, 2, solutions, 0, nodes,
+                                                         matrix_engine::Clock::time_point::max(), cpuUntil);
+        if (g < 0) {
             res.budgetExceeded = 1;
             res.hasSolution = res.unique = 0;
-        } else if (g < 0) {
-            brute_force_fallback(res, map, adj, clues, groups, budget);
         } else {
             res.budgetExceeded = 0;
             res.hasSolution = g > 0;
@@ -345,6 +324,19 @@ ClassifyResult classify_puzzle_best_orientation(MAP_TYPE map, ADJACENCY_TYPE adj
     }
     if (orientation) *orientation = 0;
     return classify_puzzle(map, adj, clues, groups, budget);
+}
+
+int classify_bucket_by_logic(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
+                             int highestBucket) {
+    static constexpr int kLastLevelOfBucket[10] = {0, 0, 1, 2, 3, 5, 7, 11, 14, 15};
+    if (highestBucket < 0) return -1;
+    if (!clues_are_consistent(adj, clues, groups)) return -1;
+    int cc[9][9], cg[9][9];
+    canonicalize(clues, groups, cc, cg);
+    const int last = kLastLevelOfBucket[highestBucket > 9 ? 9 : highestBucket];
+    const ClassifyResult r = classify_impl(map, adj, cc, cg, 0, last, false);
+    if (!r.complete || !r.unique || r.li >= kNSolveLevels) return -1;
+    return gen_bucket_index(r.name);
 }
 
 const char* classify_puzzle_for_pool(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],

@@ -35,6 +35,12 @@ ClassifyResult classify_puzzle(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues
 // may be null.
 ClassifyResult classify_puzzle_best_orientation(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9],
                                                 const int groups[9][9], long budget, int* orientation);
+// The bucket of a grid that logic alone solves uniquely, from a ladder that
+// stops after the last level of highestBucket; -1 when it does not finish by
+// then (the full verdict would be a higher bucket, or not solved by logic).
+// Agrees with classify_puzzle wherever that verdict is unique with li < 16.
+int classify_bucket_by_logic(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
+                             int highestBucket);
 const char* classify_puzzle_for_pool(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9][9], const int groups[9][9],
                                      long budget);
 // Candidate masks of all cells just before `method` would apply; 0 when out is null.

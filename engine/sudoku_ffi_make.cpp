@@ -1,5 +1,6 @@
 // The C interface for making puzzles: generation, batches, building from
 // known clues, queue data, classification and recognition.
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,10 @@ namespace {
 
 // The last batch run on each thread; zero until the thread runs one.
 thread_local HarvestResult t_lastHarvest{};
+
+// Node budget of every classification in the generate fallback: unique
+// puzzles need far fewer, and it keeps a cancel answered within 100 ms.
+constexpr int64_t kFallbackClassifyBudget = 20000;
 
 constexpr int kDesiredDepth[2][10] = {
     {3, 3, 3, 3, 4, 5, 6, 7, 9, 11},
@@ -114,9 +119,21 @@ int sudoku_generate(Puzzle* p, int map, int adj, unsigned level, int) {
         return 0;
     }
     if (p->is_cancelled() || p->is_timed_out()) return 0;
-    if (p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType)) <= 0) {
+    const int made = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType));
+    if (made <= 0) {
         std::fputs("sudoku_generate: construct_puzzle failed\n", stderr);
-        return 0;
+        if (made != -3 || p->is_cancelled()) return 0;
+        // The attempts came back empty: the batch generator's search aims at
+        // the level's bucket on the same map until it has one or is cancelled.
+        const auto t0 = std::chrono::steady_clock::now();
+        int64_t calls = 0;
+        const int clues = generate_targeted_on_board(*p, p->level, kFallbackClassifyBudget, &calls);
+        if (clues <= 0) return 0;
+        std::fprintf(stderr, "sudoku_generate: fallback delivered level %d with %d clues (%lld classifications, %lld ms)\n",
+                     p->level, clues, static_cast<long long>(calls),
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - t0)
+                                                .count()));
     }
     if (p->is_cancelled()) return 0;
     p->to_play_state();

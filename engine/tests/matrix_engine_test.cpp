@@ -16,6 +16,9 @@ using testboard::map_from_string;
 
 namespace {
 
+// Nodes after which the search leaves the documented plain order.
+constexpr long kPlainSearchNodes = 256;
+
 struct Grid {
     int g[9][9];
 };
@@ -168,6 +171,7 @@ TEST(MatrixEngine, MatchesThePlainCountOnEveryKindOfGrid) {
     cases.push_back({std::string(81, '.'), box_map(), false, 2, 1L << 40});
     cases.push_back({std::string(81, '.'), box_map(), false, 0, 1L << 40});
 
+    int longSearches = 0;
     for (const Case& k : cases) {
         Grid g = groups_of(k.map);
         OpsHandle ops = compile(k.x, g.g);
@@ -175,11 +179,21 @@ TEST(MatrixEngine, MatchesThePlainCountOnEveryKindOfGrid) {
         Outcome plain = run_plain(*ops, k.clues, k.limit, k.budget);
         SCOPED_TRACE(k.clues + (k.x ? " x" : "") + " limit " + std::to_string(k.limit));
         EXPECT_EQ(fast.count, plain.count);
-        EXPECT_EQ(fast.budgetLeft, plain.budgetLeft) << "node use differs";
-        EXPECT_EQ(fast.rows, plain.rows);
+        // Small searches follow the documented order node for node; longer
+        // ones switch to stronger propagation and may meet the completions
+        // in another order, so only a unique one must match.
+        if (k.budget - plain.budgetLeft < kPlainSearchNodes) {
+            EXPECT_EQ(fast.budgetLeft, plain.budgetLeft) << "node use differs";
+            EXPECT_EQ(fast.rows, plain.rows);
+        } else {
+            ++longSearches;
+            EXPECT_LE(k.budget - fast.budgetLeft, k.budget - plain.budgetLeft);
+            if (fast.count == 1) EXPECT_EQ(fast.rows, plain.rows);
+        }
         if (fast.count >= 1) EXPECT_TRUE(satisfies_units(*ops, fast.rows.data()));
         if (fast.count >= 2) EXPECT_TRUE(satisfies_units(*ops, fast.rows.data() + 81));
     }
+    EXPECT_GT(longSearches, 0) << "no case reaches the stronger search";
 }
 
 TEST(MatrixEngine, CountsAndSolutionsOfKnownGrids) {
