@@ -1,0 +1,10 @@
+// Whole-file writes that never leave a half-written file behind: the bytes go
+// to a temporary file beside the target, which is flushed to disk and then
+// renamed over it. An interrupted write leaves the old file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// False on failure, with the reason in *error when given.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

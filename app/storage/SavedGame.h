@@ -1,0 +1,85 @@
+// One album game: the puzzle with the player's progress, its kind, clock,
+// flags, undo and redo history and, for imported games, where it came from.
+// Stored as one JSON object per file ("schemaVersion" 2). Records are values
+// that are never changed after they are built; a change of the game is a new
+// record with the same uuid. Code that asks whether two records are the same
+// game compares `uuid`.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "puzzle/PuzzleTypes.h"
+#include "storage/PuzzleOrigin.h"
+#include "storage/StrictJson.h"
+#include "storage/Timestamp.h"
+#include "storage/UndoEntry.h"
+
+struct SavedGame {
+    QString uuid;  // as stored; the store checks it before it becomes a file name
+    Timestamp created;
+    SudokuDifficulty difficulty = SudokuDifficulty::moderate;
+    SudokuMapType mapType = SudokuMapType::square;
+    SudokuAdjType adjType = SudokuAdjType::normal;
+    bool userHasWon = false;
+    qint64 distance = 81;
+    QByteArray puzzleBytes;  // any length when read: check with shapeError() before indexing
+    QList<qint64> colorMap;  // colour 0..3 per region; any length when read
+    // The map-type and variant numbers exactly as a file stored them (the
+    // enumerations above hold them clamped); none for records made in the app.
+    std::optional<qint64> storedMapTypeCode;
+    std::optional<qint64> storedAdjTypeCode;
+    qint64 elapsedSeconds = 0;
+    bool digitAssistant = false;
+    bool checkAnswer = false;
+    bool hintsUsed = false;
+    bool hadCheckError = false;
+    bool receivedProgress = false;
+    QList<UndoEntry> undoStack;  // oldest first
+    QList<UndoEntry> redoStack;  // oldest first
+    std::optional<PuzzleOriginInfo> origin;
+
+    qint64 mapTypeCode() const { return storedMapTypeCode.value_or(code(mapType)); }
+    qint64 adjTypeCode() const { return storedAdjTypeCode.value_or(code(adjType)); }
+    qint64 difficultyCode() const { return code(difficulty); }
+
+    // Freshness key of the game's thumbnail: covers every puzzle byte and the
+    // check-answer flag. Computed on first use and kept.
+    quint64 thumbSig() const;
+
+    // None when the record can be played and drawn: 5184 puzzle bytes and 9
+    // region colours. Otherwise the reason, for the caller to log before it
+    // refuses the record.
+    std::optional<QString> shapeError() const;
+
+    strictjson::Json toJson() const;
+    QByteArray toJsonText() const;  // compact UTF-8, the file's content
+
+    // None on a missing or mistyped key, unparsable "created", malformed
+    // base64 or a bad undo entry; *error (when given) says which.
+    static std::optional<SavedGame> fromJson(const strictjson::Json& value, QString* error = nullptr);
+    static std::optional<SavedGame> fromJsonText(const QByteArray& text, QString* error = nullptr);
+
+    // Not part of the record: a copy starts without it, so that a copy whose
+    // bytes or flag are then changed never carries a stale signature.
+    struct SigCache {
+        mutable std::optional<quint64> value;
+        SigCache() = default;
+        SigCache(const SigCache&) {}
+        SigCache& operator=(const SigCache&) {
+            value.reset();
+            return *this;
+        }
+    };
+    SigCache thumbSigCache;
+};
+
+// FNV-1a 64 over the bytes, the check-answer flag folded in, then the
+// splitmix64 finaliser so that neighbouring inputs spread over all 64 bits.
+quint64 thumbSignature(const QByteArray& puzzleBytes, bool checkAnswer);
+
+// The kind key of queues and exemplars: "<map>_<variant>_<difficulty>" codes.
+QString puzzleKindKey(SudokuMapType mapType, SudokuAdjType adjType, SudokuDifficulty difficulty);

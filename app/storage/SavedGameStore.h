@@ -1,0 +1,100 @@
+// The album: every saved game, one JSON file per game ("<uuid>.mvkjson"), and
+// the exemplar map ("exemplars.json", kind key -> uuid), which names the game
+// whose card stands for each puzzle kind. Both live in the data folder.
+//
+// UI thread only. Loading reads the game files on a worker thread and merges
+// them on the UI thread; saves and deletes write at once, in call order, so
+// an older state of a game can never overwrite a newer one, and every file is
+// replaced whole (temporary file, then rename), so an interrupted save leaves
+// the previous file intact.
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+#include "storage/SavedGame.h"
+
+// The outcome of a store operation: success, or the reason it failed.
+struct StoreResult {
+    QString error;  // empty on success
+
+    static StoreResult success() { return {}; }
+    static StoreResult failure(const QString& why) { return {why.isEmpty() ? QStringLiteral("failed") : why}; }
+    bool ok() const { return error.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+    bool operator==(const StoreResult&) const = default;
+};
+
+// Kind key -> uuid, in insertion order.
+using ExemplarMap = QList<std::pair<QString, QString>>;
+
+class SavedGameStore : public QObject {
+    Q_OBJECT
+public:
+    explicit SavedGameStore(QObject* parent = nullptr);
+
+    // The first call lists the folder (deleting any "*.png" there), then reads
+    // every "*.mvkjson" file off the UI thread; files that do not read are
+    // skipped (a line in the debug log says which and why) and stay on disk.
+    // The games end newest first, the exemplar map is read, `loaded` is set
+    // and listeners are notified. Every later call returns the same future.
+    // The result arrives through the event loop: do not block on it from the
+    // UI thread.
+    QFuture<StoreResult> load();
+
+    // Writes the game's file, then replaces the game with the same uuid in
+    // place or appends it, and notifies. On failure nothing changes.
+    StoreResult save(const SavedGame& game);
+    // Removes the game's file, the game and every exemplar entry that names
+    // it, rewrites the exemplar map and notifies. On a failure to remove the
+    // file nothing changes.
+    StoreResult deleteGame(const QString& uuid);
+
+    // Maps the kind to the uuid, notifies and writes the exemplar map; does
+    // nothing when the kind already names that uuid. Write failures are
+    // logged and otherwise ignored.
+    void setExemplar(SudokuMapType mapType, SudokuAdjType adjType, SudokuDifficulty difficulty, const QString& uuid);
+
+    // The kind's exemplar when it is in the album, else the kind's first game.
+    // The pointer is valid until the store next changes.
+    const SavedGame* exemplarFor(SudokuMapType mapType, SudokuAdjType adjType, SudokuDifficulty difficulty) const;
+    // The exemplar of the easiest difficulty that has one in the album, else
+    // the first game of that map type and variant.
+    const SavedGame* typeExemplarFor(SudokuMapType mapType, SudokuAdjType adjType) const;
+
+    const QList<SavedGame>& games() const { return _games; }
+    const ExemplarMap& exemplars() const { return _exemplars; }
+    std::optional<QString> exemplarUuid(const QString& kindKey) const;
+    bool loaded() const { return _loaded; }
+
+signals:
+    void changed();
+
+private:
+    void mergeLoaded(QList<SavedGame> read);
+    void loadExemplars();
+    void saveExemplars();
+    const SavedGame* findGame(const QString& uuid) const;
+
+    QList<SavedGame> _games;
+    ExemplarMap _exemplars;
+    std::optional<QFuture<StoreResult>> _load;
+    bool _loaded = false;
+    // While files are read: games saved or deleted meanwhile, whose state in
+    // memory is newer than what the reader finds on disk.
+    bool _reading = false;
+    QSet<QString> _changedWhileReading;
+};
+
+// The storage notice: never shown on this platform.
+class StorageNote {
+public:
+    static QFuture<bool> shouldShow();
+    static QFuture<void> recordVisit();
+};

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include "storage/SavedGameStore.h"
+#include "storage_test_helpers.h"
+
+namespace {
+
+QStringList uuids(const SavedGameStore& store) {
+    QStringList out;
+    for (const SavedGame& g : store.games()) out << g.uuid;
+    return out;
+}
+
+const SudokuMapType sq = SudokuMapType::square;
+const SudokuMapType irr = SudokuMapType::irregular;
+const SudokuAdjType normal = SudokuAdjType::normal;
+const SudokuAdjType xs = SudokuAdjType::xSudoku;
+
+}  // namespace
+
+TEST(StorageStore, LoadReadsGoodFilesSkipsBadOnesAndDeletesPictures) {
+    TempDocuments docs;
+    docs.write(QStringLiteral("a.mvkjson"), makeGame(QStringLiteral("a")).toJsonText());
+    docs.write(QStringLiteral("b.mvkjson"), "{not json");
+    docs.write(QStringLiteral("c.json"), makeGame(QStringLiteral("c")).toJsonText());
+    docs.write(QStringLiteral("d.png"), "png");
+    docs.write(QStringLiteral("e.mvkjson"), "[1,2]");
+    docs.write(QStringLiteral("f.mvkjson"), makeGame(QStringLiteral("../f")).toJsonText());
+    docs.write(QStringLiteral("g.mvkjson"), "{\"uuid\":\"g\"}");
+    docs.write(QStringLiteral("h.mvkjson"), makeGame(QStringLiteral("h")).toJsonText().left(300));  // cut short
+    docs.write(QStringLiteral("a.mvkjson.Xy12Ab"), makeGame(QStringLiteral("tmp")).toJsonText());  // leftover temp
+    QDir().mkpath(docs.file(QStringLiteral("sub.mvkjson")));
+    docs.write(QStringLiteral("sub.mvkjson/z.mvkjson"), makeGame(QStringLiteral("z")).toJsonText());
+
+    SavedGameStore store;
+    QSignalSpy spy(&store, &SavedGameStore::changed);
+    EXPECT_EQ(waitFor(store.load()), StoreResult::success());
+    EXPECT_TRUE(store.loaded());
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(uuids(store), QStringList{QStringLiteral("a")});
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("d.png"))));
+    for (const char* kept : {"b.mvkjson", "c.json", "e.mvkjson", "f.mvkjson", "h.mvkjson", "sub.mvkjson/z.mvkjson"})
+        EXPECT_TRUE(QFileInfo::exists(docs.file(QString::fromLatin1(kept)))) << kept;
+    EXPECT_EQ(docs.read(QStringLiteral("b.mvkjson")), QByteArray("{not json"));
+}
+
+TEST(StorageStore, NewestFirstThenSavesAppendOrReplaceInPlace) {
+    TempDocuments docs;
+    docs.write(QStringLiteral("x.mvkjson"), makeGame(QStringLiteral("ten"), QStringLiteral("2026-01-01T10:00:00")).toJsonText());
+    docs.write(QStringLiteral("y.mvkjson"), makeGame(QStringLiteral("twelve"), QStringLiteral("2026-01-01T12:00:00")).toJsonText());
+    docs.write(QStringLiteral("z.mvkjson"), makeGame(QStringLiteral("eleven"), QStringLiteral("2026-01-01T11:00:00")).toJsonText());
+    SavedGameStore store;
+    waitFor(store.load());
+    EXPECT_EQ(uuids(store), (QStringList{"twelve", "eleven", "ten"}));
+
+    QSignalSpy spy(&store, &SavedGameStore::changed);
+    SavedGame fresh = makeGame(QStringLiteral("new"), QStringLiteral("2027-01-01T00:00:00"));
+    ASSERT_TRUE(store.save(fresh));
+    EXPECT_EQ(uuids(store), (QStringList{"twelve", "eleven", "ten", "new"}));
+    EXPECT_EQ(docs.read(QStringLiteral("new.mvkjson")), fresh.toJsonText());
+
+    SavedGame changedEleven = makeGame(QStringLiteral("eleven"), QStringLiteral("2026-01-01T11:00:00"));
+    changedEleven.elapsedSeconds = 99;
+    ASSERT_TRUE(store.save(changedEleven));
+    EXPECT_EQ(uuids(store), (QStringList{"twelve", "eleven", "ten", "new"}));
+    EXPECT_EQ(store.games()[1].elapsedSeconds, 99);
+    EXPECT_EQ(spy.count(), 2);
+    // The file holds exactly the new text, also when it was longer before.
+    EXPECT_EQ(docs.read(QStringLiteral("eleven.mvkjson")), changedEleven.toJsonText());
+    const QStringList files = QDir(docs.data()).entryList(QDir::Files);
+    EXPECT_EQ(files.filter(QStringLiteral(".mvkjson.")).size(), 0) << files.join(u' ').toStdString();
+}
+
+TEST(StorageStore, LoadRunsOnceAndSavesWhileReadingWin) {
+    TempDocuments docs;
+    SavedGame old = makeGame(QStringLiteral("a"));
+    docs.write(QStringLiteral("a.mvkjson"), old.toJsonText());
+    docs.write(QStringLiteral("b.mvkjson"), makeGame(QStringLiteral("b")).toJsonText());
+    SavedGameStore store;
+    const QFuture<StoreResult> first = store.load();
+    // Saved and deleted before the reader's result is merged: memory is newer.
+    SavedGame newer = old;
+    newer.elapsedSeconds = 500;
+    ASSERT_TRUE(store.save(newer));
+    ASSERT_TRUE(store.deleteGame(QStringLiteral("b")));
+    const QFuture<StoreResult> second = store.load();
+    waitFor(first);
+    EXPECT_TRUE(second.isFinished());
+    waitFor(second);
+    ASSERT_EQ(uuids(store), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(store.games()[0].elapsedSeconds, 500);
+    // A file that appears later is not read by another load call.
+    docs.write(QStringLiteral("c.mvkjson"), makeGame(QStringLiteral("c")).toJsonText());
+    waitFor(store.load());
+    EXPECT_EQ(uuids(store), QStringList{QStringLiteral("a")});
+}
+
+TEST(StorageStore, UnsafeIdsNeverBecomePaths) {
+    TempDocuments docs;
+    SavedGameStore store;
+    for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../escape"),
+                               QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a") + QChar(0)}) {
+        EXPECT_FALSE(store.save(makeGame(bad))) << bad.toStdString();
+        EXPECT_FALSE(store.deleteGame(bad)) << bad.toStdString();
+    }
+    EXPECT_TRUE(store.games().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(docs.documents() + QStringLiteral("/escape.mvkjson")));
+    EXPECT_TRUE(DataPaths::isSafeFileName(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")));
+    EXPECT_TRUE(DataPaths::isSafeFileName(QStringLiteral("...")));
+}
+
+TEST(StorageStore, FailuresLeaveTheAlbumAsItWas) {
+    TempDocuments docs;
+    // A file where the data folder should be: nothing can be made there.
+    QFile blocker(docs.data());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SavedGameStore store;
+    QSignalSpy spy(&store, &SavedGameStore::changed);
+    const StoreResult saved = store.save(makeGame(QStringLiteral("a")));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saved.error.isEmpty());
+    EXPECT_TRUE(store.games().isEmpty());
+    EXPECT_FALSE(store.deleteGame(QStringLiteral("a")));
+    store.setExemplar(sq, normal, SudokuDifficulty::easy, QStringLiteral("a"));  // never fails
+    EXPECT_EQ(store.exemplars().size(), 1);
+    EXPECT_EQ(spy.count(), 1);
+    const StoreResult loaded = waitFor(store.load());
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(store.loaded());
+    EXPECT_EQ(waitFor(store.load()), loaded);
+}
+
+TEST(StorageStore, ExemplarFileReading) {
+    struct Case {
+        QByteArray file;
+        ExemplarMap expected;
+    };
+    const ExemplarMap before{{QStringLiteral("0_0_0"), QStringLiteral("kept")}};
+    const Case cases[] = {
+        {R"({"0_0_1":"a","0_0_2":3,"0_0_3":"c"})", {{QStringLiteral("0_0_1"), QStringLiteral("a")}}},
+        {R"(["0_0_1","a"])", before},
+        {"garbage", before},
+        {R"({"1_1_9":"z","0_0_1":"a"})", {{QStringLiteral("1_1_9"), QStringLiteral("z")}, {QStringLiteral("0_0_1"), QStringLiteral("a")}}},
+    };
+    for (const Case& c : cases) {
+        TempDocuments docs;
+        SavedGameStore store;
+        store.setExemplar(sq, normal, SudokuDifficulty::quickie, QStringLiteral("kept"));
+        docs.write(QStringLiteral("exemplars.json"), c.file);
+        waitFor(store.load());
+        EXPECT_EQ(store.exemplars(), c.expected) << c.file.toStdString();
+    }
+}
+
+TEST(StorageStore, ExemplarLookupsAndWrites) {
+    TempDocuments docs;
+    SavedGameStore store;
+    waitFor(store.load());
+    ASSERT_TRUE(store.save(makeGame(QStringLiteral("hard1"), QStringLiteral("2026-01-01T10:00:00"), sq, normal, SudokuDifficulty::hard)));
+    ASSERT_TRUE(store.save(makeGame(QStringLiteral("hard2"), QStringLiteral("2026-01-01T10:00:00"), sq, normal, SudokuDifficulty::hard)));
+    ASSERT_TRUE(store.save(makeGame(QStringLiteral("easy"), QStringLiteral("2026-01-01T10:00:00"), sq, normal, SudokuDifficulty::easy)));
+    ASSERT_TRUE(store.save(makeGame(QStringLiteral("x"), QStringLiteral("2026-01-01T10:00:00"), irr, xs, SudokuDifficulty::hell)));
+
+    // Without exemplars: each kind's first game.
+    EXPECT_EQ(store.exemplarFor(sq, normal, SudokuDifficulty::hard)->uuid, QStringLiteral("hard1"));
+    EXPECT_EQ(store.exemplarFor(sq, normal, SudokuDifficulty::hell), nullptr);
+    EXPECT_EQ(store.typeExemplarFor(sq, normal)->uuid, QStringLiteral("hard1"));
+    EXPECT_EQ(store.typeExemplarFor(irr, normal), nullptr);
+
+    QSignalSpy spy(&store, &SavedGameStore::changed);
+    store.setExemplar(sq, normal, SudokuDifficulty::hard, QStringLiteral("hard2"));
+    store.setExemplar(sq, normal, SudokuDifficulty::easy, QStringLiteral("easy"));
+    store.setExemplar(irr, xs, SudokuDifficulty::hell, QStringLiteral("gone"));
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(docs.read(QStringLiteral("exemplars.json")), QByteArray(R"({"0_0_5":"hard2","0_0_1":"easy","1_1_8":"gone"})"));
+    EXPECT_EQ(store.exemplarFor(sq, normal, SudokuDifficulty::hard)->uuid, QStringLiteral("hard2"));
+    EXPECT_EQ(store.exemplarFor(irr, xs, SudokuDifficulty::hell)->uuid, QStringLiteral("x"));  // "gone" is not in the album
+    EXPECT_EQ(store.typeExemplarFor(sq, normal)->uuid, QStringLiteral("easy"));
+
+    // The same uuid again: no notification, no write.
+    QFile::remove(docs.file(QStringLiteral("exemplars.json")));
+    store.setExemplar(sq, normal, SudokuDifficulty::easy, QStringLiteral("easy"));
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("exemplars.json"))));
+    // A kind key maps to a new uuid in place.
+    store.setExemplar(sq, normal, SudokuDifficulty::hard, QStringLiteral("easy"));
+    EXPECT_EQ(docs.read(QStringLiteral("exemplars.json")), QByteArray(R"({"0_0_5":"easy","0_0_1":"easy","1_1_8":"gone"})"));
+
+    // Deleting the exemplar of two kinds removes both entries and the file.
+    ASSERT_TRUE(store.deleteGame(QStringLiteral("easy")));
+    EXPECT_EQ(docs.read(QStringLiteral("exemplars.json")), QByteArray(R"({"1_1_8":"gone"})"));
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("easy.mvkjson"))));
+    EXPECT_EQ(uuids(store), (QStringList{"hard1", "hard2", "x"}));
+    // Deleting a uuid the album does not hold still rewrites and notifies.
+    QFile::remove(docs.file(QStringLiteral("exemplars.json")));
+    const int before = spy.count();
+    EXPECT_TRUE(store.deleteGame(QStringLiteral("nobody")));
+    EXPECT_EQ(spy.count(), before + 1);
+    EXPECT_EQ(docs.read(QStringLiteral("exemplars.json")), QByteArray(R"({"1_1_8":"gone"})"));
+
+    // All of it survives a new run.
+    SavedGameStore again;
+    waitFor(again.load());
+    EXPECT_EQ(uuids(again).size(), 3);
+    EXPECT_EQ(again.exemplars(), store.exemplars());
+}
+
+TEST(StorageStore, StorageNoteNeverShows) {
+    EXPECT_FALSE(waitFor(StorageNote::shouldShow()));
+    QFuture<void> visit = StorageNote::recordVisit();
+    EXPECT_TRUE(visit.isFinished());
+}

@@ -1,0 +1,9 @@
+// libFuzzer target: the settings reader.
+#include <cstdlib>
+
+#include "storage_reader_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!storage_fuzz::checkSettings(data, size)) std::abort();
+    return 0;
+}
