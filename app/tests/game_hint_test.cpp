@@ -1,0 +1,131 @@
+// Hint requests on the live game: mistakes first, then the step solver's
+// placement or elimination, with the classification made once per puzzle.
+#include <gtest/gtest.h>
+
+#include "game/HintComputation.h"
+#include "game_test_helpers.h"
+#include "hints/Hint.h"
+
+namespace {
+
+PuzzleEngine::HintPtr hintNow(PuzzleEngine& engine) {
+    auto future = engine.requestHint();
+    EXPECT_TRUE(waitForFuture(future));
+    return future.result();
+}
+
+PuzzleClassification knownSolution() {
+    PuzzleClassification c;
+    c.solution = seventeenSolution();
+    return c;
+}
+
+}  // namespace
+
+TEST(GameHint, ClassifiesOncePerPuzzleOffTheUiThread) {
+    PuzzleEngine engine;
+    EXPECT_FALSE(hintNow(engine));  // no puzzle
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    auto first = engine.requestHint();
+    EXPECT_FALSE(first.isFinished());  // the classification is still on its way
+    ASSERT_TRUE(waitForFuture(first));
+    ASSERT_TRUE(first.result());
+    ASSERT_TRUE(engine.classification());
+    EXPECT_EQ(engine.classification()->solution, seventeenSolution());
+    EXPECT_FALSE(engine.hintsUsed());  // asking does not show
+
+    engine.setUserAnswer(0, 6);
+    engine.undo();
+    EXPECT_TRUE(engine.requestHint().isFinished());  // kept through undo
+    engine.restart();
+    EXPECT_TRUE(engine.requestHint().isFinished());
+
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    EXPECT_FALSE(engine.classification());
+    EXPECT_FALSE(engine.requestHint().isFinished());
+}
+
+TEST(GameHint, MistakesComeFirst) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    engine.setUserAnswer(80, 1);  // wrong: the solution is 9
+    auto hint = hintNow(engine);
+    ASSERT_TRUE(hint && hint->mistake);
+    EXPECT_FALSE(hint->technique);
+    EXPECT_EQ(hint->mistake->cell, 80);
+    EXPECT_EQ(hint->mistake->digit, 0);
+
+    engine.clearUserAnswer(80);
+    engine.toggleSmallMode(2);
+    engine.toggleElimBit(2, 3);
+    engine.toggleElimBit(2, 3);  // the solution mark, removed
+    hint = hintNow(engine);
+    ASSERT_TRUE(hint && hint->mistake);
+    EXPECT_EQ(hint->mistake->cell, 2);
+    EXPECT_EQ(hint->mistake->digit, 3);
+}
+
+TEST(GameHint, PlacementsAndTheirAtoms) {
+    PuzzleEngine engine;
+    // The last open cell of its row: a full house.
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({40})));
+    auto hint = computeHint(engine, knownSolution(), true);
+    ASSERT_TRUE(hint && hint->technique);
+    const HintTechnique& full = *hint->technique;
+    EXPECT_EQ(full.atom, 30);
+    EXPECT_EQ(full.target, (HintCandidate{40, solutionDigit(40)}));
+    EXPECT_TRUE(full.steps.empty());
+    EXPECT_TRUE(full.coverHouses.empty());
+    EXPECT_TRUE(full.chain.empty());
+    EXPECT_EQ(full.candidates.size(), 20u);  // every peer is filled
+
+    // A naked single whose houses all hold other open cells.
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 9, 10})));
+    hint = computeHint(engine, knownSolution(), true);
+    ASSERT_TRUE(hint && hint->technique);
+    EXPECT_EQ(hint->technique->atom, 31);
+    EXPECT_EQ(hint->technique->target, (HintCandidate{0, 6}));
+    EXPECT_EQ(hint->technique->houses.size(), 3u);  // row, column, box
+
+    // Solved: nothing to hint.
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({})));
+    EXPECT_FALSE(computeHint(engine, knownSolution(), true));
+}
+
+TEST(GameHint, AssistantHintsComeFromTheCache) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    engine.toggleDigitAssistant();
+    const auto first = computeHint(engine, knownSolution(), false);
+    ASSERT_TRUE(first && first->technique);
+    const auto cached = engine.techniqueCache().size();
+    EXPECT_GE(cached, 1);
+    EXPECT_LE(cached, 25);  // the hint and at most 24 ahead
+    const auto again = computeHint(engine, knownSolution(), false);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), first.get());
+    EXPECT_EQ(again->technique.get(), first->technique.get());
+    EXPECT_EQ(engine.techniqueCache().size(), cached);
+
+    // Applied erasures stay out of the grid: the position is a new one.
+    if (!first->technique->target) {
+        std::vector<int> codes;
+        for (const auto& step : first->technique->steps) codes.push_back(step->target.cell * 16 + step->target.digit);
+        engine.commitEliminations(codes);
+        const auto next = computeHint(engine, knownSolution(), false);
+        ASSERT_TRUE(next && next->technique);
+        EXPECT_NE(next->technique.get(), first->technique.get());
+    }
+}
+
+TEST(GameHint, HintsPlayAnEasyGameToItsEnd) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 2, 9, 10, 11, 20, 30, 31, 40, 50, 60, 70, 80})));
+    for (int move = 0; move < 40 && !engine.solved(); ++move) {
+        const auto hint = hintNow(engine);
+        ASSERT_TRUE(hint && hint->technique && hint->technique->target);
+        engine.setUserAnswer(hint->technique->target->cell, hint->technique->target->digit);
+    }
+    EXPECT_TRUE(engine.solved());
+    EXPECT_FALSE(hintNow(engine));
+}

@@ -1,0 +1,82 @@
+// Steps every puzzle of a puzzle file to completion with the hint solver and
+// counts what it did: puzzles, solved, unsolved, and unsound erasures (an
+// erasure of the solution digit). The file format is described in corpus.h.
+//
+//   solve_corpus <file> [--with-solution] [--limit N] [--mine <fixture file>]
+// --mine writes, for every move, the first position on which it was the
+// productive move (the hint solver's test fixtures).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "corpus.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <puzzle file> [--with-solution] [--limit N]\n", argv[0]);
+        return 2;
+    }
+    bool withSolution = false;
+    long limit = -1;
+    const char* minePath = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--with-solution")) withSolution = true;
+        else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) limit = std::atol(argv[++i]);
+        else if (!std::strcmp(argv[i], "--mine") && i + 1 < argc) minePath = argv[++i];
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const ArrowEngine engine;
+    std::array<std::string, 23> mined;
+    StepObserver observer;
+    if (minePath)
+        observer = [&](const CandidateGrid& before, int move) {
+            if (mined[move].empty()) mined[move] = positionLine(before);
+        };
+    long puzzles = 0, solved = 0, unsolved = 0, unsound = 0, wrongPlacements = 0, refused = 0, noSolution = 0;
+    std::array<long, 23> productive{};
+    const auto start = std::chrono::steady_clock::now();
+    for (std::string line; std::getline(in, line) && (limit < 0 || puzzles < limit);) {
+        if (line.empty() || line[0] == '#') continue;
+        auto p = parseCorpusLine(line);
+        if (!p) {
+            ++refused;
+            continue;
+        }
+        const auto solution = oracleSolution(*p);
+        if (!solution) {
+            ++noSolution;
+            continue;
+        }
+        ++puzzles;
+        const CorpusOutcome o = solveWithSteps(engine, *p, *solution, withSolution, observer);
+        o.solved ? ++solved : ++unsolved;
+        unsound += o.unsoundErasures;
+        wrongPlacements += o.wrongPlacements;
+        for (int m = 0; m < 23; ++m) productive[m] += o.productive[m];
+        if (!o.solved || o.unsoundErasures || o.wrongPlacements)
+            std::printf("problem line %ld: %s\n", puzzles + refused + noSolution, line.c_str());
+        if (puzzles % 5000 == 0) {
+            std::fprintf(stderr, "%ld puzzles...\n", puzzles);
+        }
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("puzzles: %ld\nsolved: %ld\nunsolved: %ld\nunsound erasures: %ld\n", puzzles, solved, unsolved,
+                unsound);
+    std::printf("wrong placements: %ld\nrefused lines: %ld\nwithout solution: %ld\n", wrongPlacements, refused,
+                noSolution);
+    std::printf("productive steps by move:\n");
+    for (int m = 0; m < 23; ++m) std::printf("  %-32s %ld\n", engine.moves()[m]->name().c_str(), productive[m]);
+    std::printf("seconds: %.1f\n", secs);
+    if (minePath) {
+        std::ofstream out(minePath);
+        for (int m = 0; m < 23; ++m)
+            if (!mined[m].empty()) out << engine.moves()[m]->name() << '\t' << mined[m] << '\n';
+    }
+    return unsound || wrongPlacements || unsolved ? 1 : 0;
+}
