@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
+#include <QPromise>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "puzzle/PuzzleBytes.h"
 #include "services/ErrorLog.h"
@@ -39,37 +42,68 @@ DuplicateRepairOutcome failed(const QString& error, const QString& where) {
     return {std::nullopt, error.isEmpty() ? QStringLiteral("failed") : error, where};
 }
 
-// Steps 8 to 12 of a run, after the bins are written.
-DuplicateRepairOutcome finishRun(SavedGameStore& store, const DuplicateRepairPlan& plan, bool albumDone) {
-    for (const SavedGame& g : plan.newExemplars) store.setExemplar(g.mapType, g.adjType, g.difficulty, g.uuid);
-
+// Steps 8 to 12 of a run, after the bins are written. One delete per turn
+// of the event loop, so that a long repair never freezes the window.
+struct RunState {
+    SavedGameStore* store = nullptr;
+    DuplicateRepairPlan plan;
+    bool albumDone = false;
+    qsizetype next = 0;
     int removed = 0;
-    for (const QString& uuid : plan.albumRemovals) {
+    QPromise<DuplicateRepairOutcome> promise;
+};
+
+void finish(const std::shared_ptr<RunState>& s, const DuplicateRepairOutcome& outcome) {
+    s->promise.addResult(outcome);
+    s->promise.finish();
+}
+
+void finishRun(const std::shared_ptr<RunState>& s) {
+    if (!s->albumDone) {
+        strictjson::Json entry = strictjson::Json::object();
+        entry["at"] = strictjson::toStd(Timestamp::fromDateTime(QDateTime::currentDateTimeUtc()).toIso());
+        entry["albumRemoved"] = s->removed;
+        entry["queueRemoved"] = s->plan.queueRemoved;
+        QString error;
+        if (!RepairLedger::record(entry, &error)) return finish(s, failed(error, QStringLiteral("writing the repair ledger")));
+    }
+    if (!s->plan.isEmpty())
+        qDebug().noquote() << QStringLiteral("duplicate repair: removed %1 album copies and %2 queued entries")
+                                  .arg(s->removed)
+                                  .arg(s->plan.queueRemoved);
+    finish(s, {s->plan, {}, {}});
+}
+
+void deleteNext(const std::shared_ptr<RunState>& s) {
+    SavedGameStore& store = *s->store;
+    while (s->next < s->plan.albumRemovals.size()) {
+        const QString uuid = s->plan.albumRemovals[s->next++];
         // The album as it is now: the user may have played or deleted meanwhile.
         const SavedGame* now = findGame(store.games(), uuid);
         if (!now || hasPlayerHistory(*now)) continue;
-        const QStringList keepers = plan.keepersFor(uuid);
+        const QStringList keepers = s->plan.keepersFor(uuid);
         const bool keeperLeft = std::any_of(keepers.begin(), keepers.end(),
                                             [&](const QString& k) { return findGame(store.games(), k) != nullptr; });
         if (!keeperLeft) continue;
         const StoreResult deleted = store.deleteGame(uuid);
-        if (!deleted) return failed(deleted.error, QStringLiteral("deleting album game %1").arg(uuid));
-        ++removed;
+        if (!deleted) return finish(s, failed(deleted.error, QStringLiteral("deleting album game %1").arg(uuid)));
+        ++s->removed;
+        QTimer::singleShot(0, &store, [s] { deleteNext(s); });
+        return;
     }
+    finishRun(s);
+}
 
-    if (!albumDone) {
-        strictjson::Json entry = strictjson::Json::object();
-        entry["at"] = strictjson::toStd(Timestamp::fromDateTime(QDateTime::currentDateTimeUtc()).toIso());
-        entry["albumRemoved"] = removed;
-        entry["queueRemoved"] = plan.queueRemoved;
-        QString error;
-        if (!RepairLedger::record(entry, &error)) return failed(error, QStringLiteral("writing the repair ledger"));
-    }
-    if (!plan.isEmpty())
-        qDebug().noquote() << QStringLiteral("duplicate repair: removed %1 album copies and %2 queued entries")
-                                  .arg(removed)
-                                  .arg(plan.queueRemoved);
-    return {plan, {}, {}};
+QFuture<DuplicateRepairOutcome> carryOut(SavedGameStore& store, const DuplicateRepairPlan& plan, bool albumDone) {
+    for (const SavedGame& g : plan.newExemplars) store.setExemplar(g.mapType, g.adjType, g.difficulty, g.uuid);
+    auto s = std::make_shared<RunState>();
+    s->store = &store;
+    s->plan = plan;
+    s->albumDone = albumDone;
+    s->promise.start();
+    QFuture<DuplicateRepairOutcome> out = s->promise.future();
+    deleteNext(s);
+    return out;
 }
 
 }  // namespace
@@ -206,16 +240,23 @@ QFuture<DuplicateRepairOutcome> runDuplicateRepair(RepairableQueues& queues, Sav
         if (store.exemplarUuid(puzzleKindKey(g.mapType, g.adjType, g.difficulty)) == g.uuid) exemplarIds.insert(g.uuid);
     const DuplicateRepairPlan plan = planDuplicateRepair(bins, exemplarIds, games, albumDone);
 
-    if (plan.queueReplacements.isEmpty()) return ready(finishRun(store, plan, albumDone));
-    return queues.replaceBins(plan.queueReplacements)
-        .then(&store, [&store, plan, albumDone](const StoreResult& written) {
-            if (!written) return failed(written.error, QStringLiteral("writing the queue bins"));
-            return finishRun(store, plan, albumDone);
-        });
+    if (plan.queueReplacements.isEmpty()) return carryOut(store, plan, albumDone);
+    auto promise = std::make_shared<QPromise<DuplicateRepairOutcome>>();
+    promise->start();
+    QFuture<DuplicateRepairOutcome> out = promise->future();
+    queues.replaceBins(plan.queueReplacements).then(&store, [&store, plan, albumDone, promise](const StoreResult& written) {
+        const auto deliver = [promise](const DuplicateRepairOutcome& outcome) {
+            promise->addResult(outcome);
+            promise->finish();
+        };
+        if (!written) return deliver(failed(written.error, QStringLiteral("writing the queue bins")));
+        carryOut(store, plan, albumDone).then(&store, deliver);
+    });
+    return out;
 }
 
 QFuture<DuplicateRepairOutcome> runDuplicateRepairLogged(RepairableQueues& queues, SavedGameStore& store) {
-    return runDuplicateRepair(queues, store).then([](const DuplicateRepairOutcome& outcome) {
+    return runDuplicateRepair(queues, store).then(&store, [](const DuplicateRepairOutcome& outcome) {
         if (!outcome.ok()) {
             qDebug().noquote() << QStringLiteral("duplicate repair failed: ") + outcome.error + u'\n' + outcome.where;
             ErrorLog::instance().add(outcome.error, outcome.where, QStringLiteral("duplicate repair"));
