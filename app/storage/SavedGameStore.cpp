@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -18,25 +19,29 @@ const QString kExemplarsFile = QStringLiteral("exemplars.json");
 
 QString gamePath(const QString& dir, const QString& uuid) { return dir + u'/' + uuid + kGameSuffix; }
 
-// Runs on a worker thread: reads and decodes the game files in the given
-// order, skipping what does not read.
-QList<SavedGame> readGameFiles(const QStringList& paths) {
-    QList<SavedGame> games;
-    games.reserve(paths.size());
-    for (const QString& path : paths) {
-        QFile file(path);
-        QString why;
-        if (!file.open(QIODevice::ReadOnly)) {
-            why = file.errorString();
-        } else if (auto game = SavedGame::fromJsonText(file.readAll(), &why)) {
-            if (DataPaths::isSafeFileName(game->uuid)) {
-                games.push_back(std::move(*game));
-                continue;
-            }
-            why = QStringLiteral("its uuid cannot name a file");
-        }
-        qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
+// Reads and decodes one game file; none, with a line in the debug log, for a
+// file that does not read.
+std::optional<SavedGame> readGameFile(const QString& path) {
+    QFile file(path);
+    QString why;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+    } else if (auto game = SavedGame::fromJsonText(file.readAll(), &why)) {
+        if (DataPaths::isSafeFileName(game->uuid)) return game;
+        why = QStringLiteral("its uuid cannot name a file");
     }
+    qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
+    return std::nullopt;
+}
+
+// Runs off the UI thread. Decoding dominates and the files are independent,
+// so they are decoded side by side; the listing order is kept.
+QList<SavedGame> readGameFiles(const QStringList& paths) {
+    const QList<std::optional<SavedGame>> decoded = QtConcurrent::blockingMapped(paths, readGameFile);
+    QList<SavedGame> games;
+    games.reserve(decoded.size());
+    for (const auto& game : decoded)
+        if (game) games.push_back(*game);
     return games;
 }
 

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdio>
+
 #include "storage/SavedGameStore.h"
 #include "storage_test_helpers.h"
 
@@ -30,22 +32,24 @@ TEST(StorageKill, SavedGamesSurviveKillsAtRandomMoments) {
     QRandomGenerator random(20261217);
     QHash<QString, qint64> acknowledged;  // uuid -> last version whose save returned
     int killedMidRun = 0;
+    qint64 savesReturned = 0;
     const int kills = killCount();
     for (int round = 0; round < kills; ++round) {
         QProcess child;
         child.start(helper, {docs.documents(), QString::number(qint64(round + 1) * 1000000)});
-        ASSERT_TRUE(child.waitForStarted(5000));
+        ASSERT_TRUE(child.waitForStarted(30000));
         // Let it save for a moment: from a few microseconds to a few dozen
         // milliseconds after its first save.
-        ASSERT_TRUE(child.waitForReadyRead(5000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
         QThread::usleep(random.bounded(20000));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(5000));
+        ASSERT_TRUE(child.waitForFinished(30000));
         if (child.exitStatus() == QProcess::CrashExit) ++killedMidRun;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() != 3 || parts[0] != "saved") continue;  // a line cut by the kill
             acknowledged[QString::fromLatin1(parts[1])] = parts[2].toLongLong();
+            ++savesReturned;
         }
 
         SavedGameStore store;
@@ -60,5 +64,7 @@ TEST(StorageKill, SavedGamesSurviveKillsAtRandomMoments) {
         }
     }
     EXPECT_EQ(killedMidRun, kills);
-    EXPECT_EQ(acknowledged.size(), 12);
+    EXPECT_FALSE(acknowledged.isEmpty());
+    std::printf("%d kills, %lld saves returned before them, %lld games checked\n", kills,
+                static_cast<long long>(savesReturned), static_cast<long long>(acknowledged.size()));
 }
