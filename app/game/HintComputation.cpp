@@ -20,8 +20,9 @@ constexpr qint64 kForwardBudgetMs = 250;
 
 using TechniqueCache = QHash<QString, HintTechniquePtr>;
 
-// 162 code units: per cell its value, then its candidate mask.
-QString gridSig(const CandidateGrid& grid) {
+}  // namespace
+
+QString hintcomputation::gridSig(const CandidateGrid& grid) {
     QString sig(162, Qt::Uninitialized);
     for (int i = 0; i < 81; ++i) {
         sig[2 * i] = QChar(static_cast<char16_t>(grid.values[static_cast<size_t>(i)]));
@@ -30,7 +31,7 @@ QString gridSig(const CandidateGrid& grid) {
     return sig;
 }
 
-CandidateGrid buildGrid(const PuzzleEngine& engine) {
+CandidateGrid hintcomputation::buildGrid(const PuzzleEngine& engine) {
     const auto& cells = engine.cells();
     std::array<int, 81> values{};
     std::array<int, 81> regions{};
@@ -60,6 +61,8 @@ CandidateGrid buildGrid(const PuzzleEngine& engine) {
     }
     return grid;
 }
+
+namespace {
 
 int arrowAtomId(std::string_view technique) {
     static const std::pair<std::string_view, int> table[] = {
@@ -123,7 +126,9 @@ int xChainAtom(const std::vector<Literal>& chain) {
     return first == second ? 42 : 43;
 }
 
-HintTechniquePtr renderArrowHint(const CandidateGrid& grid, const ArrowHint& hint) {
+}  // namespace
+
+HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, const ArrowHint& hint) {
     auto t = std::make_shared<HintTechnique>();
     const BoardGeometry& geometry = grid.geometry();
     const std::vector<Literal> chain = hint.chain.value_or(std::vector<Literal>{});
@@ -190,6 +195,12 @@ HintTechniquePtr renderArrowHint(const CandidateGrid& grid, const ArrowHint& hin
     }
     return t;
 }
+
+namespace {
+
+using hintcomputation::buildGrid;
+using hintcomputation::gridSig;
+using hintcomputation::renderArrowHint;
 
 bool hasEmptyCell(const CandidateGrid& grid) {
     for (int v : grid.values)

@@ -37,7 +37,9 @@ QFuture<bool> PuzzleEngine::prepareClassification() {
         _classification = std::move(result);
         return true;
     });
-    _classifying = done;
+    // A classification that was done before its continuation was attached
+    // has already run it here; only one still on its way is remembered.
+    if (!done.isFinished()) _classifying = done;
     return done;
 }
 

@@ -26,8 +26,8 @@ TEST(GameHint, ClassifiesOncePerPuzzleOffTheUiThread) {
     PuzzleEngine engine;
     EXPECT_FALSE(hintNow(engine));  // no puzzle
     ASSERT_TRUE(loadClues(engine, kSeventeenClues));
-    auto first = engine.requestHint();
-    EXPECT_FALSE(first.isFinished());  // the classification is still on its way
+    EXPECT_FALSE(engine.classification());
+    auto first = engine.requestHint();  // answered once the classification is in
     ASSERT_TRUE(waitForFuture(first));
     ASSERT_TRUE(first.result());
     ASSERT_TRUE(engine.classification());
@@ -41,8 +41,9 @@ TEST(GameHint, ClassifiesOncePerPuzzleOffTheUiThread) {
     EXPECT_TRUE(engine.requestHint().isFinished());
 
     ASSERT_TRUE(loadClues(engine, kSeventeenClues));
-    EXPECT_FALSE(engine.classification());
-    EXPECT_FALSE(engine.requestHint().isFinished());
+    EXPECT_FALSE(engine.classification());  // made again for the new puzzle
+    ASSERT_TRUE(hintNow(engine));
+    EXPECT_TRUE(engine.classification());
 }
 
 TEST(GameHint, MistakesComeFirst) {
@@ -128,4 +129,64 @@ TEST(GameHint, HintsPlayAnEasyGameToItsEnd) {
     }
     EXPECT_TRUE(engine.solved());
     EXPECT_FALSE(hintNow(engine));
+}
+
+TEST(GameHint, GridTakesCommittedErasuresAndTheAssistantsMarks) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    const int computed = hintcomputation::buildGrid(engine).masks[4];  // r1c5, solution 8
+    ASSERT_NE(computed & (1 << 8), 0);
+
+    engine.commitEliminations({4 * 16 + 8, 7 * 16 + 2});  // the second is a clue: ignored
+    auto grid = hintcomputation::buildGrid(engine);
+    EXPECT_EQ(grid.masks[4], computed & ~(1 << 8));
+    EXPECT_EQ(grid.values[7], 1);
+
+    // With the assistant on, the marks {2, 3} keep 2, 3 and the solution 8.
+    engine.undo();  // no edit yet to undo: the erasures stay
+    engine.setUserAnswer(10, 8);
+    engine.undo();  // undo drops them
+    EXPECT_TRUE(engine.committedEliminations().empty());
+    engine.toggleDigitAssistant();
+    engine.toggleElimBit(4, 0);  // clear all marks
+    grid = hintcomputation::buildGrid(engine);
+    EXPECT_EQ(grid.masks[4], computed);  // a pencil cell without marks keeps all
+    engine.toggleElimBit(4, 2);
+    engine.toggleElimBit(4, 3);
+    grid = hintcomputation::buildGrid(engine);
+    EXPECT_EQ(grid.masks[4], computed & ((1 << 2) | (1 << 3) | (1 << 8)));
+    EXPECT_EQ(hintcomputation::gridSig(grid).size(), 162);
+}
+
+TEST(GameHint, EliminationAtomsFollowTheirPattern) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, kSeventeenClues));
+    const auto grid = hintcomputation::buildGrid(engine);
+    const auto atomOf = [&](const std::string& technique, std::vector<int> baseUnits, std::vector<Literal> chain) {
+        auto justification = std::make_shared<Justification>();
+        justification->technique = technique;
+        justification->pattern = {Literal{1, 5}, Literal{2, 5}};
+        ArrowHint h;
+        h.technique = technique;
+        h.pattern = justification->pattern;
+        h.baseUnits = std::move(baseUnits);
+        if (!chain.empty()) h.chain = std::move(chain);
+        h.eliminations = {Elimination{3, 5, justification}, Elimination{5, 5, justification}};
+        return hintcomputation::renderArrowHint(grid, h);
+    };
+    const auto box = atomOf("Locked Candidates", {18}, {});
+    EXPECT_EQ(box->atom, 34);
+    ASSERT_EQ(box->steps.size(), 2u);
+    EXPECT_EQ(box->steps[1]->target, (HintCandidate{5, 5}));
+    EXPECT_EQ(box->steps[1]->causes, (std::vector<HintCandidate>{{1, 5}, {2, 5}}));
+    EXPECT_EQ(box->houses, (std::vector<HintHouse>{{HintHouseType::box, 0}}));
+    EXPECT_FALSE(box->coverHouses.empty());  // shared houses of the erased cells
+    EXPECT_EQ(atomOf("Locked Candidates", {27}, {})->atom, 35);  // a diagonal base
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}, {27, 5}, {35, 5}})->atom, 42);   // two row links
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}, {9, 5}, {72, 5}})->atom, 43);    // a row, a column
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {10, 5}, {9, 5}, {72, 5}})->atom, 44);   // a box link
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}})->atom, 10);
+    EXPECT_EQ(atomOf("W-Wing", {}, {})->atom, 51);
+    EXPECT_EQ(atomOf("Forcing Net", {}, {})->atom, 26);
+    EXPECT_EQ(atomOf("Something new", {}, {})->atom, 26);
 }

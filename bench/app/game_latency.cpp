@@ -1,12 +1,16 @@
 // Latency of the live game's hint request and of cancelling a generation.
 // Prints median, 95th percentile and maximum in milliseconds.
 //
-//   bench_game_latency [harvests per kind (default 2)] [cancel runs (default 8)]
+//   bench_game_latency [max harvests per kind (default 6)] [cancel runs (default 8)]
+//
+// Puzzles come from generation batches of each kind; batches are made until
+// every level has a puzzle of that kind or the harvest limit is reached.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -80,7 +84,7 @@ void playByHints(PuzzleEngine& engine, bool assistant, std::vector<double>& samp
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int harvests = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
+    const int harvests = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
     const int cancelRuns = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
     if (!groupmaps::setGroupMapsDir(QStringLiteral(GROUP_MAPS_ASSET_DIR))) {
         std::fprintf(stderr, "the engine library could not be loaded\n");
@@ -91,10 +95,13 @@ int main(int argc, char** argv) {
     std::vector<double> off, on;
     int puzzles = 0;
     for (const Kind& kind : kKinds) {
-        for (int h = 0; h < harvests; ++h) {
+        std::array<int, 10> perLevel{};
+        for (int h = 0; h < harvests && std::count(perLevel.begin(), perLevel.end(), 0) > 0; ++h) {
             PuzzleFFI scratch;
             const auto batch = scratch.harvestInto(kind.map, kind.adj, 1000u + 17u * h);
             for (const HarvestedPuzzle& p : batch) {
+                if (p.bucket < 0 || p.bucket > 9 || perLevel[static_cast<size_t>(p.bucket)] >= 2) continue;
+                ++perLevel[static_cast<size_t>(p.bucket)];
                 for (bool assistant : {false, true}) {
                     PuzzleEngine engine;
                     engine.setMapType(kind.map);
@@ -106,6 +113,9 @@ int main(int argc, char** argv) {
                 ++puzzles;
             }
         }
+        std::printf("%-12s puzzles per level 0..9:", kind.name);
+        for (int n : perLevel) std::printf(" %d", n);
+        std::printf("\n");
     }
     std::printf("requestHint over %d puzzles of all four kinds (levels as harvested)\n", puzzles);
     report("requestHint, digit assistant off", off);

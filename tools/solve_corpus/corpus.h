@@ -24,6 +24,7 @@ struct CorpusPuzzle {
 
 // A position for the hint solver's fixtures, tab-separated:
 // <81 values> <81 masks, three hex digits each> <81 region ids or -> <x or ->
+// [<81 solution digits>]
 inline std::string positionLine(const CandidateGrid& g) {
     std::string values, masks, regions;
     static const char* hex = "0123456789abcdef";
@@ -40,8 +41,9 @@ inline std::string positionLine(const CandidateGrid& g) {
 
 inline std::optional<CandidateGrid> parsePositionLine(const std::string& line) {
     std::istringstream in(line);
-    std::string values, masks, regions, flag;
+    std::string values, masks, regions, flag, solution;
     if (!(in >> values >> masks >> regions >> flag) || values.size() != 81 || masks.size() != 243) return std::nullopt;
+    in >> solution;
     std::vector<int> v(81), ids(81);
     const auto square = BoardGeometry::squareRegionIds();
     for (int c = 0; c < 81; ++c) {
@@ -54,6 +56,11 @@ inline std::optional<CandidateGrid> parsePositionLine(const std::string& line) {
         const int m = std::stoi(masks.substr(c * 3, 3), nullptr, 16);
         if (m & ~CandidateGrid::kAllDigits) return std::nullopt;
         grid->masks[c] = m;
+    }
+    if (solution.size() == 81) {
+        auto digits = std::make_shared<std::array<int, 81>>();
+        for (int c = 0; c < 81; ++c) (*digits)[c] = solution[c] >= '1' && solution[c] <= '9' ? solution[c] - '0' : 0;
+        grid->solution = digits;
     }
     return grid;
 }

@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
     const ArrowEngine engine;
     std::array<std::string, 23> mined;
     StepObserver observer;
+    std::string solutionText;
     if (minePath)
         observer = [&](const CandidateGrid& before, int move) {
-            if (mined[move].empty()) mined[move] = positionLine(before);
+            if (mined[move].empty()) mined[move] = positionLine(before) + '\t' + solutionText;
         };
     long puzzles = 0, solved = 0, unsolved = 0, unsound = 0, wrongPlacements = 0, refused = 0, noSolution = 0;
     std::array<long, 23> productive{};
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
             continue;
         }
         ++puzzles;
+        solutionText.clear();
+        for (int d : *solution) solutionText += static_cast<char>('0' + d);
         const CorpusOutcome o = solveWithSteps(engine, *p, *solution, withSolution, observer);
         o.solved ? ++solved : ++unsolved;
         unsound += o.unsoundErasures;

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "hints/HintExplanation.h"
+#include "hints/HintLabels.h"
+#include "hints/TechniqueProse.h"
+#include "hints_fixture_positions.h"
+#include "hints_render_for_tests.h"
+#include "l10n_test_helpers.h"
+
+using namespace hints_test;
+using l10ntest::catalogue;
+
+namespace {
+
+HintHouse H(HintHouseType t, int i) { return {t, i}; }
+constexpr auto kRow = HintHouseType::row;
+constexpr auto kCol = HintHouseType::col;
+constexpr auto kBox = HintHouseType::box;
+constexpr auto kDiag = HintHouseType::diagonal;
+constexpr auto kSquare = SudokuMapType::square;
+constexpr auto kIrregular = SudokuMapType::irregular;
+
+HintStepPtr erase(int cell, int digit) { return std::make_shared<HintStep>(HintStep{{}, {cell, digit}}); }
+
+int squareRegion(int cell) { return BoardGeometry::squareRegionIds()[cell]; }
+std::set<int> allDigits(int) { return {1, 2, 3, 4, 5, 6, 7, 8, 9}; }
+
+}  // namespace
+
+TEST(HintsTexts, LabelsOfTechniquesCellsHousesAndLists) {
+    const auto en = catalogue("en");
+    EXPECT_EQ(techniqueLabel(*en, 32, kSquare), "Hidden Single in a Box");
+    EXPECT_EQ(techniqueLabel(*en, 32, kIrregular), "Hidden Single in a Group");
+    EXPECT_EQ(techniqueLabel(*en, 15, kSquare), "Unknown technique");
+    EXPECT_EQ(techniqueLabel(*en, 28, kSquare), "Unknown technique");
+    EXPECT_EQ(techniqueLabel(*en, 53, kSquare), "Locked Candidates (Common Peer)");
+    for (const char* lang : l10ntest::kLanguages) EXPECT_EQ(techniqueLabel(*catalogue(lang), 7, kSquare), "X-Wing");
+    // Every id's label matches the English display name of the numbering.
+    for (int id = -1; id <= 54; ++id)
+        EXPECT_EQ(techniqueLabel(*en, id, kSquare), techniqueDisplayName(id, kSquare)) << id;
+
+    EXPECT_EQ(displayCellLabel(*en, 0), "r1c1");
+    EXPECT_EQ(displayCellLabel(*en, 8), "r1c9");
+    EXPECT_EQ(displayCellLabel(*en, 72), "r9c1");
+    EXPECT_EQ(displayCellLabel(*en, 80), "r9c9");
+
+    EXPECT_EQ(houseLabel(*en, H(kRow, 2), kSquare), "row 3");
+    EXPECT_EQ(houseLabel(*en, H(kCol, 0), kSquare), "column 1");
+    EXPECT_EQ(houseLabel(*en, H(kBox, 4), kSquare), "this box");
+    EXPECT_EQ(houseLabel(*en, H(kBox, 4), kIrregular), "this group");
+    EXPECT_EQ(houseLabel(*en, H(kDiag, 0), kSquare), "the main diagonal");
+    EXPECT_EQ(houseLabel(*en, H(kDiag, 1), kSquare), "the anti-diagonal");
+    EXPECT_EQ(houseKind(H(kBox, 1), kIrregular), "group");
+
+    EXPECT_EQ(andList(*en, {}), "");
+    EXPECT_EQ(andList(*en, {"A"}), "A");
+    EXPECT_EQ(andList(*en, {"r1c1", "r1c2"}), "r1c1 and r1c2");
+    EXPECT_EQ(andList(*en, {"A", "B", "C"}), "A, B and C");
+    EXPECT_EQ(orList(*en, {"A", "B"}), "A or B");
+    EXPECT_EQ(orList(*en, {"A", "B", "C"}), "A, B, or C");
+}
+
+TEST(HintsTexts, ProseExamplesInEnglish) {
+    const auto en = catalogue("en");
+    HintTechnique single;
+    single.atom = 31;
+    single.houses = {H(kRow, 4), H(kCol, 4), H(kBox, 4)};
+    single.target = HintCandidate{40, 7};
+    EXPECT_EQ(techniqueProse(*en, single, kSquare),
+              "Every other digit is already placed somewhere in row 5, column 5, or this box containing r5c5, so 7 "
+              "is the only candidate left.");
+
+    HintTechnique pointing;
+    pointing.atom = 34;
+    pointing.houses = {H(kBox, 0)};
+    pointing.coverHouses = {H(kRow, 1)};
+    pointing.steps = {erase(13, 4)};
+    EXPECT_EQ(techniqueProse(*en, pointing, kSquare),
+              "Within this box, every candidate for 4 lies on one line, row 2. Wherever 4 goes in this box, then, it "
+              "is on that line, so it can go nowhere else on row 2.");
+    EXPECT_TRUE(techniqueProse(*en, pointing, kIrregular).startsWith("Within this group,"));
+
+    HintTechnique fullHouse;
+    fullHouse.atom = 30;
+    fullHouse.target = HintCandidate{40, 7};
+    EXPECT_EQ(techniqueProse(*en, fullHouse, kSquare), "The technique forces 7 into r5c5.");
+    fullHouse.target.reset();
+    EXPECT_EQ(techniqueProse(*en, fullHouse, kSquare), "A solving technique applies here.");
+
+    HintTechnique xwing;
+    xwing.atom = 7;
+    xwing.houses = {H(kRow, 1), H(kRow, 5)};
+    xwing.coverHouses = {H(kCol, 3)};
+    xwing.steps = {erase(3, 2), erase(21, 2), erase(30, 2)};
+    EXPECT_EQ(techniqueProse(*en, xwing, kSquare),
+              "A digit is boxed into a row/column lattice (a fish), so it can not sit on the crossing lines outside "
+              "the pattern. Here it clears the 3 candidates listed above.");
+
+    HintTechnique xy;
+    xy.atom = 11;
+    xy.steps = {erase(4, 5)};
+    xy.chain = {{0, 5}, {0, 8}, {1, 8}, {1, 3}, {2, 3}};
+    EXPECT_EQ(techniqueProse(*en, xy, kSquare), en->proseXYChain(5, 3, "r1c1", "r1c3"));
+    xy.chain.pop_back();
+    EXPECT_EQ(techniqueProse(*en, xy, kSquare), en->proseXYChainFallback());
+
+    HintTechnique xchain;
+    xchain.atom = 10;
+    xchain.steps = {erase(4, 5)};
+    xchain.chain = {{0, 5}, {1, 5}, {10, 5}, {1, 5}};
+    EXPECT_EQ(techniqueProse(*en, xchain, kSquare), en->proseXChain(5, 3, "r1c1", "r1c2"));
+
+    HintTechnique odd;
+    for (int atom : {54, -1}) {
+        odd.atom = atom;
+        EXPECT_EQ(techniqueProse(*en, odd, kSquare),
+                  "A more advanced technique applies here; no detailed description of it is available yet.");
+    }
+    HintTechnique generic;
+    generic.atom = 2;
+    generic.steps = {erase(1, 1), erase(2, 1)};
+    EXPECT_EQ(techniqueProse(*en, generic, kSquare), "This step clears the 2 candidates listed above.");
+    generic.atom = 3;
+    generic.steps.clear();
+    EXPECT_EQ(techniqueProse(*en, generic, kSquare), "A candidate-eliminating step applies here.");
+}
+
+TEST(HintsTexts, SubsetExplanations) {
+    const auto en = catalogue("en");
+    HintTechnique pair;
+    pair.atom = 36;
+    pair.candidates = {{0, 2}, {4, 2}};
+    pair.steps = {erase(8, 2)};
+    EXPECT_EQ(buildExplanation(*en, pair, allDigits, squareRegion, kSquare, false), emptyHintExplanation());
+    pair.steps.push_back(erase(8, 7));
+    const auto e = buildExplanation(*en, pair, allDigits, squareRegion, kSquare, false);
+    EXPECT_EQ(e->summary,
+              "Cells r1c1 and r1c5 share only two candidates between them, so those two digits are locked in and "
+              "clear from the rest of row 1.");
+    ASSERT_EQ(e->steps.size(), 2u);
+    EXPECT_TRUE(e->needsShowMe());
+    EXPECT_EQ(e->steps[0]->text, e->summary);
+    EXPECT_EQ(e->steps[1]->text, "r1c9 is in row 1 with the set, so 2 and 7 can not go there.");
+    EXPECT_EQ(e->steps[1]->focus, (std::vector<HintCandidate>{{8, 2}, {8, 7}}));
+    EXPECT_TRUE(e->steps[1]->showErasures);
+    EXPECT_FALSE(e->steps[0]->showErasures);
+
+    HintTechnique hidden;
+    hidden.atom = 39;
+    hidden.houses = {};
+    hidden.candidates = {{30, 4}, {30, 6}, {31, 4}, {31, 6}};
+    hidden.steps = {erase(30, 1), erase(31, 2), erase(31, 9), erase(40, 1), erase(40, 2), erase(40, 3)};
+    const auto h = buildExplanation(*en, hidden, allDigits, squareRegion, kSquare, false);
+    ASSERT_EQ(h->steps.size(), 4u);
+    EXPECT_EQ(h->steps[1]->text, en->explainHiddenSubsetVictim(1, "r4c4", "1"));
+    EXPECT_EQ(h->steps[2]->text, en->explainHiddenSubsetVictim(2, "r4c5", "2 and 9"));
+    EXPECT_EQ(h->steps[3]->text, en->explainHiddenSubsetVictim(3, "r5c5", "1, 2 and 3"));
+}
+
+TEST(HintsTexts, ChainExplanationsColourAndReveal) {
+    const auto en = catalogue("en");
+    // An X-Chain on 4: r1c2 = r1c7 (row 1 holds 4 only there), - r5c7, = r5c3.
+    HintTechnique x;
+    x.atom = 42;
+    x.chain = {{1, 4}, {6, 4}, {42, 4}, {38, 4}};
+    x.steps = {erase(19, 4)};
+    auto natural = [](int cell) -> std::set<int> {
+        if (cell / 9 == 0 && cell != 1 && cell != 6) return {1};
+        return {4};
+    };
+    for (bool arrows : {false, true}) {
+        const auto e = buildExplanation(*en, x, natural, squareRegion, kSquare, arrows);
+        ASSERT_EQ(e->steps.size(), 5u);
+        const std::vector<int> reveal{1, 2, 3, 3, 3};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(e->steps[i]->revealLinks, reveal[i]) << i;
+            EXPECT_EQ(e->steps[i]->showErasures, i == 4) << i;
+        }
+        EXPECT_EQ(e->steps[0]->text.contains("row 1"), true);  // conjugate in row 1
+        if (!arrows) {
+            for (const auto& s : e->steps) EXPECT_FALSE(s->linkColor);
+            EXPECT_EQ(e->steps[1]->text, en->explainWeakLinkSameHouse("r1c7", "r5c7", "column", 7, 4));
+        } else {
+            EXPECT_EQ(e->steps[0]->linkColor, LinkColor::blue);
+            EXPECT_EQ(e->steps[1]->linkColor, LinkColor::red);
+            EXPECT_EQ(e->steps[2]->linkColor, LinkColor::blue);
+            EXPECT_FALSE(e->steps[3]->linkColor);
+            const auto& w = *e->steps[1];
+            EXPECT_EQ(w.text.mid(w.colorStart, w.colorEnd - w.colorStart), "red");
+        }
+        EXPECT_EQ(e->summary, "One end of the chain must be 4; r3c2 sees both ends, so 4 can not go there.");
+    }
+    x.steps = {erase(19, 4), erase(20, 4), erase(19, 4), erase(24, 4)};
+    const auto three = buildExplanation(*en, x, natural, squareRegion, kSquare, false);
+    EXPECT_EQ(three->summary, "One end of the chain must be 4; 3 cells see both ends, so 4 can not go there.");
+    EXPECT_EQ(three->steps.back()->text, en->explainChainTargets(3, "r3c2, r3c3 and r3c7", 4));
+    EXPECT_EQ(three->steps.back()->focus.size(), 4u);
+
+    // The weak-link example: same row, arrows on and off.
+    HintTechnique weak;
+    weak.atom = 10;
+    weak.chain = {{0, 4}, {1, 4}, {6, 4}, {7, 4}};
+    weak.steps = {erase(8, 4)};
+    const auto on = buildExplanation(*en, weak, allDigits, squareRegion, kSquare, true);
+    EXPECT_EQ(on->steps[1]->text, QString::fromUtf8("red — r1c2 and r1c7 (same row 1) can not both be 4."));
+    EXPECT_EQ(on->steps[1]->colorStart, 0);
+    EXPECT_EQ(on->steps[1]->colorEnd, 3);
+    const auto off = buildExplanation(*en, weak, allDigits, squareRegion, kSquare, false);
+    EXPECT_EQ(off->steps[1]->text, "r1c2 and r1c7 (same row 1) can not both be 4.");
+    // All nine digits natural everywhere: no house is conjugate, the plain strong link.
+    EXPECT_EQ(off->steps[0]->text, en->explainStrongLink(4, "r1c1", "r1c2"));
+
+    // A placement hint with a long chain of erasures has no walk-through.
+    HintTechnique placement;
+    placement.atom = 33;
+    placement.target = HintCandidate{40, 5};
+    placement.chain = {{1, 2}, {2, 2}, {3, 2}, {4, 2}};
+    EXPECT_EQ(buildExplanation(*en, placement, allDigits, squareRegion, kSquare, true), emptyHintExplanation());
+}
+
+TEST(HintsTexts, ForcingNetAndEmptyRectangleExplanations) {
+    const auto en = catalogue("en");
+    HintTechnique net;
+    net.atom = 26;
+    net.chain = {{0, 1}, {1, 1}};
+    net.steps = {erase(0, 1)};
+    const auto n = buildExplanation(*en, net, allDigits, squareRegion, kSquare, true);
+    ASSERT_EQ(n->steps.size(), 2u);
+    EXPECT_EQ(n->steps[0]->text, en->explainNetSuppose("r1c1", 1));
+    EXPECT_EQ(n->steps[0]->revealLinks, 0);
+    EXPECT_EQ(n->steps[1]->revealLinks, 1);
+    EXPECT_TRUE(n->steps[1]->showErasures);
+    EXPECT_EQ(n->summary, en->explainNetSummary(1, "r1c1", "r1c2"));
+
+    // Box 4 holds 6 on row 5 and column 5; row 8's strong link r8c5-r8c8 erases r5c8.
+    HintTechnique er;
+    er.atom = 45;
+    er.houses = {H(kBox, 4), H(kRow, 4), H(kCol, 4)};
+    er.candidates = {{31, 6}, {39, 6}, {40, 6}, {41, 6}, {67, 6}, {70, 6}};
+    er.steps = {erase(43, 6)};
+    const auto e = buildExplanation(*en, er, allDigits, squareRegion, kSquare, true);
+    ASSERT_EQ(e->steps.size(), 5u);
+    EXPECT_EQ(e->steps[1]->revealLinks, 0);
+    EXPECT_EQ(e->steps[1]->linkColor, LinkColor::blue);
+    EXPECT_EQ(e->steps[1]->text.mid(e->steps[1]->colorStart, e->steps[1]->colorEnd - e->steps[1]->colorStart),
+              "blue");
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(e->steps[i]->showErasures, i == 4);
+    EXPECT_EQ(e->steps[0]->focus.size(), 4u);
+    // Near end r8c8 shares column 8 with the target r5c8; the far end is r8c5.
+    EXPECT_EQ(e->summary, en->explainEmptyRectangleSummary("r8c8", "r8c5", 6, "r5c8"));
+    EXPECT_EQ(e->steps[3]->text, en->explainEmptyRectangleIndirect("box", "r8c5", 6, "row 5", "r5c8"));
+    // Houses that do not fit the shape, or cells out of range: no walk-through.
+    er.houses = {H(kBox, 4), H(kRow, 4), H(kRow, 5)};
+    EXPECT_EQ(buildExplanation(*en, er, allDigits, squareRegion, kSquare, true), emptyHintExplanation());
+    HintTechnique bad = net;
+    bad.chain = {{0, 1}, {400, 1}, {-3, 2}, {5, 5}};
+    bad.atom = 10;
+    EXPECT_EQ(buildExplanation(*en, bad, allDigits, squareRegion, kSquare, true), emptyHintExplanation());
+}
+
+// Every fixture's hint (and the placement reached from it) reads in all six
+// languages: a label, a paragraph and, where there is one, a walk-through,
+// with every placeholder filled and each colour span on its colour word. The
+// sheet written under build/ is for proofreading.
+TEST(HintsTexts, FixtureHintsReadInEveryLanguage) {
+    const ArrowEngine engine;
+    const auto positions = loadMovePositions();
+    ASSERT_FALSE(positions.empty());
+    const QString sheetPath = QFileInfo(QStringLiteral(L10N_REVIEW_PATH)).dir().filePath("hints-review.txt");
+    QFile sheet(sheetPath);
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    QTextStream out(&sheet);
+    const QChar marker(kColorMarker);
+    auto checkText = [&](const QString& text, const QString& where) {
+        EXPECT_FALSE(text.trimmed().isEmpty()) << where.toStdString();
+        EXPECT_FALSE(text.contains('{') || text.contains('}')) << where.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(marker)) << where.toStdString();
+    };
+    for (const auto& p : positions) {
+        const CandidateGrid& g = p.grid;
+        const SudokuMapType mapType =
+            g.geometry().regionIds() == BoardGeometry::squareRegionIds() ? kSquare : kIrregular;
+        auto natural = [&](int cell) {
+            std::set<int> digits;
+            if (g.values[cell]) return digits;
+            int used = 0;
+            for (int q : g.peers(cell)) used |= 1 << g.values[q];
+            for (int d = 1; d <= 9; ++d)
+                if (!((used >> d) & 1)) digits.insert(d);
+            return digits;
+        };
+        auto regionOf = [&](int cell) { return g.geometry().regionIds()[cell]; };
+        std::vector<HintTechniquePtr> hints;
+        if (auto h = engine.hintStep(g)) hints.push_back(renderHint(g, *h));
+        if (auto h = engine.hintPlacement(g)) hints.push_back(renderHint(g, *h));
+        for (const auto& t : hints) {
+            for (const char* lang : l10ntest::kLanguages) {
+                const auto l10n = catalogue(lang);
+                const QString where = QString("%1 atom %2 %3").arg(QString::fromStdString(p.move)).arg(t->atom).arg(lang);
+                const QString label = techniqueLabel(*l10n, t->atom, mapType);
+                const QString prose = techniqueProse(*l10n, *t, mapType);
+                checkText(label, where + " label");
+                checkText(prose, where + " prose");
+                out << "== " << QString::fromStdString(p.move) << " [" << lang << "] " << label << "\n" << prose << "\n";
+                for (bool arrows : {false, true}) {
+                    const auto e = buildExplanation(*l10n, *t, natural, regionOf, mapType, arrows);
+                    if (e->steps.empty()) continue;
+                    checkText(e->summary, where + " summary");
+                    if (arrows) out << "  summary: " << e->summary << "\n";
+                    for (size_t i = 0; i < e->steps.size(); ++i) {
+                        const auto& s = *e->steps[i];
+                        checkText(s.text, where + " beat");
+                        if (s.linkColor) {
+                            const QString word = l10n->explainArrowColor(name(*s.linkColor));
+                            EXPECT_EQ(s.text.mid(s.colorStart, s.colorEnd - s.colorStart), word) << where.toStdString();
+                        } else {
+                            EXPECT_EQ(s.colorStart, 0);
+                            EXPECT_EQ(s.colorEnd, 0);
+                        }
+                        EXPECT_EQ(!s.linkColor || arrows, true);
+                        if (arrows) out << "  " << (i + 1) << ". " << s.text << "\n";
+                    }
+                }
+            }
+        }
+    }
+    out.flush();
+    EXPECT_GT(sheet.size(), 0);
+}
