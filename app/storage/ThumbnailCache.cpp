@@ -1,6 +1,8 @@
 #include "storage/ThumbnailCache.h"
 
 #include <QFont>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QPainter>
 #include <QPen>
 #include <QtConcurrent/QtConcurrentRun>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "puzzle/PuzzleBytes.h"
 #include "puzzle/PuzzleFFI.h"
@@ -103,12 +106,24 @@ QFuture<ThumbnailImage> ThumbnailCache::get(const SavedGame& game) {
     const QString key = renderKey(game.uuid, sig);
     if (auto pending = _inFlight.constFind(key); pending != _inFlight.constEnd()) return *pending;
 
+    // The store step always runs in a later turn of the event loop, also for a
+    // render that is over before this returns, so that the key is in flight
+    // first and nothing is stored or told inside get.
+    auto promise = std::make_shared<QPromise<ThumbnailImage>>();
+    promise->start();
+    auto* watcher = new QFutureWatcher<ThumbnailImage>(this);
     const QString uuid = game.uuid;
-    QFuture<ThumbnailImage> stored =
-        _renderGame(game).then(this, [this, key, uuid, sig](const ThumbnailImage& result) {
-            storeRendered(key, uuid, sig, result);
-            return result;
-        });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, promise, key, uuid, sig] {
+        const ThumbnailImage result = watcher->future().isValid() && watcher->future().resultCount() > 0
+                                          ? watcher->result()
+                                          : ThumbnailImage{{}, QStringLiteral("the render ended without a picture")};
+        watcher->deleteLater();
+        storeRendered(key, uuid, sig, result);
+        promise->addResult(result);
+        promise->finish();
+    });
+    watcher->setFuture(_renderGame(game));
+    QFuture<ThumbnailImage> stored = promise->future();
     _inFlight.insert(key, stored);
     return stored;
 }

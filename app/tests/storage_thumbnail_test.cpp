@@ -329,9 +329,18 @@ TEST(CachedThumbnail, KeepsTheOldPictureOfTheSameGameAndBlanksForAnother) {
     while (view->image().cacheKey() == firstKey) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(cache.hasFresh(checked));
 
-    // Another game without a fresh picture: the background at once.
+    // Another game without a fresh picture: the background at once, until
+    // its own arrives (a failing one keeps it).
     const SavedGame other = thumbGame(QStringLiteral("t2"), playedBytes());
     view->setGame(other);
+    EXPECT_FALSE(view->hasImage());
+    EXPECT_EQ(view->grab().toImage().pixel(100, 100), QColor::fromRgba(probeColours().bg).rgb());
+    while (!view->hasImage()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const SavedGame broken = thumbGame(QStringLiteral("t4"), playedBytes().left(64));
+    view->setGame(broken);
+    EXPECT_FALSE(view->hasImage());
+    waitFor(cache.get(broken));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->hasImage());
     shot = view->grab().toImage();
     EXPECT_EQ(shot.pixel(100, 100), QColor::fromRgba(probeColours().bg).rgb());
