@@ -60,8 +60,8 @@ void finish(const std::shared_ptr<RunState>& s, const DuplicateRepairOutcome& ou
 
 void finishRun(const std::shared_ptr<RunState>& s) {
     if (!s->albumDone) {
-        strictjson::Json entry = strictjson::Json::object();
-        entry["at"] = strictjson::toStd(Timestamp::fromDateTime(QDateTime::currentDateTimeUtc()).toIso());
+        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+        entry["at"] = Timestamp::fromDateTime(QDateTime::currentDateTimeUtc()).toIso().toStdString();
         entry["albumRemoved"] = s->removed;
         entry["queueRemoved"] = s->plan.queueRemoved;
         QString error;

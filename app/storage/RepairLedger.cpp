@@ -15,20 +15,24 @@ std::optional<QString> ledgerPath(QString* error) {
 
 }  // namespace
 
-strictjson::Json RepairLedger::read() {
+nlohmann::ordered_json RepairLedger::read() {
     const std::optional<QString> path = ledgerPath(nullptr);
-    if (!path) return strictjson::Json::object();
+    if (!path) return nlohmann::ordered_json::object();
     QFile file(*path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return strictjson::Json::object();
-    std::optional<strictjson::Json> value = strictjson::parse(file.readAll());
-    if (!value || !value->is_object()) return strictjson::Json::object();
-    return std::move(*value);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return nlohmann::ordered_json::object();
+    const QByteArray text = file.readAll();
+    // No exceptions: text that is not JSON parses to a discarded value.
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    if (!value.is_object()) return nlohmann::ordered_json::object();
+    return value;
 }
 
-bool RepairLedger::record(const strictjson::Json& entry, QString* error) {
+bool RepairLedger::record(const nlohmann::ordered_json& entry, QString* error) {
     const std::optional<QString> path = ledgerPath(error);
     if (!path) return false;
-    strictjson::Json ledger = read();
+    nlohmann::ordered_json ledger = read();
     ledger[kDedupeKey] = entry;
-    return writeFileAtomically(*path, strictjson::dump(ledger), error);
+    // Replacement for invalid UTF-8 instead of an exception (texts come from our own keys).
+    const std::string text = ledger.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return writeFileAtomically(*path, QByteArray::fromStdString(text), error);
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "storage/StrictJson.h"
+#include <nlohmann/json.hpp>
 
 class RepairLedger {
 public:
@@ -14,8 +14,8 @@ public:
 
     // The ledger as an object; empty when the file is missing, unreadable or
     // not a JSON object.
-    static strictjson::Json read();
+    static nlohmann::ordered_json read();
     // Stores `entry` under the dedupe key in the ledger read afresh and
     // replaces the file whole. False (with *error) when the write fails.
-    static bool record(const strictjson::Json& entry, QString* error = nullptr);
+    static bool record(const nlohmann::ordered_json& entry, QString* error = nullptr);
 };

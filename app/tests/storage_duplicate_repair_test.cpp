@@ -237,9 +237,9 @@ TEST(DuplicateRepair, FirstRunRepairsWritesTheLedgerAndLaterRunsOnlyAfterAPrefil
     EXPECT_EQ(queues.binSize("0_0_5"), 0);
     EXPECT_EQ(queues.binSize("0_0_3"), 0);
     EXPECT_EQ(lines.lines(), QStringList{"duplicate repair: removed 1 album copies and 3 queued entries"});
-    const strictjson::Json ledger = RepairLedger::read();
+    const nlohmann::ordered_json ledger = RepairLedger::read();
     EXPECT_EQ(ledger["other"]["kept"], true);
-    const strictjson::Json& record = ledger[RepairLedger::kDedupeKey];
+    const nlohmann::ordered_json& record = ledger[RepairLedger::kDedupeKey];
     EXPECT_EQ(record["albumRemoved"], 1);
     EXPECT_EQ(record["queueRemoved"], 3);
     const QString at = QString::fromStdString(record["at"].get<std::string>());
@@ -287,7 +287,7 @@ TEST(DuplicateRepair, SkipsUnloadedStoresAndReadsABadLedgerAsEmpty) {
     queues.isLoaded = true;
     const DuplicateRepairOutcome run = waitFor(runDuplicateRepair(queues, store));
     EXPECT_TRUE(run.ok());
-    const strictjson::Json ledger = RepairLedger::read();
+    const nlohmann::ordered_json ledger = RepairLedger::read();
     ASSERT_TRUE(ledger.is_object());
     EXPECT_EQ(ledger.size(), 1u);
     EXPECT_EQ(ledger[RepairLedger::kDedupeKey]["albumRemoved"], 0);
