@@ -22,12 +22,12 @@
 #include <vector>
 
 // AutoAnswerMode: the settings own the enumeration the play screen copies in.
-#include "storage/AppSettingsFields.h"
+#include "puzzle/AutoAnswerMode.h"
 #include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/PuzzleTypes.h"
 // The one undo record of the app, shared with the saved-game files.
-#include "storage/UndoEntry.h"
+#include "puzzle/UndoEntry.h"
 
 struct Hint;
 struct HintTechnique;

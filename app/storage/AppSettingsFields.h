@@ -7,18 +7,13 @@
 #include <chrono>
 #include <optional>
 
-#include "storage/StrictJson.h"
+#include "util/StrictJson.h"
+#include "puzzle/AutoAnswerMode.h"
 #include "util/EnumNames.h"
 
-enum class AutoAnswerMode : int { none, touch, auto_ };
 enum class AnimationSpeed : int { teleport, fast, medium, slow, crawl };
 enum class ColorSchemeChoice : int { earthy, marine, classic, midnight };
 
-template <>
-struct EnumNames<AutoAnswerMode> {
-    static constexpr std::string_view typeName = "AutoAnswerMode";
-    static constexpr std::array<std::string_view, 3> names{"none", "touch", "auto_"};
-};
 template <>
 struct EnumNames<AnimationSpeed> {
     static constexpr std::string_view typeName = "AnimationSpeed";

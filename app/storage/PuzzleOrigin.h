@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "storage/StrictJson.h"
+#include "util/StrictJson.h"
 #include "storage/Timestamp.h"
 #include "util/EnumNames.h"
 

@@ -14,9 +14,9 @@
 
 #include "puzzle/PuzzleTypes.h"
 #include "storage/PuzzleOrigin.h"
-#include "storage/StrictJson.h"
+#include "util/StrictJson.h"
 #include "storage/Timestamp.h"
-#include "storage/UndoEntry.h"
+#include "puzzle/UndoEntry.h"
 
 struct SavedGame {
     QString uuid;  // as stored; the store checks it before it becomes a file name

@@ -215,6 +215,18 @@ TEST(HintsTexts, ChainExplanationsColourAndReveal) {
     // All nine digits natural everywhere: no house is conjugate, the plain strong link.
     EXPECT_EQ(off->steps[0]->text, en->explainStrongLink(4, "r1c1", "r1c2"));
 
+    // Cells that share only a diagonal, in a hint that names no diagonal house,
+    // share no house of the explanation's board: the plain weak link.
+    HintTechnique diagonal;
+    diagonal.atom = 10;
+    diagonal.chain = {{8, 4}, {0, 4}, {80, 4}, {72, 4}};
+    diagonal.steps = {erase(76, 4)};
+    const auto d = buildExplanation(*en, diagonal, allDigits, squareRegion, kSquare, false);
+    EXPECT_EQ(d->steps[1]->text, en->explainWeakLink("r1c1", "r9c9", 4));
+    diagonal.houses = {H(kDiag, 0)};
+    const auto dx = buildExplanation(*en, diagonal, allDigits, squareRegion, kSquare, false);
+    EXPECT_EQ(dx->steps[1]->text, en->explainWeakLinkSameHouse("r1c1", "r9c9", "mainDiagonal", 1, 4));
+
     // A placement hint with a long chain of erasures has no walk-through.
     HintTechnique placement;
     placement.atom = 33;

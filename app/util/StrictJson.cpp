@@ -1,4 +1,4 @@
-#include "storage/StrictJson.h"
+#include "util/StrictJson.h"
 
 #include <limits>
 

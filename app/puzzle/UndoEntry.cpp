@@ -1,4 +1,4 @@
-#include "storage/UndoEntry.h"
+#include "puzzle/UndoEntry.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "puzzle/PuzzleTypes.h"
-#include "storage/StrictJson.h"
+#include "util/StrictJson.h"
 
 struct UndoEntry {
     QByteArray puzzleBytes;
