@@ -50,6 +50,7 @@ int PuzzleQueueStore::workerCount() const {
 // ---- starting and stopping ----
 
 StoreResult PuzzleQueueStore::startWorkers() {
+    if (_disposed) return StoreResult::failure(QStringLiteral("the queue store is disposed"));
     if (!_listening) {
         _listening = true;
         ++_port;
