@@ -1,11 +1,15 @@
 // A place in the album and its depth.
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 #include "puzzle/PuzzleTypes.h"
+#include "util/EnumNames.h"
 
 enum class AlbumLevel : int { home, variant, difficulty, slide };
 
@@ -15,13 +19,14 @@ struct EnumNames<AlbumLevel> {
     static constexpr std::array<std::string_view, 4> names{"home", "variant", "difficulty", "slide"};
 };
 
+// All fields empty: the home position.
 struct AlbumPath {
     std::optional<SudokuMapType> mapType;
     std::optional<SudokuAdjType> adjType;
     std::optional<SudokuDifficulty> difficulty;
     std::optional<QString> slide;  // uuid of the game shown in the slideshow
 
-    // The deepest field that is set; the variant's adjType is not consulted.
+    // The deepest field that is set; adjType is not consulted.
     AlbumLevel level() const {
         if (slide) return AlbumLevel::slide;
         if (difficulty) return AlbumLevel::difficulty;
@@ -33,13 +38,13 @@ struct AlbumPath {
 
     // The path cut to `to`; the path itself when it is not deeper than that.
     AlbumPath upTo(AlbumLevel to) const {
-        if (static_cast<int>(to) >= static_cast<int>(level())) return *this;
+        if (code(to) >= code(level())) return *this;
         AlbumPath out;
-        if (to >= AlbumLevel::variant) {
+        if (code(to) >= code(AlbumLevel::variant)) {
             out.mapType = mapType;
             out.adjType = adjType;
         }
-        if (to >= AlbumLevel::difficulty) out.difficulty = difficulty;
+        if (code(to) >= code(AlbumLevel::difficulty)) out.difficulty = difficulty;
         return out;
     }
 
@@ -52,3 +57,9 @@ struct AlbumPath {
 
     bool operator==(const AlbumPath&) const = default;
 };
+
+inline size_t qHash(const AlbumPath& path, size_t seed = 0) {
+    const auto part = [](const auto& v) -> int { return v ? code(*v) : -1; };
+    return qHashMulti(seed, part(path.mapType), part(path.adjType), part(path.difficulty),
+                      path.slide.value_or(QString()));
+}

@@ -1,0 +1,38 @@
+#include "storage/RepairLedger.h"
+
+#include <QFile>
+
+#include "storage/DataPaths.h"
+#include "storage/FileWrite.h"
+
+namespace {
+
+std::optional<QString> ledgerPath(QString* error) {
+    const std::optional<QString> dir = DataPaths::dataDir(error);
+    if (!dir) return std::nullopt;
+    return *dir + u'/' + QLatin1String(RepairLedger::kFileName);
+}
+
+}  // namespace
+
+nlohmann::ordered_json RepairLedger::read() {
+    const std::optional<QString> path = ledgerPath(nullptr);
+    if (!path) return nlohmann::ordered_json::object();
+    QFile file(*path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return nlohmann::ordered_json::object();
+    const QByteArray text = file.readAll();
+    // No exceptions: text that is not JSON parses to a discarded value.
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    if (!value.is_object()) return nlohmann::ordered_json::object();
+    return value;
+}
+
+bool RepairLedger::record(const nlohmann::ordered_json& entry, QString* error) {
+    const std::optional<QString> path = ledgerPath(error);
+    if (!path) return false;
+    nlohmann::ordered_json ledger = read();
+    ledger[kDedupeKey] = entry;
+    // Replacement for invalid UTF-8 instead of an exception (texts come from our own keys).
+    const std::string text = ledger.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return writeFileAtomically(*path, QByteArray::fromStdString(text), error);
+}
