@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUuid>
 
 #include "l10n/LocalizationHolder.h"
@@ -24,6 +25,7 @@
 #include "storage/GameSnapshot.h"
 #include "storage/SavedGameStore.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppBar.h"
 #include "widgets/CellWidget.h"
 #include "widgets/HintOverlay.h"
 #include "widgets/PuzzleGrid.h"
@@ -481,4 +483,54 @@ TEST_F(PlayScreen, KeypadStripSnapsAndStoresTheSide) {
     EXPECT_TRUE(context->settings().leftHandedKeypad());
     ASSERT_TRUE(spin([&] { return !strip->snapping(); }));
     EXPECT_EQ(strip->position(), 0.0);
+}
+
+namespace {
+
+class FakeSession : public PlaySession {
+public:
+    void setSettle(std::function<void()> settle, const void* owner) override {
+        this->settle = std::move(settle);
+        this->owner = owner;
+    }
+    const void* settleOwner() const override { return owner; }
+    void leave() override {
+        ++leaves;
+        if (settle) settle();
+    }
+    std::function<void()> settle;
+    const void* owner = nullptr;
+    int leaves = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayScreen, SettleHookBackAndLeaving) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1})));
+    FakeSession phone;
+    {
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, &phone);
+        ASSERT_TRUE(spin([&] { return phone.owner == &screen; }));
+        // The back action, the back arrow and the album button leave through the session.
+        EXPECT_TRUE(screen.handleBack());
+        QTest::mouseClick(screen.appBar()->findChild<QToolButton*>("backButton"), Qt::LeftButton);
+        QTest::mouseClick(screen.appBar()->findChild<QToolButton*>("albumButton"), Qt::LeftButton);
+        EXPECT_EQ(phone.leaves, 3);
+        EXPECT_TRUE(screen.settled());
+    }
+    EXPECT_EQ(phone.owner, nullptr);  // cleared when the screen ends
+
+    FakeSession split;
+    GameScreen pane(*context, engine, std::nullopt, gameOf(engine), {}, nullptr, &split);
+    EXPECT_FALSE(pane.handleBack());
+    EXPECT_EQ(pane.appBar()->findChild<QToolButton*>("backButton"), nullptr);
+    EXPECT_EQ(pane.appBar()->findChild<QToolButton*>("albumButton"), nullptr);
+    pane.leaveGame();
+    EXPECT_EQ(split.leaves, 0);
+
+    // The clock runs only with an unsolved puzzle.
+    const int before = engine.elapsedSeconds();
+    wait(1100);
+    EXPECT_GE(engine.elapsedSeconds(), before + 1);
 }

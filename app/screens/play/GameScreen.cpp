@@ -20,6 +20,7 @@
 #include "screens/play/PlayLayout.h"
 #include "services/AppContext.h"
 #include "services/ErrorLog.h"
+#include "services/Guarded.h"
 #include "services/PuzzleLabels.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
@@ -35,18 +36,6 @@
 std::function<void(bool clean)> playWinSound = [](bool clean) { SoundService::instance().playWin(clean); };
 
 namespace {
-
-// Every slot and continuation of the screen runs through this: an escaping
-// exception is logged as "async" and never ends the process.
-void guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ErrorLog::instance().add(e, std::nullopt, QStringLiteral("async"));
-    } catch (...) {
-        ErrorLog::instance().add(QStringLiteral("unknown error"), std::nullopt, QStringLiteral("async"));
-    }
-}
 
 bool isClean(const PuzzleEngine& e) { return !e.hintsUsed() && !e.hadCheckError() && !e.receivedProgress(); }
 
@@ -298,14 +287,22 @@ void GameScreen::settle() {
     cancelWinAnimation();
 }
 
+bool GameScreen::handleBack() {
+    if (_splitSession) return false;
+    guarded([this] { leaveGame(); });
+    return true;
+}
+
 void GameScreen::leaveGame() {
     if (_splitSession) return;
     if (!_session) {
         settle();
-        if (auto* stack = qobject_cast<PageStack*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
-            stack->pop();
-        else if (auto* direct = qobject_cast<PageStack*>(parentWidget()))
-            direct->pop();
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* stack = qobject_cast<PageStack*>(w)) {
+                stack->pop();
+                break;
+            }
+        }
         return;
     }
     _session->leave();

@@ -19,6 +19,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/ErrorLog.h"
+#include "services/Guarded.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
 #include "theme/AppIcons.h"
@@ -26,16 +27,6 @@
 #include "widgets/MessageHost.h"
 
 namespace {
-
-void guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ErrorLog::instance().add(e, std::nullopt, QStringLiteral("async"));
-    } catch (...) {
-        ErrorLog::instance().add(QStringLiteral("unknown error"), std::nullopt, QStringLiteral("async"));
-    }
-}
 
 void paintKeyBox(QPainter& p, const QRectF& r, bool forfeit) {
     p.setRenderHint(QPainter::Antialiasing);
