@@ -178,6 +178,17 @@ void GameScreen::buildBar() {
         label->setStyleSheet(QStringLiteral("color:white"));
         _bar->setTitleWidget(label);
     }
+    if (shareGame && _engine && _engine->hasPuzzle() && !_engine->isGenerating() && _current) {
+        auto* share = AppBar::iconButton(QStringLiteral("qr_code"), t.tooltipSharePuzzle());
+        share->setObjectName("shareButton");
+        connect(share, &QToolButton::clicked, this, [this] {
+            guarded([this] {
+                if (!_engine || !_current || !shareGame) return;
+                shareGame(liveEntry(*_engine, *_current).value_or(*_current));
+            });
+        });
+        _bar->addAction(share);
+    }
     auto* import = AppBar::iconButton(QStringLiteral("content_paste"), t.tooltipImportPuzzle());
     import->setObjectName("importButton");
     import->setEnabled(static_cast<bool>(_app.parts().importScreen));
@@ -187,6 +198,16 @@ void GameScreen::buildBar() {
         if (QWidget* screen = _app.parts().importScreen(QString())) root->push(screen, QStringLiteral("import"));
     });
     _bar->addAction(import);
+    if (helpScreen) {
+        auto* help = AppBar::iconButton(QStringLiteral("help_outline"), t.tooltipHelp());
+        help->setObjectName("helpButton");
+        connect(help, &QToolButton::clicked, this, [this] {
+            guarded([this] {
+                if (_engine && helpScreen) helpScreen(static_cast<int>(_engine->mapType()));
+            });
+        });
+        _bar->addAction(help);
+    }
     _bar->addAction(new SettingsAction(_app, false));
     if (phone) {
         auto* album = AppBar::iconButton(QStringLiteral("grid_on"), t.tooltipAlbum());

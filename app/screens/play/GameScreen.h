@@ -72,6 +72,8 @@ public:
 
     // Screens of other parts, reached from here when they exist.
     std::function<void(QWidget* over)> newGameDialog;
+    std::function<void(const SavedGame& game)> shareGame;
+    std::function<void(int mapType)> helpScreen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
