@@ -534,3 +534,61 @@ TEST_F(PlayScreen, SettleHookBackAndLeaving) {
     wait(1100);
     EXPECT_GE(engine.elapsedSeconds(), before + 1);
 }
+
+TEST_F(PlayScreen, WinAnimationLengthsSoundAndUnsolving) {
+    struct Case {
+        bool hint, sound, animation;
+        bool rotates;
+    };
+    const Case cases[] = {{true, true, true, true}, {false, false, true, true}, {false, false, false, false}};
+    for (const Case& c : cases) {
+        wins.clear();
+        PuzzleEngine engine;
+        ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1}), {0, 1, 2, 3, 0, 1, 2, 3, 0}));
+        if (c.hint) engine.markHintUsed();
+        context->settings().setSoundEffects(c.sound);
+        context->settings().setWinAnimation(c.animation);
+        context->settings().setAutoAnswer(AutoAnswerMode::none);
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+        const auto colours = engine.colorMap();
+        engine.setUserAnswer(0, solutionDigit(0));
+        engine.setUserAnswer(1, solutionDigit(1));
+        ASSERT_TRUE(engine.solved());
+        ASSERT_TRUE(spin([&] { return screen.winShown(); }));
+        EXPECT_EQ(screen.winRunning(), c.rotates);
+        EXPECT_EQ(wins, c.sound ? QList<bool>{!c.hint} : QList<bool>{});
+        if (c.rotates && c.hint) {
+            // A win after a hint: 400 ms, then the saved colours again.
+            ASSERT_TRUE(spin([&] { return !screen.winRunning(); }, 1500));
+        } else if (c.rotates) {
+            // A clean win turns the colours for 3200 ms.
+            wait(800);
+            EXPECT_TRUE(screen.winRunning());
+            screen.cancelWinAnimation();
+        }
+        EXPECT_EQ(engine.colorMap(), colours);
+        // Starting over unsolves it: a later win animates again.
+        engine.restart();
+        EXPECT_FALSE(screen.winShown());
+        engine.setUserAnswer(0, solutionDigit(0));
+        engine.setUserAnswer(1, solutionDigit(1));
+        ASSERT_TRUE(spin([&] { return screen.winShown(); }));
+        screen.cancelWinAnimation();
+    }
+}
+
+TEST_F(PlayScreen, TeleportLeavesAutomaticAnswersToTheEngine) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 40})));
+    context->settings().setAutoAnswer(AutoAnswerMode::auto_);
+    context->settings().setAnimationSpeed(AnimationSpeed::teleport);
+    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    screen.resize(390, 844);
+    screen.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine.animateAutoAnswer());
+    engine.toggleDigitAssistant();  // the engine's silent pass answers both cells at once
+    wait(50);
+    EXPECT_FALSE(screen.cascadeRunning());
+    EXPECT_TRUE(engine.solved());
+}
