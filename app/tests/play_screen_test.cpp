@@ -592,3 +592,35 @@ TEST_F(PlayScreen, TeleportLeavesAutomaticAnswersToTheEngine) {
     EXPECT_FALSE(screen.cascadeRunning());
     EXPECT_TRUE(engine.solved());
 }
+
+TEST_F(PlayScreen, HintKeyCardAndApplyOnTheScreen) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 2, 9, 10, 11})));
+    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    screen.resize(390, 844);
+    screen.show();
+    QCoreApplication::processEvents();
+    GameBody* body = screen.body();
+    engine.setUserAnswer(10, solutionDigit(10) % 9 + 1);
+    QTest::mouseClick(body->keypad()->hintKey(), Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return engine.currentHint() != nullptr; }, 20000));
+    HintOverlay* card = body->hintCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->titleText(), "Wrong digit at r2c2");
+    // Over the keypad, under the grid.
+    EXPECT_EQ(card->geometry().top(), body->grid()->geometry().bottom() + 1);
+    QTest::mouseClick(card->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
+    EXPECT_EQ(engine.cell(10)->answer, 0);
+    EXPECT_EQ(engine.currentHint(), nullptr);
+    EXPECT_FALSE(card->isVisible());
+    // Next: a placement, applied from the card.
+    QTest::mouseClick(body->keypad()->hintKey(), Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return engine.currentHint() != nullptr; }, 20000));
+    ASSERT_TRUE(engine.currentHint()->technique);
+    const auto target = engine.currentHint()->technique->target;
+    ASSERT_TRUE(target);
+    EXPECT_EQ(engine.selectedCell(), target->cell);
+    QTest::mouseClick(body->hintCard()->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
+    EXPECT_EQ(engine.cell(target->cell)->answer, target->digit);
+    EXPECT_TRUE(engine.hintsUsed());
+}
