@@ -246,7 +246,7 @@ GameBody::GameBody(AppContext& app, PuzzleEngine& engine, const QString& heroTag
     };
     connect(&engine, &PuzzleEngine::changed, this, &GameBody::rebuild);
     connect(&app.settings(), &AppSettings::changed, this, &GameBody::rebuild);
-    connect(&AppTheme::changes(), &PaletteChanges::changed, this, [this] { update(); });
+    connect(&AppTheme::changes(), &PaletteChanges::changed, this, &GameBody::rebuild);
     rebuild();
 }
 
