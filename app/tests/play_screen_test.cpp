@@ -455,6 +455,20 @@ TEST_F(PlayScreen, LayoutScreenshots) {
             }
         }
     }
+    // A short portrait window: the keypad keeps 80 px and the grid gives way.
+    {
+        context->settings().setShowTimer(false);
+        context->settings().setShowProgress(false);
+        engine.dismissHint();
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+        screen.resize(390, 400);
+        screen.show();
+        QCoreApplication::processEvents();
+        GameBody* body = screen.body();
+        ASSERT_TRUE(body->portrait());
+        EXPECT_EQ(body->keypad()->height(), 80);
+        EXPECT_EQ(body->grid()->height(), body->height() - 44 - 80);
+    }
     // Tiny windows draw nothing rather than failing.
     for (const QSize& size : {QSize(40, 30), QSize(120, 90), QSize(10, 300)}) {
         GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
