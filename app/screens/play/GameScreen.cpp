@@ -102,6 +102,11 @@ GameScreen::GameScreen(AppContext& app, PuzzleEngine& engine, std::optional<QStr
 
 GameScreen::~GameScreen() {
     _disposing = true;
+    // Nothing reaches the half-destroyed screen while its children go.
+    if (_engine) _engine->disconnect(this);
+    AppTheme::changes().disconnect(this);
+    _app.localization().disconnect(this);
+    qApp->disconnect(this);
     if (PlaySession* s = albumSession(); s && s->settleOwner() == this) s->setSettle(nullptr, nullptr);
     _clock->stop();
     _cascadeTimer->stop();

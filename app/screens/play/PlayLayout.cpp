@@ -250,6 +250,13 @@ GameBody::GameBody(AppContext& app, PuzzleEngine& engine, const QString& heroTag
     rebuild();
 }
 
+GameBody::~GameBody() {
+    // The card clears the published beat as it goes; the body no longer listens.
+    if (_engine) _engine->disconnect(this);
+    _app.settings().disconnect(this);
+    AppTheme::changes().disconnect(this);
+}
+
 KeypadBase* GameBody::keypad() const {
     if (_portrait) return _portraitKeypad;
     return _drag ? _drag->keypad() : nullptr;
