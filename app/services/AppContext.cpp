@@ -7,6 +7,7 @@
 #include "game/PuzzleEngine.h"
 #include "l10n/LocalizationHolder.h"
 #include "storage/AlbumSession.h"
+#include "storage/PuzzleQueueStore.h"
 #include "storage/ThumbnailCache.h"
 #include "theme/AppTheme.h"
 #include "storage/AppSettings.h"
@@ -56,6 +57,10 @@ SavedGameStore& AppContext::savedGameStore() {
 
 PuzzleEngine& AppContext::engine() {
     return made<PuzzleEngine>(_engine, [] { return std::make_unique<PuzzleEngine>(); });
+}
+
+PuzzleQueueStore& AppContext::queueStore() {
+    return made<PuzzleQueueStore>(_queueStore, [] { return std::make_unique<PuzzleQueueStore>(); });
 }
 
 ThumbnailCache& AppContext::thumbnails() {

@@ -17,6 +17,7 @@ class AlbumSession;
 class AppLocalizations;
 class AppSettings;
 class PuzzleEngine;
+class PuzzleQueueStore;
 class ThumbnailCache;
 class SavedGameStore;
 class LocalizationHolder;
@@ -74,6 +75,7 @@ public:
     PuzzleEngine& engine();            // 1: the live game
     SavedGameStore& savedGameStore();  // 2
     AppSettings& settings();           // 3: made with defaults, its file load queued at once
+    PuzzleQueueStore& queueStore();    // 4: the ready puzzles and their workers
     ThumbnailCache& thumbnails();      // 5: drawn in the scheme in force
     // 6: the album session itself; installing the album parts also hands the
     // frame its navigation (setAlbumSession).
@@ -99,6 +101,7 @@ private:
     quint64 _serial;
     std::unique_ptr<LocalizationHolder> _localization;
     std::unique_ptr<PuzzleEngine> _engine;
+    std::unique_ptr<PuzzleQueueStore> _queueStore;
     std::unique_ptr<ThumbnailCache> _thumbnails;
     std::unique_ptr<AlbumSession> _album;
     std::unique_ptr<SavedGameStore> _savedGameStore;
