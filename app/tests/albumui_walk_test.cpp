@@ -5,6 +5,7 @@
 // grid's scroll-into-view; and screenshots of every album screen at phone and
 // tablet sizes.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "services/AppContext.h"
 #include "storage/AlbumSession.h"
 #include "storage/AppSettings.h"
+#include "storage/PuzzleOrigin.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage/QueueGames.h"
 #include "storage/SavedGameStore.h"
@@ -223,6 +225,102 @@ TEST_F(AlbumWalk, EmptyQueueWaitsUntilAWorkerDelivers) {
     EXPECT_EQ(section(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::quickie).size(), 1);
     EXPECT_FALSE(list->waitingCard()->isVisible());
     context->queueStore().stopWorkers();
+}
+
+TEST_F(AlbumWalk, Screenshots) {
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        start(size);
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Six games of one section from the queue: one from a QR code, one won, one half played.
+        // (The second size finds them on disk.)
+        const bool seeded = !section(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard).isEmpty();
+        for (int i = 0; i < 6 && !seeded; ++i) {
+            auto entry = context->queueStore().dequeue(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard);
+            ASSERT_TRUE(entry);
+            auto game = savedGameFromEntry(*entry, QStringLiteral("g%1").arg(i));
+            ASSERT_TRUE(game);
+            if (i == 1) game->origin = PuzzleOriginInfo{PuzzleOrigin::qrCode, QStringLiteral("morvik-web"), {}, {}, {}};
+            if (i == 2) game->userHasWon = true;
+            if (i == 3) game->distance = 0;
+            ASSERT_TRUE(context->savedGameStore().save(*game).ok());
+        }
+        context->savedGameStore().setExemplar(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard,
+                                              QStringLiteral("g4"));
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, std::nullopt, std::nullopt});
+        ASSERT_TRUE(spinUntil([&] { return shown<DifficultyScreen>(root.get()) != nullptr; }));
+        QTest::qWait(300);  // covers drawn
+        shot(QStringLiteral("albumui_difficulties_") + tag);
+        EXPECT_TRUE(shown<DifficultyScreen>(root.get())->row(SudokuDifficulty::hard)->hasCover());
+        EXPECT_EQ(shown<DifficultyScreen>(root.get())->row(SudokuDifficulty::hard)->subtitleText(), "6 saved");
+
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard, std::nullopt});
+        GameListScreen* list = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] {
+            for (int i = 0; i < 6; ++i) {
+                GameCard* c = list->grid()->card(QStringLiteral("g%1").arg(i));
+                auto* t = c ? c->findChild<CachedThumbnail*>() : nullptr;
+                if (!t || !t->hasImage()) return false;
+            }
+            return true;
+        }, 8000));
+        EXPECT_TRUE(list->grid()->card("g4")->isExemplar());
+        EXPECT_FALSE(list->grid()->card("g0")->isExemplar());
+        EXPECT_EQ(GameCard::originIcon(PuzzleOrigin::generated), QString());
+        const QImage grid(shot(QStringLiteral("albumui_grid_") + tag));
+        // The cover's border is drawn in the user-text colour.
+        GameCard* cover = list->grid()->card("g4");
+        const QPoint edge = cover->mapTo(root.get(), QPoint(cover->width() / 2, 1));
+        EXPECT_EQ(QColor(grid.pixel(edge)), AppTheme::userText());
+        // Tiles follow the shared column function.
+        const double inner = gamegrid::innerWidth(list->grid()->viewport()->width());
+        EXPECT_NEAR(cover->width(), gamegrid::tileSize(inner), 1);
+
+        const auto order = section(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard);
+        ASSERT_EQ(order.size(), 6);
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard, order[2].uuid});
+        SlideshowScreen* slides = nullptr;
+        if (size.width() > 600) context->settings().setAlbumSlideshow(true);
+        ASSERT_TRUE(spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }));
+        EXPECT_EQ(slides->positionLabel()->text(), "3 / 6");
+        EXPECT_TRUE(slides->leftArrow()->isVisible());
+        EXPECT_TRUE(slides->rightArrow()->isVisible());
+        QTest::qWait(300);
+        shot(QStringLiteral("albumui_slideshow_") + tag);
+        // Stepping right makes the next slide the cover and the position's slide.
+        slides->nextPage();
+        ASSERT_TRUE(spinUntil([&] { return slides->currentPage() == 3; }));
+        EXPECT_EQ(context->album().path().slide, std::optional<QString>(order[3].uuid));
+        EXPECT_EQ(context->savedGameStore().exemplarFor(SudokuMapType::irregular, SudokuAdjType::xSudoku,
+                                                        SudokuDifficulty::hard)->uuid, order[3].uuid);
+        EXPECT_EQ(slides->lastWarmed(), (QList<QString>{order[2].uuid, order[3].uuid, order[4].uuid}));
+
+        // The new-game dialog preset to the engine's kind.
+        context->engine().setMapType(SudokuMapType::irregular);
+        context->engine().setAdjType(SudokuAdjType::xSudoku);
+        context->engine().setDifficulty(SudokuDifficulty::hell);
+        auto* dialog = new NewGameDialog(*context, context->engine(), root.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->irregularButton()->isChecked());
+        EXPECT_TRUE(dialog->xBox()->isChecked());
+        EXPECT_TRUE(dialog->chip(SudokuDifficulty::hell)->property("selected").toBool());
+        dialog->grab().save(screenshotDir() + QStringLiteral("/albumui_dialog_") + tag + QStringLiteral(".png"));
+        dialog->close();
+
+        // An empty section: the hint.
+        context->settings().setAlbumSlideshow(false);
+        context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::vicious, std::nullopt});
+        ASSERT_TRUE(spinUntil([&] {
+            auto* l = shown<GameListScreen>(root.get());
+            return l && !l->showsGrid();
+        }));
+        shot(QStringLiteral("albumui_empty_") + tag);
+        root.reset();
+        context.reset();
+        StartupRun::forgetCachedForTest();
+    }
 }
 
 TEST(AlbumGridLayout, OneColumnFunctionForLayoutAndScroll) {
