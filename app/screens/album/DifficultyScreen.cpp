@@ -12,6 +12,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocalizationHolder.h"
 #include "screens/album/AlbumChrome.h"
+#include "screens/shell/Shells.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
 #include "storage/SavedGameStore.h"
@@ -158,7 +159,8 @@ DifficultyScreen::DifficultyScreen(AppContext& context, SudokuMapType mapType, S
     _bar->setLeading(albumchrome::backButton(this));
     _title = albumchrome::titleLabel();
     _bar->setTitleWidget(_title);
-    _bar->addAction(new SettingsAction(context, false));
+    _settings = new SettingsAction(context, false);
+    _bar->addAction(_settings);
     column->addWidget(_bar);
 
     auto* scroll = new QScrollArea(this);
@@ -219,4 +221,10 @@ void DifficultyScreen::select(SudokuDifficulty d) {
 void DifficultyScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::bg());
+}
+
+void DifficultyScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The split view's album pane has no settings button: the game pane has one.
+    _settings->setVisible(!SplitViewShell::inAlbumPane(this));
 }

@@ -57,6 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -66,6 +67,7 @@ private:
     SudokuMapType _mapType;
     SudokuAdjType _adjType;
     AppBar* _bar;
+    QWidget* _settings = nullptr;
     QLabel* _title;
     std::array<DifficultyRow*, 10> _rows{};
     std::optional<SudokuDifficulty> _selected;

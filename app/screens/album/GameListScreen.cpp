@@ -86,7 +86,8 @@ GameListScreen::GameListScreen(AppContext& context, SudokuMapType mapType, Sudok
     _bar->addAction(_barSpinner);
     _bar->addAction(_import);
     _bar->addAction(_add);
-    _bar->addAction(new SettingsAction(context, false));
+    _settings = new SettingsAction(context, false);
+    _bar->addAction(_settings);
     column->addWidget(_bar);
 
     auto* bodyHost = new QWidget(this);
@@ -273,4 +274,10 @@ void GameListScreen::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(eve
 void GameListScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::bg());
+}
+
+void GameListScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The split view's album pane has no settings button: the game pane has one.
+    _settings->setVisible(!SplitViewShell::inAlbumPane(this));
 }

@@ -51,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -66,6 +67,7 @@ private:
     std::optional<QString> _scrollTo;
     AlbumAddFlow* _flow;
     AppBar* _bar;
+    QWidget* _settings = nullptr;
     QLabel* _title;
     QToolButton* _import;
     QToolButton* _add;

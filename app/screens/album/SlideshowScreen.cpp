@@ -14,6 +14,7 @@
 #include "l10n/LocalizationHolder.h"
 #include "screens/album/AlbumAddFlow.h"
 #include "screens/album/AlbumChrome.h"
+#include "screens/shell/Shells.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
 #include "storage/AlbumSession.h"
@@ -294,7 +295,8 @@ SlideshowScreen::SlideshowScreen(AppContext& context, SudokuMapType mapType, Sud
     _bar->addAction(_position);
     _bar->addAction(_share);
     _bar->addAction(_add);
-    _bar->addAction(new SettingsAction(context, false));
+    _settings = new SettingsAction(context, false);
+    _bar->addAction(_settings);
     column->addWidget(_bar);
 
     syncGames();
@@ -375,7 +377,9 @@ void SlideshowScreen::refresh() {
     update();
 }
 
-void SlideshowScreen::showEvent(QShowEvent*) {
+void SlideshowScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _settings->setVisible(!SplitViewShell::inAlbumPane(this));
     if (_warmedOnce) return;
     _warmedOnce = true;
     QPointer<SlideshowScreen> self(this);

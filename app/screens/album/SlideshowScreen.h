@@ -78,6 +78,7 @@ private:
     int _current = 0;
     AlbumAddFlow* _flow;
     AppBar* _bar;
+    QWidget* _settings = nullptr;
     QLabel* _title;
     QLabel* _position;
     QToolButton* _share;
