@@ -17,6 +17,8 @@ bool popScreen(QWidget* screen) {
 QToolButton* backButton(QWidget* screen) {
     auto* button = AppBar::iconButton(QStringLiteral("arrow_back"), QString());
     button->setObjectName(QStringLiteral("backButton"));
+    // Esc and Alt+Left go back from the keyboard; the button takes no focus.
+    button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QToolButton::clicked, screen, [screen] { popScreen(screen); });
     return button;
 }
