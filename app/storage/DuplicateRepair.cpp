@@ -24,7 +24,7 @@ QString albumGroupKey(const SavedGame& g, const QString& identity) {
     return QStringLiteral("%1_%2_%3|").arg(code(g.mapType)).arg(code(g.adjType)).arg(code(g.difficulty)) + identity;
 }
 
-int difficultyOf(const QList<RepairQueueEntry>& bin) {
+int difficultyOf(const QList<PuzzleQueueEntry>& bin) {
     return bin.isEmpty() ? -1 : code(bin.front().difficulty);
 }
 
@@ -139,7 +139,7 @@ bool keepFirst(const SavedGame& a, const SavedGame& b, const QSet<QString>& exem
     return a.uuid < b.uuid;
 }
 
-DuplicateRepairPlan planDuplicateRepair(const RepairBins& bins, const QSet<QString>& exemplarIds,
+DuplicateRepairPlan planDuplicateRepair(const QueueBins& bins, const QSet<QString>& exemplarIds,
                                         const QList<SavedGame>& games, bool queueOnly) {
     DuplicateRepairPlan plan;
     const auto better = [&](const SavedGame* a, const SavedGame* b) { return keepFirst(*a, *b, exemplarIds); };
@@ -188,19 +188,19 @@ DuplicateRepairPlan planDuplicateRepair(const RepairBins& bins, const QSet<QStri
     }
 
     // Bins by the difficulty of their first entry, then by kind key.
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < bins.size(); ++i) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < bins.size(); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const int da = difficultyOf(bins[a].second), db = difficultyOf(bins[b].second);
         if (da != db) return da < db;
         return bins[a].first < bins[b].first;
     });
     QSet<QString> seen;
-    QList<QList<RepairQueueEntry>> keptOf(bins.size());
-    for (qsizetype i : order) {
-        const QList<RepairQueueEntry>& entries = bins[i].second;
-        QList<RepairQueueEntry>& kept = keptOf[i];
-        for (const RepairQueueEntry& e : entries) {
+    std::vector<QList<PuzzleQueueEntry>> keptOf(bins.size());
+    for (size_t i : order) {
+        const QList<PuzzleQueueEntry>& entries = bins[i].second;
+        QList<PuzzleQueueEntry>& kept = keptOf[i];
+        for (const PuzzleQueueEntry& e : entries) {
             const std::optional<QString> identity = puzzleIdentity(e.puzzleBytes);
             if (!identity) {
                 kept.push_back(e);
@@ -214,7 +214,7 @@ DuplicateRepairPlan planDuplicateRepair(const RepairBins& bins, const QSet<QStri
         }
     }
     // Replacements in the store's bin order.
-    for (qsizetype i = 0; i < bins.size(); ++i) {
+    for (size_t i = 0; i < bins.size(); ++i) {
         const qsizetype dropped = bins[i].second.size() - keptOf[i].size();
         if (dropped == 0) continue;
         plan.queueReplacements.push_back({bins[i].first, keptOf[i]});
@@ -234,13 +234,13 @@ QFuture<DuplicateRepairOutcome> runDuplicateRepair(RepairableQueues& queues, Sav
     if (albumDone && queues.prefilledCount() == 0) return ready({});
 
     const QList<SavedGame> games = store.games();
-    const RepairBins bins = queues.bins();
+    const QueueBins bins = queues.bins();
     QSet<QString> exemplarIds;
     for (const SavedGame& g : games)
         if (store.exemplarUuid(puzzleKindKey(g.mapType, g.adjType, g.difficulty)) == g.uuid) exemplarIds.insert(g.uuid);
     const DuplicateRepairPlan plan = planDuplicateRepair(bins, exemplarIds, games, albumDone);
 
-    if (plan.queueReplacements.isEmpty()) return carryOut(store, plan, albumDone);
+    if (plan.queueReplacements.empty()) return carryOut(store, plan, albumDone);
     auto promise = std::make_shared<QPromise<DuplicateRepairOutcome>>();
     promise->start();
     QFuture<DuplicateRepairOutcome> out = promise->future();
@@ -275,4 +275,12 @@ QFuture<DuplicateRepairOutcome> runDuplicateRepairOnce(RepairableQueues& queues,
     if (last.queues == &queues && last.store == &store) return last.result;
     last = {&queues, &store, runDuplicateRepairLogged(queues, store)};
     return last.result;
+}
+
+QFuture<DuplicateRepairOutcome> runDuplicateRepairOnce(PuzzleQueueStore& queues, SavedGameStore& store) {
+    // One view per queue store, so that the same pair is recognised again.
+    static QHash<const PuzzleQueueStore*, std::shared_ptr<QueueStoreForRepair>> views;
+    std::shared_ptr<QueueStoreForRepair>& view = views[&queues];
+    if (!view) view = std::make_shared<QueueStoreForRepair>(queues);
+    return runDuplicateRepairOnce(*view, store);
 }

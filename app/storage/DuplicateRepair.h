@@ -22,21 +22,10 @@
 #include <utility>
 
 #include "storage/SavedGame.h"
+#include "storage/PuzzleQueueStore.h"
 #include "storage/SavedGameStore.h"
 
-// A queued puzzle as repair reads it: the fields of a queue entry.
-struct RepairQueueEntry {
-    QByteArray puzzleBytes;
-    QList<qint64> colorMap;
-    SudokuMapType mapType = SudokuMapType::square;
-    SudokuAdjType adjType = SudokuAdjType::normal;
-    SudokuDifficulty difficulty = SudokuDifficulty::moderate;
-};
-
-// Kind key -> the bin's entries, in the store's key order.
-using RepairBins = QList<std::pair<QString, QList<RepairQueueEntry>>>;
-
-// What repair needs of the queue store.
+// What repair needs of the queue store; tests stand in for it.
 class RepairableQueues {
 public:
     virtual ~RepairableQueues() = default;
@@ -44,26 +33,26 @@ public:
     // Entries the last asset prefill added.
     virtual int prefilledCount() const = 0;
     // Copies of every existing bin.
-    virtual RepairBins bins() const = 0;
+    virtual QueueBins bins() const = 0;
     // Replaces the named bins and writes them; completes when every write
     // has ended, with the first failure.
-    virtual QFuture<StoreResult> replaceBins(const RepairBins& replacements) = 0;
+    virtual QFuture<StoreResult> replaceBins(const QueueBins& replacements) = 0;
 };
 
 struct DuplicateRepairPlan {
     QStringList albumRemovals;                      // uuids, in planning order
     QList<std::pair<QString, QStringList>> keepersOf;  // removed uuid -> copies that stay, best first
     QList<SavedGame> newExemplars;
-    RepairBins queueReplacements;  // the new contents of each bin that loses entries
+    QueueBins queueReplacements;  // the new contents of each bin that loses entries
     int queueRemoved = 0;
 
-    bool isEmpty() const { return albumRemovals.isEmpty() && queueReplacements.isEmpty(); }
+    bool isEmpty() const { return albumRemovals.isEmpty() && queueReplacements.empty(); }
     QStringList keepersFor(const QString& uuid) const;
 };
 
 // Pure planning. `games` in album order; `exemplarIds` the uuids that are
 // their kind's exemplar; `queueOnly` plans no album removals.
-DuplicateRepairPlan planDuplicateRepair(const RepairBins& bins, const QSet<QString>& exemplarIds,
+DuplicateRepairPlan planDuplicateRepair(const QueueBins& bins, const QSet<QString>& exemplarIds,
                                         const QList<SavedGame>& games, bool queueOnly);
 
 // Whether somebody did something with the game: an origin record, undo or
@@ -85,6 +74,19 @@ struct DuplicateRepairOutcome {
     bool ok() const { return error.isEmpty(); }
 };
 
+// The queue store as repair sees it.
+class QueueStoreForRepair : public RepairableQueues {
+public:
+    explicit QueueStoreForRepair(PuzzleQueueStore& store) : _store(store) {}
+    bool loaded() const override { return _store.loaded(); }
+    int prefilledCount() const override { return _store.prefilledCount(); }
+    QueueBins bins() const override { return _store.bins(); }
+    QFuture<StoreResult> replaceBins(const QueueBins& replacements) override { return _store.replaceBins(replacements); }
+
+private:
+    PuzzleQueueStore& _store;
+};
+
 // One run. Results arrive through the event loop.
 QFuture<DuplicateRepairOutcome> runDuplicateRepair(RepairableQueues& queues, SavedGameStore& store);
 // The run with its failure printed and put in the error log; never fails.
@@ -92,3 +94,5 @@ QFuture<DuplicateRepairOutcome> runDuplicateRepairLogged(RepairableQueues& queue
 // The start-up entry: one run per pair of stores; the same pair again gets
 // the same result.
 QFuture<DuplicateRepairOutcome> runDuplicateRepairOnce(RepairableQueues& queues, SavedGameStore& store);
+// The start-up entry over the app's queue store.
+QFuture<DuplicateRepairOutcome> runDuplicateRepairOnce(PuzzleQueueStore& queues, SavedGameStore& store);

@@ -1,6 +1,5 @@
 #include "storage/QueueWorker.h"
 
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 #include <QVariantList>
@@ -39,7 +38,7 @@ void QueueWorker::begin() {
 void QueueWorker::ready() {
     if (_stopped) return;
     {
-        QMutexLocker lock(&_puzzleMutex);
+        std::lock_guard lock(_puzzleMutex);
         _puzzle = std::make_unique<PuzzleFFI>();
     }
     QVariantMap handshake = kindFields("handshake");
@@ -107,12 +106,12 @@ void QueueWorker::generate() {
 }
 
 void QueueWorker::cancelFromOutside() {
-    QMutexLocker lock(&_puzzleMutex);
+    std::lock_guard lock(_puzzleMutex);
     if (_puzzle && _puzzle->isLive()) _puzzle->cancel();
 }
 
 void QueueWorker::freePuzzle() {
-    QMutexLocker lock(&_puzzleMutex);
+    std::lock_guard lock(_puzzleMutex);
     if (_puzzle) _puzzle->dispose();
     _puzzle.reset();
 }

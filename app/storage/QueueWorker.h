@@ -7,13 +7,13 @@
 // which frees the object and ends the thread. It is never terminated.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "puzzle/PuzzleFFI.h"
@@ -73,6 +73,6 @@ private:
     QueueWorkerConfig _config;
     uint32_t _seed = 0;
     bool _stopped = false;
-    QMutex _puzzleMutex;  // guards _puzzle between its own thread and cancelFromOutside
+    std::mutex _puzzleMutex;  // guards _puzzle between its own thread and cancelFromOutside
     std::unique_ptr<PuzzleFFI> _puzzle;
 };

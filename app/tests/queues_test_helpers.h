@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QtEndian>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "puzzle/QueueData.h"
 #include "storage/QueueEntry.h"
@@ -27,7 +27,7 @@ public:
         current() = nullptr;
     }
     QStringList lines() const {
-        QMutexLocker lock(&_mutex);
+        std::lock_guard lock(_mutex);
         return _lines;
     }
     int count(const QString& line) const { return static_cast<int>(lines().count(line)); }
@@ -40,17 +40,17 @@ public:
     }
 
 private:
-    static QueueLogCapture*& current() {
-        static QueueLogCapture* c = nullptr;
+    static std::atomic<QueueLogCapture*>& current() {
+        static std::atomic<QueueLogCapture*> c{nullptr};
         return c;
     }
     static void handler(QtMsgType, const QMessageLogContext&, const QString& text) {
         if (QueueLogCapture* c = current()) {
-            QMutexLocker lock(&c->_mutex);
+            std::lock_guard lock(c->_mutex);
             c->_lines.append(text);
         }
     }
-    mutable QMutex _mutex;
+    mutable std::mutex _mutex;
     QStringList _lines;
     QtMessageHandler _previous = nullptr;
 };

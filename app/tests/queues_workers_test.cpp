@@ -34,11 +34,12 @@ struct Gate {
     }
 };
 
-// One puzzle for every bucket (the bytes are a stand-in; the store does not
-// look inside them).
+// One puzzle for every bucket: a shipped puzzle stands in for each (the
+// store does not look inside them; a hand-out reskins them).
 std::vector<HarvestedPuzzle> tenBuckets() {
+    static const QByteArray bytes = assetEntries().value(0).puzzleBytes;
     std::vector<HarvestedPuzzle> out;
-    for (int b = 0; b < 10; ++b) out.push_back({b, QByteArray(5184, char(b)), {0, 1, 2, 3, 0, 1, 2, 3, 0}});
+    for (int b = 0; b < 10; ++b) out.push_back({b, bytes, {0, 1, 2, 3, 0, 1, 2, 3, 0}});
     return out;
 }
 

@@ -2,6 +2,7 @@
 // and a run over a real album with its ledger, lines and failures.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPromise>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "puzzle_bytes_fixture.h"
 #include "services/ErrorLog.h"
 #include "storage/DuplicateRepair.h"
+#include "storage/PuzzleQueueStore.h"
 #include "storage/RepairLedger.h"
 #include "storage_test_helpers.h"
 
@@ -43,7 +45,7 @@ SavedGame game(const QString& uuid, const QByteArray& bytes, const QString& crea
     return g;
 }
 
-RepairQueueEntry entry(const QByteArray& bytes, SudokuDifficulty difficulty,
+PuzzleQueueEntry entry(const QByteArray& bytes, SudokuDifficulty difficulty,
                        SudokuAdjType adjType = SudokuAdjType::normal) {
     return {bytes, {0, 1, 0, 1, 0, 1, 0, 1, 0}, SudokuMapType::square, adjType, difficulty};
 }
@@ -56,18 +58,18 @@ class FakeQueues : public RepairableQueues {
 public:
     bool isLoaded = true;
     int prefilled = 0;
-    RepairBins store;
+    QueueBins store;
     int binReads = 0;
     bool failWrite = false;
     std::shared_ptr<QPromise<StoreResult>> held;  // set: replaceBins waits for the test
 
     bool loaded() const override { return isLoaded; }
     int prefilledCount() const override { return prefilled; }
-    RepairBins bins() const override {
+    QueueBins bins() const override {
         ++const_cast<FakeQueues*>(this)->binReads;
         return store;
     }
-    QFuture<StoreResult> replaceBins(const RepairBins& replacements) override {
+    QFuture<StoreResult> replaceBins(const QueueBins& replacements) override {
         for (const auto& [kind, entries] : replacements)
             for (auto& bin : store)
                 if (bin.first == kind) bin.second = entries;
@@ -189,7 +191,7 @@ TEST(DuplicateRepair, HistoryIsNeverDeletedAndAPlayedCopyBecomesTheExemplar) {
 }
 
 TEST(DuplicateRepair, QueuesKeepAPuzzleOnceInItsFirstBinAndNotWhenTheAlbumHasIt) {
-    const RepairBins bins{
+    const QueueBins bins{
         {"0_0_5", {entry(puzzleB(), SudokuDifficulty::hard), entry(relabelled(true), SudokuDifficulty::hard)}},
         {"0_0_3", {entry(relabelled(false), SudokuDifficulty::moderate), entry(puzzleB(), SudokuDifficulty::moderate),
                    entry(puzzleB(), SudokuDifficulty::moderate)}},
@@ -351,4 +353,38 @@ TEST(DuplicateRepair, AGamePlayedWhileTheBinsAreWrittenIsKept) {
     EXPECT_EQ(outcome.plan->albumRemovals, QStringList{uuid(2)});
     EXPECT_EQ(uuids(store).size(), 2);
     EXPECT_EQ(RepairLedger::read()[RepairLedger::kDedupeKey]["albumRemoved"], 0);
+}
+
+TEST(DuplicateRepair, RunsOverTheAppsQueueStoreOncePerPair) {
+    TempDocuments docs;
+    // Queue files as an earlier run left them: puzzle A queued twice in two bins.
+    const auto bin = [](const QList<PuzzleQueueEntry>& entries) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const PuzzleQueueEntry& e : entries) list.push_back(e.toJson());
+        return QByteArray::fromStdString(list.dump());
+    };
+    QDir().mkpath(docs.data() + "/queues");
+    docs.write("queues/queue_0_0_3.json", bin({entry(relabelled(false), SudokuDifficulty::moderate),
+                                               entry(puzzleB(), SudokuDifficulty::moderate)}));
+    docs.write("queues/queue_0_0_5.json", bin({entry(puzzleA(), SudokuDifficulty::hard)}));
+    PuzzleQueueStore queues;
+    queues.setAssetPath({});
+    ASSERT_TRUE(waitFor(queues.load()).ok());
+    SavedGameStore store;
+    ASSERT_TRUE(waitFor(store.load()));
+    ASSERT_TRUE(store.save(game(uuid(1), puzzleB())));
+
+    QFuture<DuplicateRepairOutcome> run = runDuplicateRepairOnce(queues, store);
+    const DuplicateRepairOutcome outcome = waitFor(run);
+    ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.plan->queueRemoved, 2);
+    queues.waitForWrites();
+    EXPECT_EQ(queues.depth("0_0_3"), 1);
+    EXPECT_EQ(queues.depth("0_0_5"), 0);
+    const auto onDisk = nlohmann::ordered_json::parse(docs.read("queues/queue_0_0_3.json").toStdString());
+    ASSERT_EQ(onDisk.size(), 1u);
+    EXPECT_EQ(PuzzleQueueEntry::fromJson(onDisk[0])->puzzleBytes, relabelled(false));
+    EXPECT_EQ(RepairLedger::read()[RepairLedger::kDedupeKey]["queueRemoved"], 2);
+    // The same pair again: the same result, nothing run twice.
+    EXPECT_TRUE(runDuplicateRepairOnce(queues, store).isFinished());
 }

@@ -54,11 +54,11 @@ SavedGame gameOf(const std::string& clues, int n) {
 
 class BenchQueues : public RepairableQueues {
 public:
-    RepairBins store;
+    QueueBins store;
     bool loaded() const override { return true; }
     int prefilledCount() const override { return 0; }
-    RepairBins bins() const override { return store; }
-    QFuture<StoreResult> replaceBins(const RepairBins&) override {
+    QueueBins bins() const override { return store; }
+    QFuture<StoreResult> replaceBins(const QueueBins&) override {
         return QtFuture::makeReadyFuture(StoreResult::success());
     }
 };
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         }
         BenchQueues queues;
         for (int k = 0; k < 40; ++k) {
-            QList<RepairQueueEntry> bin;
+            QList<PuzzleQueueEntry> bin;
             for (int j = 0; j < 10; ++j) {
                 const size_t p = static_cast<size_t>((k * 10 + j) * 7 % 500) % puzzles.size();
                 bin.push_back({makePuzzleBytes(puzzles[p].c_str()), {0, 1, 2, 3, 0, 1, 2, 3, 0}, SudokuMapType::square,
