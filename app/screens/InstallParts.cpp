@@ -9,6 +9,7 @@
 #include "services/AppContext.h"
 #include "storage/AlbumSession.h"
 #include "storage/AlbumSessionNavigation.h"
+#include "storage/DuplicateRepair.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage/QueueGames.h"
 #include "screens/play/GameScreen.h"
@@ -55,6 +56,11 @@ void installQueues(AppContext& context) {
         app->queueStore().load().then(&app->queueStore(), [done](const StoreResult& r) {
             done(r.ok() ? std::nullopt : std::optional<QString>(r.error));
         });
+    };
+    // Logs its own failures; never fails the run.
+    parts.repairDuplicates = [app](StartupRun::Done done) {
+        runDuplicateRepairOnce(app->queueStore(), app->savedGameStore())
+            .then(&app->queueStore(), [done](const DuplicateRepairOutcome&) { done(std::nullopt); });
     };
     parts.startGenerators = stepOf([app] { return app->queueStore().startWorkers(); });
     parts.seedAlbum = stepOf([app] { return app->queueStore().seedAlbum(app->savedGameStore()); });
@@ -149,6 +155,5 @@ void installAppParts(AppContext& context) {
     installAlbum(context);
     installQueues(context);
     installPlay(context);
-    // Not yet in this build: duplicate repair at start-up, and the settings,
-    // import, QR share and bug-report screens.
+    // Not yet in this build: the settings, import, QR share and bug-report screens.
 }
