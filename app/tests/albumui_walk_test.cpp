@@ -323,6 +323,40 @@ TEST_F(AlbumWalk, Screenshots) {
     }
 }
 
+QStringList* capturedLines = nullptr;
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg && capturedLines) capturedLines->append(text);
+}
+
+TEST_F(AlbumWalk, NewGameDialogCancelStopsTheGenerationAndClosesWithFalse) {
+    start({1280, 800});
+    PuzzleEngine& engine = context->engine();
+    engine.setMapType(SudokuMapType::square);
+    engine.setAdjType(SudokuAdjType::normal);
+    engine.setDifficulty(SudokuDifficulty::beyondHell);
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler before = qInstallMessageHandler(captureDebug);
+    auto result = NewGameDialog::ask(root.get(), *context, engine);
+    NewGameDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = root->findChild<NewGameDialog*>()) && dialog->isVisible(); }));
+    EXPECT_TRUE(dialog->squareButton()->isChecked());
+    EXPECT_FALSE(dialog->xBox()->isChecked());
+    click(dialog->generateButton());
+    EXPECT_TRUE(dialog->generating());
+    EXPECT_FALSE(dialog->generateButton()->isEnabled());
+    // A choice changed meanwhile does not change the puzzle being made.
+    click(dialog->chip(SudokuDifficulty::easy));
+    click(dialog->cancelButton());
+    ASSERT_TRUE(spinUntil([&] { return result.isFinished(); }, 10000));
+    qInstallMessageHandler(before);
+    capturedLines = nullptr;
+    EXPECT_EQ(result.result(), std::optional<bool>(false));
+    EXPECT_TRUE(lines.contains("generateNewPuzzle returned ok=false")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("mounted=true, calling pop(false)")) << lines.join('|').toStdString();
+    EXPECT_FALSE(engine.isGenerating());
+}
+
 TEST(AlbumGridLayout, OneColumnFunctionForLayoutAndScroll) {
     // 500 wide: inner 468, 3 columns of 148; card 7 in row 2 from 336 to 484.
     const double inner = gamegrid::innerWidth(500);
