@@ -4,7 +4,12 @@
 
 #include <atomic>
 
+#include "game/PuzzleEngine.h"
 #include "l10n/LocalizationHolder.h"
+#include "storage/AlbumSession.h"
+#include "storage/PuzzleQueueStore.h"
+#include "storage/ThumbnailCache.h"
+#include "theme/AppTheme.h"
 #include "storage/AppSettings.h"
 #include "storage/SavedGameStore.h"
 
@@ -48,6 +53,40 @@ AppSettings& AppContext::settings() {
 
 SavedGameStore& AppContext::savedGameStore() {
     return made<SavedGameStore>(_savedGameStore, [] { return std::make_unique<SavedGameStore>(); });
+}
+
+PuzzleEngine& AppContext::engine() {
+    return made<PuzzleEngine>(_engine, [] { return std::make_unique<PuzzleEngine>(); });
+}
+
+PuzzleQueueStore& AppContext::queueStore() {
+    return made<PuzzleQueueStore>(_queueStore, [] { return std::make_unique<PuzzleQueueStore>(); });
+}
+
+ThumbnailCache& AppContext::thumbnails() {
+    return made<ThumbnailCache>(_thumbnails, [] {
+        // Read at the start of every render, so a new scheme draws in its colours.
+        return std::make_unique<ThumbnailCache>([] {
+            ThumbnailColours c;
+            c.bg = AppTheme::bg().rgba();
+            c.gridLine = AppTheme::gridLine().rgba();
+            c.groupBorder = AppTheme::groupBorder().rgba();
+            const auto groups = AppTheme::groupColors();
+            for (size_t i = 0; i < c.groupColors.size(); ++i) c.groupColors[i] = groups[i].rgba();
+            c.checkerLight = AppTheme::checkerLight().rgba();
+            c.checkerDark = AppTheme::checkerDark().rgba();
+            c.pencilText = AppTheme::pencilText().rgba();
+            c.clueText = AppTheme::clueText().rgba();
+            c.userText = AppTheme::userText().rgba();
+            c.errorText = AppTheme::errorText().rgba();
+            c.goldGlow = AppTheme::goldGlow().rgba();
+            return c;
+        });
+    });
+}
+
+AlbumSession& AppContext::album() {
+    return made<AlbumSession>(_album, [this] { return AlbumSession::app(engine(), savedGameStore(), thumbnails()); });
 }
 
 AlbumHandle& AppContext::albumHandle() {

@@ -13,8 +13,12 @@
 #include "services/AlbumHandle.h"
 #include "services/StartupRun.h"
 
+class AlbumSession;
 class AppLocalizations;
 class AppSettings;
+class PuzzleEngine;
+class PuzzleQueueStore;
+class ThumbnailCache;
 class SavedGameStore;
 class LocalizationHolder;
 class QWidget;
@@ -39,6 +43,8 @@ struct AppParts {
     std::function<QWidget*(const AlbumPath& path, const std::optional<QString>& scrollTo)> gameListScreen;
     std::function<QWidget*(const AlbumPath& path)> slideshowScreen;
     std::function<QWidget*(const QString& heroTag, bool inSplitView)> gameScreen;
+    // The QR share screen for a game, pushed on the root page stack.
+    std::function<QWidget*(const SavedGame& game)> qrShareScreen;
 
     // Start-up steps of the queue store and its helpers.
     StartupRun::Action loadQueues;
@@ -66,8 +72,14 @@ public:
 
     // The app-wide objects in their order. The live game (1), the queue store (4),
     // the thumbnail cache (5) and the album session (6) come with their parts.
+    PuzzleEngine& engine();            // 1: the live game
     SavedGameStore& savedGameStore();  // 2
     AppSettings& settings();           // 3: made with defaults, its file load queued at once
+    PuzzleQueueStore& queueStore();    // 4: the ready puzzles and their workers
+    ThumbnailCache& thumbnails();      // 5: drawn in the scheme in force
+    // 6: the album session itself; installing the album parts also hands the
+    // frame its navigation (setAlbumSession).
+    AlbumSession& album();
     // 6: the album's position and open game; null until the album session exists.
     AlbumNavigation* albumSession() const { return _albumSession; }
     void setAlbumSession(AlbumNavigation* session) { _albumSession = session; }
@@ -88,6 +100,10 @@ private:
 
     quint64 _serial;
     std::unique_ptr<LocalizationHolder> _localization;
+    std::unique_ptr<PuzzleEngine> _engine;
+    std::unique_ptr<PuzzleQueueStore> _queueStore;
+    std::unique_ptr<ThumbnailCache> _thumbnails;
+    std::unique_ptr<AlbumSession> _album;
     std::unique_ptr<SavedGameStore> _savedGameStore;
     std::unique_ptr<AppSettings> _settings;
     std::unique_ptr<AlbumHandle> _albumHandle;

@@ -1,0 +1,386 @@
+// The album screens as a person uses them, offscreen, against the real engine,
+// queue asset and a temporary documents folder: home -> variant -> difficulty
+// -> add from the queue -> open -> leave -> back in the list with its picture
+// -> delete; the waiting state of an empty queue until a worker delivers; the
+// grid's scroll-into-view; and screenshots of every album screen at phone and
+// tablet sizes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "frame_test_helpers.h"
+#include "game/PuzzleEngine.h"
+#include "screens/InstallParts.h"
+#include "screens/album/AlbumAddFlow.h"
+#include "screens/album/DifficultyScreen.h"
+#include "screens/album/GameListScreen.h"
+#include "screens/album/NewGameDialog.h"
+#include "screens/album/SlideshowScreen.h"
+#include "screens/home/HomeScreen.h"
+#include "screens/play/GameScreen.h"
+#include "screens/root/MorvikRoot.h"
+#include "services/AppContext.h"
+#include "storage/AlbumSession.h"
+#include "storage/AppSettings.h"
+#include "storage/PuzzleOrigin.h"
+#include "storage/PuzzleQueueStore.h"
+#include "storage/QueueGames.h"
+#include "storage/SavedGameStore.h"
+#include "storage/ThumbnailCache.h"
+#include "storage_test_helpers.h"
+#include "theme/AppTheme.h"
+#include "widgets/CachedThumbnail.h"
+#include "widgets/EmptyHint.h"
+#include "widgets/GameCard.h"
+#include "widgets/GameGrid.h"
+#include "widgets/GameGridLayout.h"
+#include "widgets/PageStack.h"
+
+namespace {
+
+QString screenshotDir() {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+template <typename T>
+T* shown(QWidget* root) {
+    for (T* w : root->findChildren<T*>())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+void click(QWidget* w) {
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+class AlbumWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PageStack::setAnimationsEnabled(false);
+        StartupRun::forgetCachedForTest();
+        AppTheme::select(QStringLiteral("earthy"));
+    }
+    void TearDown() override {
+        root.reset();
+        context.reset();
+        StartupRun::forgetCachedForTest();
+    }
+
+    // The app with its parts; no workers and no seeding unless asked.
+    void start(QSize size, bool emptyQueue = false, bool splitView = true) {
+        context = std::make_unique<AppContext>();
+        installAppParts(*context);
+        if (emptyQueue) context->queueStore().setAssetPath(QString());
+        context->parts().startGenerators = [](StartupRun::Done done) { done(std::nullopt); };
+        context->parts().seedAlbum = [](StartupRun::Done done) { done(std::nullopt); };
+        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
+        context->settings().setSplitView(splitView);
+        root = std::make_unique<MorvikRoot>(*context);
+        root->resize(size);
+        root->show();
+        ASSERT_TRUE(spinUntil([&] {
+            const auto run = StartupRun::last();
+            return run && run->key() == context->serial() && run->isDone() && context->queueStore().loaded();
+        }, 8000));
+        QCoreApplication::processEvents();
+    }
+
+    QList<SavedGame> section(SudokuMapType m, SudokuAdjType a, SudokuDifficulty d) const {
+        QList<SavedGame> out;
+        for (const SavedGame& g : context->savedGameStore().games())
+            if (g.mapType == m && g.adjType == a && g.difficulty == d) out.append(g);
+        return out;
+    }
+
+    QString shot(const QString& name) {
+        QCoreApplication::processEvents();
+        const QString path = screenshotDir() + u'/' + name + QStringLiteral(".png");
+        EXPECT_TRUE(root->grab().save(path)) << path.toStdString();
+        return path;
+    }
+
+    TempDocuments documents;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MorvikRoot> root;
+};
+
+TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {
+    start({390, 844});
+    const auto kind = std::make_tuple(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy);
+    // Home -> the square variant's difficulties.
+    HomeScreen* home = shown<HomeScreen>(root.get());
+    ASSERT_TRUE(home);
+    click(home->row(0));
+    DifficultyScreen* difficulties = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; }));
+    EXPECT_EQ(difficulties->titleText(), "Square Sudoku");
+    EXPECT_EQ(difficulties->row(SudokuDifficulty::easy)->subtitleText(), "0 saved");
+    // -> Easy: an empty section.
+    click(difficulties->row(SudokuDifficulty::easy));
+    GameListScreen* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    EXPECT_EQ(list->titleText(), QStringLiteral("Square — Easy"));
+    EXPECT_FALSE(list->showsGrid());
+    // Add from the queue: a ready entry comes at once.
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding(); }, 5000));
+    QCoreApplication::processEvents();
+    auto games = section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind));
+    ASSERT_EQ(games.size(), 1);
+    const QString uuid = games[0].uuid;
+    EXPECT_TRUE(list->showsGrid());
+    EXPECT_EQ(context->savedGameStore().exemplarFor(SudokuMapType::square, SudokuAdjType::normal,
+                                                    SudokuDifficulty::easy)->uuid, uuid);
+    EXPECT_EQ(difficulties->row(SudokuDifficulty::easy)->subtitleText(), "1 saved");
+    // Tap the card: the slideshow at that game.
+    GameCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(uuid)) != nullptr && card->isVisible(); }));
+    EXPECT_TRUE(card->isExemplar());
+    click(card);
+    SlideshowScreen* slides = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }));
+    EXPECT_EQ(slides->positionLabel()->text(), "1 / 1");
+    EXPECT_FALSE(slides->leftArrow()->isVisible());
+    EXPECT_FALSE(slides->rightArrow()->isVisible());
+    // Tap the board: the game opens on top.
+    click(slides->pager());
+    GameScreen* game = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (game = shown<GameScreen>(root.get())) != nullptr; }, 5000));
+    ASSERT_TRUE(context->album().openGame());
+    EXPECT_EQ(context->album().openGame()->uuid, uuid);
+    // Play one answer, then leave: the game is written back and the slideshow is on top again.
+    PuzzleEngine& engine = context->engine();
+    int open = -1;
+    for (int i = 0; i < 81 && open < 0; ++i)
+        if (engine.cell(i) && !engine.cell(i)->given) open = i;
+    ASSERT_GE(open, 0);
+    engine.setUserAnswer(open, engine.cell(open)->digit);
+    game->leaveGame();
+    ASSERT_TRUE(spinUntil([&] { return !context->album().openGame() && shown<GameScreen>(root.get()) == nullptr; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return shown<SlideshowScreen>(root.get()) != nullptr; }));
+    games = section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind));
+    ASSERT_EQ(games.size(), 1);
+    EXPECT_EQ(games[0].distance, engine.distance());
+    // Back to the list: the card is there with its picture.
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return shown<SlideshowScreen>(root.get()) == nullptr && shown<GameListScreen>(root.get()); }));
+    list = shown<GameListScreen>(root.get());
+    ASSERT_TRUE(spinUntil([&] {
+        GameCard* c = list->grid()->card(uuid);
+        auto* thumb = c ? c->findChild<CachedThumbnail*>() : nullptr;
+        return thumb && thumb->hasImage();
+    }, 5000));
+    EXPECT_EQ(list->grid()->card(uuid)->shown().distance, games[0].distance);
+    // Delete with a long press.
+    card = list->grid()->card(uuid);
+    QTest::mouseClick(card, Qt::RightButton, {}, card->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
+    auto* confirm = list->deleteDialog()->findChild<QPushButton*>(QStringLiteral("deleteConfirm"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), "Delete");
+    click(confirm);
+    ASSERT_TRUE(spinUntil([&] { return section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind)).isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(documents.file(uuid + QStringLiteral(".mvkjson"))));
+    ASSERT_TRUE(spinUntil([&] { return !list->showsGrid(); }));
+}
+
+TEST_F(AlbumWalk, EmptyQueueWaitsUntilAWorkerDelivers) {
+    start({1280, 800}, /*emptyQueue=*/true);
+    context->settings().setAlbumSlideshow(false);
+    context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::quickie, std::nullopt});
+    GameListScreen* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    EXPECT_EQ(context->queueStore().depth(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::quickie), 0);
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return list->addFlow()->waitingForQueue(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->showsGrid());
+    EXPECT_TRUE(list->waitingCard()->isVisible());
+    EXPECT_TRUE(list->barSpinner()->isVisible());
+    EXPECT_FALSE(list->addButton()->isVisible());
+    // A second tap while the add runs does nothing.
+    list->addFlow()->addToAlbum();
+    shot(QStringLiteral("albumui_waiting_1280x800"));
+    // Only this variant's workers make puzzles; the others answer with nothing.
+    const HarvestFunction real = engineHarvest();
+    context->queueStore().setHarvestFunction(
+        [real](PuzzleFFI& puzzle, SudokuMapType m, SudokuAdjType a, uint32_t seed) -> std::vector<HarvestedPuzzle> {
+            if (m != SudokuMapType::square || a != SudokuAdjType::normal) return {};
+            return real(puzzle, m, a, seed);
+        });
+    context->queueStore().setWorkerStartDelayMs(0);
+    ASSERT_TRUE(context->queueStore().startWorkers().ok());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding(); }, 20000));
+    EXPECT_FALSE(list->addFlow()->waitingForQueue());
+    EXPECT_EQ(section(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::quickie).size(), 1);
+    EXPECT_FALSE(list->waitingCard()->isVisible());
+    context->queueStore().stopWorkers();
+}
+
+TEST_F(AlbumWalk, Screenshots) {
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        start(size);
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Six games of one section from the queue: one from a QR code, one won, one half played.
+        // (The second size finds them on disk.)
+        const bool seeded = !section(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard).isEmpty();
+        for (int i = 0; i < 6 && !seeded; ++i) {
+            auto entry = context->queueStore().dequeue(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard);
+            ASSERT_TRUE(entry);
+            auto game = savedGameFromEntry(*entry, QStringLiteral("g%1").arg(i));
+            ASSERT_TRUE(game);
+            if (i == 1) game->origin = PuzzleOriginInfo{PuzzleOrigin::qrCode, QStringLiteral("morvik-web"), {}, {}, {}};
+            if (i == 2) game->userHasWon = true;
+            if (i == 3) game->distance = 0;
+            ASSERT_TRUE(context->savedGameStore().save(*game).ok());
+        }
+        context->savedGameStore().setExemplar(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard,
+                                              QStringLiteral("g4"));
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, std::nullopt, std::nullopt});
+        ASSERT_TRUE(spinUntil([&] { return shown<DifficultyScreen>(root.get()) != nullptr; }));
+        QTest::qWait(300);  // covers drawn
+        shot(QStringLiteral("albumui_difficulties_") + tag);
+        EXPECT_TRUE(shown<DifficultyScreen>(root.get())->row(SudokuDifficulty::hard)->hasCover());
+        EXPECT_EQ(shown<DifficultyScreen>(root.get())->row(SudokuDifficulty::hard)->subtitleText(), "6 saved");
+
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard, std::nullopt});
+        GameListScreen* list = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] {
+            for (int i = 0; i < 6; ++i) {
+                GameCard* c = list->grid()->card(QStringLiteral("g%1").arg(i));
+                auto* t = c ? c->findChild<CachedThumbnail*>() : nullptr;
+                if (!t || !t->hasImage()) return false;
+            }
+            return true;
+        }, 8000));
+        EXPECT_TRUE(list->grid()->card("g4")->isExemplar());
+        EXPECT_FALSE(list->grid()->card("g0")->isExemplar());
+        EXPECT_EQ(GameCard::originIcon(PuzzleOrigin::generated), QString());
+        const QImage grid(shot(QStringLiteral("albumui_grid_") + tag));
+        // The cover's border is drawn in the user-text colour.
+        GameCard* cover = list->grid()->card("g4");
+        const QPoint edge = cover->mapTo(root.get(), QPoint(cover->width() / 2, 1));
+        EXPECT_EQ(QColor(grid.pixel(edge)), AppTheme::userText());
+        // Tiles follow the shared column function.
+        const double inner = gamegrid::innerWidth(list->grid()->viewport()->width());
+        EXPECT_NEAR(cover->width(), gamegrid::tileSize(inner), 1);
+
+        const auto order = section(SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard);
+        ASSERT_EQ(order.size(), 6);
+        context->album().goTo(AlbumPath{SudokuMapType::irregular, SudokuAdjType::xSudoku, SudokuDifficulty::hard, order[2].uuid});
+        SlideshowScreen* slides = nullptr;
+        if (size.width() > 600) context->settings().setAlbumSlideshow(true);
+        ASSERT_TRUE(spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }));
+        EXPECT_EQ(slides->positionLabel()->text(), "3 / 6");
+        EXPECT_TRUE(slides->leftArrow()->isVisible());
+        EXPECT_TRUE(slides->rightArrow()->isVisible());
+        QTest::qWait(300);
+        shot(QStringLiteral("albumui_slideshow_") + tag);
+        // Stepping right makes the next slide the cover and the position's slide.
+        slides->nextPage();
+        ASSERT_TRUE(spinUntil([&] { return slides->currentPage() == 3; }));
+        EXPECT_EQ(context->album().path().slide, std::optional<QString>(order[3].uuid));
+        EXPECT_EQ(context->savedGameStore().exemplarFor(SudokuMapType::irregular, SudokuAdjType::xSudoku,
+                                                        SudokuDifficulty::hard)->uuid, order[3].uuid);
+        EXPECT_EQ(slides->lastWarmed(), (QList<QString>{order[2].uuid, order[3].uuid, order[4].uuid}));
+
+        // The new-game dialog preset to the engine's kind.
+        context->engine().setMapType(SudokuMapType::irregular);
+        context->engine().setAdjType(SudokuAdjType::xSudoku);
+        context->engine().setDifficulty(SudokuDifficulty::hell);
+        auto* dialog = new NewGameDialog(*context, context->engine(), root.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->irregularButton()->isChecked());
+        EXPECT_TRUE(dialog->xBox()->isChecked());
+        EXPECT_TRUE(dialog->chip(SudokuDifficulty::hell)->property("selected").toBool());
+        dialog->grab().save(screenshotDir() + QStringLiteral("/albumui_dialog_") + tag + QStringLiteral(".png"));
+        dialog->close();
+
+        // An empty section: the hint.
+        context->settings().setAlbumSlideshow(false);
+        context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::vicious, std::nullopt});
+        ASSERT_TRUE(spinUntil([&] {
+            auto* l = shown<GameListScreen>(root.get());
+            return l && !l->showsGrid();
+        }));
+        shot(QStringLiteral("albumui_empty_") + tag);
+        root.reset();
+        context.reset();
+        StartupRun::forgetCachedForTest();
+    }
+}
+
+QStringList* capturedLines = nullptr;
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg && capturedLines) capturedLines->append(text);
+}
+
+TEST_F(AlbumWalk, NewGameDialogCancelStopsTheGenerationAndClosesWithFalse) {
+    start({1280, 800});
+    PuzzleEngine& engine = context->engine();
+    engine.setMapType(SudokuMapType::square);
+    engine.setAdjType(SudokuAdjType::normal);
+    engine.setDifficulty(SudokuDifficulty::beyondHell);
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler before = qInstallMessageHandler(captureDebug);
+    auto result = NewGameDialog::ask(root.get(), *context, engine);
+    NewGameDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = root->findChild<NewGameDialog*>()) && dialog->isVisible(); }));
+    EXPECT_TRUE(dialog->squareButton()->isChecked());
+    EXPECT_FALSE(dialog->xBox()->isChecked());
+    click(dialog->generateButton());
+    EXPECT_TRUE(dialog->generating());
+    EXPECT_FALSE(dialog->generateButton()->isEnabled());
+    // A choice changed meanwhile does not change the puzzle being made.
+    click(dialog->chip(SudokuDifficulty::easy));
+    click(dialog->cancelButton());
+    ASSERT_TRUE(spinUntil([&] { return result.isFinished(); }, 10000));
+    qInstallMessageHandler(before);
+    capturedLines = nullptr;
+    EXPECT_EQ(result.result(), std::optional<bool>(false));
+    EXPECT_TRUE(lines.contains("generateNewPuzzle returned ok=false")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("mounted=true, calling pop(false)")) << lines.join('|').toStdString();
+    EXPECT_FALSE(engine.isGenerating());
+}
+
+TEST(AlbumGridLayout, OneColumnFunctionForLayoutAndScroll) {
+    // 500 wide: inner 468, 3 columns of 148; card 7 in row 2 from 336 to 484.
+    const double inner = gamegrid::innerWidth(500);
+    EXPECT_EQ(inner, 468);
+    EXPECT_EQ(gamegrid::columns(inner), 3);
+    EXPECT_DOUBLE_EQ(gamegrid::tileSize(inner), 148);
+    EXPECT_DOUBLE_EQ(gamegrid::rowTop(7, inner), 336);
+    EXPECT_EQ(gamegrid::scrollTarget(7, inner, 0, 400), std::optional<double>(84));
+    EXPECT_EQ(gamegrid::scrollTarget(7, inner, 400, 400), std::optional<double>(336));
+    EXPECT_EQ(gamegrid::scrollTarget(7, inner, 300, 400), std::nullopt);
+    // Widths where ceil((w + 12) / 212) would disagree with the layout: 200..211 modulo 212.
+    for (double w : {205.0, 420.0, 630.0}) {
+        EXPECT_EQ(gamegrid::columns(w), static_cast<int>(std::ceil(w / 212))) << w;
+        EXPECT_NE(gamegrid::columns(w), static_cast<int>(std::ceil((w + 12) / 212))) << w;
+    }
+    EXPECT_EQ(gamegrid::columns(0), 1);
+}
+
+TEST(AlbumSlideBoard, SizesOfTheBoard) {
+    EXPECT_EQ(slideBoardSize(400, 500), (SlideBoard{375, 125}));
+    EXPECT_EQ(slideBoardSize(400, 300), (SlideBoard{220, 80}));
+    const SlideBoard tall = slideBoardSize(300, 800);
+    EXPECT_DOUBLE_EQ(tall.side, 284);
+    EXPECT_NEAR(tall.below, 94.67, 0.01);
+}
+
+}  // namespace
