@@ -200,6 +200,8 @@ TEST_F(HelpScreenTest, ShippedPagesFilteredAndShownInTwoLanguages) {
             EXPECT_FALSE(help->html().contains(QStringLiteral("data-map=\"either\"")));
             EXPECT_TRUE(help->html().contains(QStringLiteral("data-map=\"irregular\"")));
             EXPECT_TRUE(help->html().contains(QStringLiteral("lang=\"") + lang + u'"'));
+            // Keep the pointer off the bar's buttons so none is drawn hovered.
+            QTest::mouseMove(help->browser()->viewport(), QPoint(10, 300));
             QApplication::processEvents();
             const QImage shot = root->grab().toImage();
             EXPECT_EQ(shot.size(), size);

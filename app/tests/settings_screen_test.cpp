@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -227,6 +229,14 @@ TEST_F(SettingsScreenTest, ScreenshotsInEveryScheme) {
                                      .arg(size.height());
             ASSERT_TRUE(shot.save(screenshotDir() + file));
         }
+        // The end of the list: the tablet rows (on a tablet) and the version footer.
+        auto* scroll = screen->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(screen->footer()->visibleRegion().boundingRect().height() > 0);
+        ASSERT_TRUE(root->grab().toImage().save(
+            screenshotDir() + QStringLiteral("/settings_end_%1x%2.png").arg(size.width()).arg(size.height())));
         context->settings().setColorScheme(ColorSchemeChoice::earthy);
         stack->popToFirst();
     }

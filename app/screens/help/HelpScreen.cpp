@@ -44,6 +44,10 @@ HelpScreen::HelpScreen(AppContext& context, std::optional<SudokuMapType> mapType
     _bar->setLeading(_back);
     _title = new QLabel(_bar);
     _title->setObjectName(QStringLiteral("appBarTitle"));
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(20);
+    _title->setFont(titleFont);
+    _title->setStyleSheet(QStringLiteral("color: white;"));
     _bar->setTitleWidget(_title);
     _bar->addAction(new SettingsAction(context, true, _bar));
     _close = AppBar::iconButton(QStringLiteral("close"), QString(), _bar);
@@ -67,6 +71,8 @@ HelpScreen::HelpScreen(AppContext& context, std::optional<SudokuMapType> mapType
     _browser->document()->setDocumentMargin(16);
     _body->addWidget(_browser);
     layout->addWidget(_body, 1);
+    // Keys scroll the page; the bar's buttons are reached with Tab.
+    setFocusProxy(_browser);
 
     connect(_browser, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { followLink(url.toString(QUrl::FullyEncoded)); });

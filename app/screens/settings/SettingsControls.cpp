@@ -1,6 +1,7 @@
 #include "screens/settings/SettingsControls.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,15 +21,16 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor on = AppTheme::isDark() ? AppTheme::progressBright() : AppTheme::appBarBg();
-    const QColor track = isChecked() ? on : palette().color(QPalette::Mid);
+    const QColor off = AppTheme::isDark() ? QColor(0x5A, 0x5A, 0x5A) : QColor(0xBD, 0xBD, 0xBD);
+    const QColor track = isChecked() ? on : off;
     const QRectF box(4, 6, width() - 8, height() - 12);
     p.setPen(Qt::NoPen);
     p.setBrush(track);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const qreal r = box.height() / 2 + 2;
     const qreal x = isChecked() ? box.right() - r + 2 : box.left() + r - 2;
-    p.setBrush(isChecked() ? QColor(Qt::white) : palette().color(QPalette::Light));
-    p.setPen(QPen(palette().color(QPalette::Shadow), 0.5));
+    p.setBrush(QColor(Qt::white));
+    p.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
     p.drawEllipse(QPointF(x, height() / 2.0), r - 2, r - 2);
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
@@ -42,12 +44,14 @@ SegmentedChoice::SegmentedChoice(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
+    // The row takes the viewport's width when it fits and scrolls when it does not.
+    setWidgetResizable(true);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     setWidget(_row);
     _row->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    _layout->addStretch(1);
     _group->setExclusive(true);
     connect(_group, &QButtonGroup::idClicked, this, &SegmentedChoice::chosen);
 }
@@ -64,7 +68,7 @@ void SegmentedChoice::setSegments(const QStringList& labels) {
             button->setMinimumHeight(36);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             _group->addButton(button, i);
-            _layout->addWidget(button);
+            _layout->insertWidget(count(), button);
             _buttons.push_back(button);
         }
         button->setText(labels[i]);
@@ -77,7 +81,7 @@ void SegmentedChoice::setSegments(const QStringList& labels) {
 
 void SegmentedChoice::fitHeight() {
     // Room for the sideways scroll bar only when the segments do not fit.
-    const bool scrolls = _row->sizeHint().width() > width();
+    const bool scrolls = _row->minimumSizeHint().width() > width();
     const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     setFixedHeight(_row->sizeHint().height() + bar);
 }
@@ -85,6 +89,13 @@ void SegmentedChoice::fitHeight() {
 void SegmentedChoice::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     fitHeight();
+}
+
+bool SegmentedChoice::event(QEvent* event) {
+    const bool handled = QScrollArea::event(event);
+    // A new style sheet changes the segments' sizes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish) fitHeight();
+    return handled;
 }
 
 void SegmentedChoice::setCurrent(int index) {

@@ -74,6 +74,9 @@ SettingsScreen::SettingsScreen(AppContext& context, bool fromHelp, QWidget* pare
     auto* bar = new AppBar(this);
     _title = new QLabel(bar);
     _title->setObjectName(QStringLiteral("appBarTitle"));
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(20);
+    _title->setFont(titleFont);
     bar->setTitleWidget(_title);
     _help = AppBar::iconButton(QStringLiteral("help_outline"), QString(), bar);
     _help->setObjectName(QStringLiteral("settingsHelp"));
@@ -228,6 +231,7 @@ void SettingsScreen::buildLanguageBar(QWidget* bar) {
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("languageRow"));
     row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 2, 8, 2);
@@ -341,7 +345,12 @@ void SettingsScreen::restyle() {
     _languageBar->setPalette(barPalette);
     const QColor accent = AppTheme::isDark() ? AppTheme::progressBright() : AppTheme::appBarBg();
     const QColor line = withAlpha(subtleColour(), 0.35);
+    // A style sheet stops palette inheritance, so the list's own colours are set here too.
     setStyleSheet(QStringLiteral(
+                      "QWidget#settingsList { background: %7; }"
+                      "QLabel#appBarTitle { color: white; }"
+                      "QWidget#languageBar { background: %8; }"
+                      "QWidget#languageRow, QWidget#languageBar QScrollArea { background: transparent; }"
                       "QLabel#rowTitle { font-size: 15px; color: %1; }"
                       "QLabel#rowSubtitle { font-size: 12px; color: %2; }"
                       "QLabel#versionFooter { color: %2; }"
@@ -354,7 +363,7 @@ void SettingsScreen::restyle() {
                       " border-bottom-right-radius: 18px; }"
                       "QToolButton#segment:checked { background: %5; color: %6; }")
                       .arg(textColour().name(), subtleColour().name(), line.name(QColor::HexArgb), accent.name(),
-                           withAlpha(accent, 0.22).name(QColor::HexArgb), textColour().name()));
+                           withAlpha(accent, 0.22).name(QColor::HexArgb), textColour().name(), AppTheme::bg().name(), AppTheme::appBarBg().name()));
     refresh();
 }
 
