@@ -71,11 +71,11 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     _cancel->setAutoRaise(true);
     _cancel->setFixedWidth(92);
     QFont cancelFont = _cancel->font();
-    cancelFont.setPointSize(16);
+    cancelFont.setPixelSize(16);
     cancelFont.setWeight(QFont::DemiBold);
     // One line, shrunk to fit the 92 px.
-    while (cancelFont.pointSize() > 8 && QFontMetrics(cancelFont).horizontalAdvance(_cancel->text()) > 84)
-        cancelFont.setPointSize(cancelFont.pointSize() - 1);
+    while (cancelFont.pixelSize() > 8 && QFontMetrics(cancelFont).horizontalAdvance(_cancel->text()) > 84)
+        cancelFont.setPixelSize(cancelFont.pixelSize() - 1);
     _cancel->setFont(cancelFont);
     _cancel->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } QToolButton:disabled { color: #9e9e9e; }")
                                .arg(kRed.name()));
@@ -194,7 +194,7 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     _diagnostics->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    mono.setPointSize(12);
+    mono.setPixelSize(12);
     _diagnostics->setFont(mono);
     _diagnostics->setStyleSheet(QStringLiteral("QLabel { background: #f2f2f2; padding: 8px; }"));
     list->addWidget(_diagnostics);
