@@ -15,10 +15,12 @@
 
 #include "config.h"
 #include "frame_test_helpers.h"
+#include "game_test_helpers.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/InstallParts.h"
 #include "screens/report/BugReport.h"
 #include "screens/report/BugReportForm.h"
+#include "screens/help/HelpFlip.h"
 #include "screens/report/BugReportOverlay.h"
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
@@ -300,6 +302,55 @@ TEST_F(ReportOverlayTest, LongLabelsStandAboveTheirValues) {
     EXPECT_EQ(form->labelsBeside(), fits);
     QApplication::processEvents();
     root->grab().toImage().save(screenshotDir() + QStringLiteral("/report_form_uk_390x844.png"));
+}
+
+TEST(ReportLiveGame, EditorGridScanPicturesAndReproGoWithTheReport) {
+    TempDocuments documents;
+    AppContext context;
+    ASSERT_TRUE(spinUntil([&] { return context.settings().loaded(); }));
+    context.settings().setBugReporting(true);
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 2})));
+    engine.setScanSource(QByteArray("\xff\xd8 photo", 8));
+    // While the grid editor is open its description stands in for the live game's grid.
+    engine.setGridTextOverride([] { return std::optional<QString>(QStringLiteral("editor grid")); });
+    auto* page = new QLabel(QStringLiteral("a page"));
+    BugReportOverlay overlay(context, page, [&] { return &engine; });
+    overlay.resize(390, 844);
+    overlay.show();
+    Server server(200);
+    overlay.setEndpoint(server.endpoint());
+    QTest::mouseClick(overlay.button(), Qt::LeftButton, {}, QPoint(24, 24));
+    ASSERT_TRUE(overlay.form());
+    QTest::mouseClick(overlay.form()->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !server.body.isEmpty(); }, 5000));
+    const auto json = nlohmann::ordered_json::parse(server.body.toStdString());
+    EXPECT_EQ(json["grid"].get<std::string>().rfind("editor grid", 0), 0u) << json["grid"];
+    EXPECT_EQ(json["origin_png_b64"], QByteArray("\xff\xd8 photo", 8).toBase64().toStdString());
+    EXPECT_EQ(json["scan_png_b64"], "");
+    const auto repro = nlohmann::ordered_json::parse(json["repro"].get<std::string>());
+    EXPECT_TRUE(repro.contains("puzzleBytes_b64"));
+    EXPECT_EQ(repro["mapType"], 0);
+}
+
+TEST(HelpFlipTurn, HalfTurnEasedInAndOutAndGoneAfterItsTime) {
+    EXPECT_DOUBLE_EQ(HelpFlip::angleAt(0), 0);
+    EXPECT_NEAR(HelpFlip::angleAt(0.5), M_PI / 2, 1e-9);
+    EXPECT_NEAR(HelpFlip::angleAt(1), M_PI, 1e-9);
+    EXPECT_LT(HelpFlip::angleAt(0.1), 0.1 * M_PI);  // slow start
+    QWidget host;
+    host.resize(200, 300);
+    host.show();
+    QPixmap page(200, 300);
+    page.fill(Qt::red);
+    QPointer<HelpFlip> flip = HelpFlip::start(&host, page, true);
+    ASSERT_TRUE(flip);
+    EXPECT_EQ(flip->geometry(), host.rect());
+    QTest::qWait(HelpFlip::kDurationMs / 2);
+    EXPECT_TRUE(flip);
+    // The flip paints without trouble mid-turn.
+    EXPECT_FALSE(host.grab().isNull());
+    EXPECT_TRUE(spinUntil([&] { return flip.isNull(); }, 3000));
 }
 
 }  // namespace
