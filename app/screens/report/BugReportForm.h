@@ -40,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fail(const QString& message);
@@ -54,6 +55,7 @@ private:
     bool _labelsBeside = true;
 
     bugreport::ReportSender* _sender;
+    QLabel* _title;
     QToolButton* _cancel;
     QToolButton* _send;
     QProgressBar* _spinner;
