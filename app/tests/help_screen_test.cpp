@@ -200,8 +200,11 @@ TEST_F(HelpScreenTest, ShippedPagesFilteredAndShownInTwoLanguages) {
             EXPECT_FALSE(help->html().contains(QStringLiteral("data-map=\"either\"")));
             EXPECT_TRUE(help->html().contains(QStringLiteral("data-map=\"irregular\"")));
             EXPECT_TRUE(help->html().contains(QStringLiteral("lang=\"") + lang + u'"'));
-            // Keep the pointer off the bar's buttons so none is drawn hovered.
+            // The offscreen pointer rests at the window's corner, over the back button:
+            // take it away so the button is drawn at rest.
             QTest::mouseMove(help->browser()->viewport(), QPoint(10, 300));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(help->backButton(), &leave);
             QApplication::processEvents();
             const QImage shot = root->grab().toImage();
             EXPECT_EQ(shot.size(), size);
