@@ -6,6 +6,8 @@
 #include "screens/album/GameListScreen.h"
 #include "screens/album/NewGameDialog.h"
 #include "screens/album/SlideshowScreen.h"
+#include "screens/report/BugReportOverlay.h"
+#include "screens/settings/SettingsScreen.h"
 #include "services/AppContext.h"
 #include "storage/AlbumSession.h"
 #include "storage/AlbumSessionNavigation.h"
@@ -155,5 +157,10 @@ void installAppParts(AppContext& context) {
     installAlbum(context);
     installQueues(context);
     installPlay(context);
-    // Not yet in this build: the settings, import, QR share and bug-report screens.
+    AppContext* ctx = &context;
+    context.parts().settingsScreen = [ctx](bool fromHelp) -> QWidget* { return new SettingsScreen(*ctx, fromHelp); };
+    // Reports carry the live game's grid text and repro line.
+    context.parts().bugReportOverlay = [ctx](QWidget* rootStack) -> QWidget* {
+        return new BugReportOverlay(*ctx, rootStack, [ctx]() -> PuzzleEngine* { return &ctx->engine(); });
+    };
 }

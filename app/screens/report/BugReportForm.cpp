@@ -1,0 +1,273 @@
+#include "screens/report/BugReportForm.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "l10n/LocalizationHolder.h"
+#include "services/AppContext.h"
+#include "services/ErrorLog.h"
+#include "services/FailureMessage.h"
+#include "widgets/MessageHost.h"
+
+namespace {
+
+constexpr int kCloseAfterSentMs = 900;
+constexpr int kSentMessageMs = 3000;
+constexpr int kFailMessageMs = 6000;
+constexpr int kLabelColumn = 64;
+constexpr int kLabelsBesideMax = 56;
+const QColor kRed(0xD3, 0x2F, 0x2F);
+const QColor kGrey(0x75, 0x75, 0x75);
+
+}  // namespace
+
+BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, std::function<void()> onClose,
+                             QWidget* parent)
+    : QWidget(parent),
+      _context(context),
+      _data(std::move(data)),
+      _onClose(std::move(onClose)),
+      _endpoint(bugreport::defaultEndpoint()),
+      _sender(new bugreport::ReportSender(this)) {
+    setObjectName(QStringLiteral("bugReportForm"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::WindowText, QColor(0, 0, 0, 222));
+    white.setColor(QPalette::Text, QColor(0, 0, 0, 222));
+    white.setColor(QPalette::PlaceholderText, kGrey);
+    white.setColor(QPalette::Button, QColor(0xF5, 0xF5, 0xF5));
+    white.setColor(QPalette::ButtonText, QColor(0, 0, 0, 222));
+    setPalette(white);
+    const AppLocalizations& t = context.texts();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Title bar: Cancel, the title, Send (a spinner while sending).
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("reportBar"));
+    // 56, or more when the text is scaled up: (24 scaled) + 32.
+    const qreal textScale = QFontInfo(font()).pixelSize() / 14.0;
+    bar->setFixedHeight(std::max(56, qRound(24 * std::max(1.0, textScale)) + 32));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 12, 0);
+    _cancel = new QToolButton(bar);
+    _cancel->setObjectName(QStringLiteral("reportCancel"));
+    _cancel->setText(t.bugReportCancel());
+    _cancel->setAutoRaise(true);
+    _cancel->setFixedWidth(92);
+    QFont cancelFont = _cancel->font();
+    cancelFont.setPixelSize(16);
+    cancelFont.setWeight(QFont::DemiBold);
+    // One line, shrunk to fit the 92 px.
+    while (cancelFont.pixelSize() > 8 && QFontMetrics(cancelFont).horizontalAdvance(_cancel->text()) > 84)
+        cancelFont.setPixelSize(cancelFont.pixelSize() - 1);
+    _cancel->setFont(cancelFont);
+    _cancel->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } QToolButton:disabled { color: #9e9e9e; }")
+                               .arg(kRed.name()));
+    row->addWidget(_cancel);
+    auto* title = _title = new QLabel(t.bugReportTitle(), bar);
+    title->setObjectName(QStringLiteral("reportTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->installEventFilter(this);
+    row->addWidget(title, 1);
+    _spinner = new QProgressBar(bar);
+    _spinner->setRange(0, 0);
+    _spinner->setFixedSize(20, 20);
+    _spinner->setTextVisible(false);
+    _spinner->hide();
+    row->addWidget(_spinner);
+    _send = new QToolButton(bar);
+    _send->setObjectName(QStringLiteral("reportSend"));
+    _send->setText(t.bugReportSend());
+    _send->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; border-radius: 18px;"
+                                        " padding: 8px 20px; font-weight: 600; }")
+                             .arg(kRed.name()));
+    row->addWidget(_send);
+    layout->addWidget(bar);
+    auto* barLine = new QFrame(this);
+    barLine->setFrameShape(QFrame::HLine);
+    barLine->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+    layout->addWidget(barLine);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    content->setPalette(white);
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(16, 12, 16, 16);
+    list->setSpacing(10);
+
+    // "To" and "Subject": labels in a 64 px column when both fit in 56 px, above their values otherwise.
+    QFont labelFont = font();
+    const QFontMetrics labelMetrics(labelFont);
+    _labelsBeside = labelMetrics.horizontalAdvance(t.bugReportTo()) <= kLabelsBesideMax &&
+                    labelMetrics.horizontalAdvance(t.bugReportSubject()) <= kLabelsBesideMax;
+    const auto addLabelRow = [&](const QString& label, const QString& value, const QString& name) {
+        auto* labelWidget = new QLabel(label, content);
+        labelWidget->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+        auto* valueWidget = new QLabel(value, content);
+        valueWidget->setObjectName(name);
+        valueWidget->setWordWrap(true);
+        valueWidget->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (_labelsBeside) {
+            auto* line = new QHBoxLayout;
+            labelWidget->setFixedWidth(kLabelColumn);
+            line->addWidget(labelWidget, 0, Qt::AlignTop);
+            line->addWidget(valueWidget, 1);
+            list->addLayout(line);
+        } else {
+            auto* column = new QVBoxLayout;
+            column->setSpacing(2);
+            column->addWidget(labelWidget);
+            column->addWidget(valueWidget);
+            list->addLayout(column);
+        }
+    };
+    addLabelRow(t.bugReportTo(), bugreport::recipient(), QStringLiteral("reportTo"));
+    addLabelRow(t.bugReportSubject(), bugreport::subject(), QStringLiteral("reportSubject"));
+    auto* divider = new QFrame(content);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+    list->addWidget(divider);
+
+    _body = new QPlainTextEdit(content);
+    _body->setObjectName(QStringLiteral("reportBody"));
+    _body->setPlaceholderText(t.bugReportHint());
+    _body->setTabChangesFocus(true);
+    _body->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 4px; padding: 6px;"
+                                        " background: white; } QPlainTextEdit:focus { border: 2px solid %1; }")
+                             .arg(kRed.name()));
+    const int line = QFontMetrics(_body->font()).lineSpacing();
+    _body->setMinimumHeight(3 * line + 20);
+    _body->setMaximumHeight(8 * line + 20);
+    list->addWidget(_body);
+
+    auto* caption = new QLabel(t.bugReportScreenshot(), content);
+    QFont captionFont = caption->font();
+    captionFont.setWeight(QFont::DemiBold);
+    caption->setFont(captionFont);
+    list->addWidget(caption);
+    _screenshot = new QLabel(content);
+    _screenshot->setObjectName(QStringLiteral("reportScreenshot"));
+    _screenshot->setAlignment(Qt::AlignCenter);
+    _screenshot->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #e0e0e0; padding: 4px; }"));
+    QPixmap shot;
+    if (_data.screenshot && shot.loadFromData(*_data.screenshot, "PNG")) {
+        // Scaled to fit a box a little narrower than the form.
+        _screenshot->setPixmap(shot.scaled(QSize(320, 320), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        _screenshot->setText(t.bugReportScreenshotUnavailable());
+        _screenshot->setStyleSheet(_screenshot->styleSheet() + QStringLiteral(" QLabel { color: %1; }").arg(kGrey.name()));
+    }
+    list->addWidget(_screenshot);
+
+    _includeDiagnostics = new QCheckBox(t.bugReportIncludeDiagnostics(), content);
+    _includeDiagnostics->setObjectName(QStringLiteral("reportIncludeDiagnostics"));
+    _includeDiagnostics->setChecked(true);
+    list->addWidget(_includeDiagnostics);
+    _diagnostics = new QLabel(bugreport::diagnostics(QLocale(context.texts().localeName())), content);
+    _diagnostics->setObjectName(QStringLiteral("reportDiagnostics"));
+    _diagnostics->setWordWrap(true);
+    _diagnostics->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    _diagnostics->setFont(mono);
+    _diagnostics->setStyleSheet(QStringLiteral("QLabel { background: #f2f2f2; padding: 8px; }"));
+    list->addWidget(_diagnostics);
+    list->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    // The form's own messages show over the form.
+    _messages = new MessageHost(this);
+
+    connect(_cancel, &QToolButton::clicked, this, [this] {
+        if (!_sending && _onClose) _onClose();
+    });
+    connect(_send, &QToolButton::clicked, this, &BugReportForm::send);
+    connect(_includeDiagnostics, &QCheckBox::toggled, this, &BugReportForm::refresh);
+    connect(_sender, &bugreport::ReportSender::finished, this, [this](const bugreport::SendResult& result) {
+        const AppLocalizations& t = _context.texts();
+        if (result.ok()) {
+            _messages->show(t.bugReportSent(), kSentMessageMs);
+            QPointer<BugReportForm> self(this);
+            QTimer::singleShot(kCloseAfterSentMs, this, [self] {
+                if (self && self->_onClose) self->_onClose();
+            });
+        } else if (result.status) {
+            fail(t.bugReportServerError(*result.status));
+        } else {
+            ErrorLog::instance().add(result.errorText, std::nullopt, QStringLiteral("bug report"));
+            fail(failureMessage(t, result.failure.value_or(FailureKind::other)));
+        }
+        _sending = false;
+        refresh();
+    });
+    refresh();
+}
+
+void BugReportForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The description takes the focus once the form is on screen.
+    QPointer<QPlainTextEdit> body(_body);
+    QTimer::singleShot(0, this, [body] {
+        if (body) body->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool BugReportForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _title && event->type() == QEvent::Resize) {
+        // A long title gives way at its end rather than being cut on both sides.
+        const QString full = _context.texts().bugReportTitle();
+        _title->setText(_title->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, _title->width())));
+        _title->setToolTip(_title->text() == full ? QString() : full);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BugReportForm::refresh() {
+    _diagnostics->setVisible(_includeDiagnostics->checkState() != Qt::Unchecked);
+    _cancel->setEnabled(!_sending);
+    _send->setVisible(!_sending);
+    _spinner->setVisible(_sending);
+}
+
+void BugReportForm::send() {
+    if (_sending) return;
+    _sending = true;
+    refresh();
+    // A partly checked box counts as ticked.
+    const bool include = _includeDiagnostics->checkState() != Qt::Unchecked;
+    const QByteArray body = bugreport::requestBody(_data, _body->toPlainText(), include, _diagnostics->text(),
+                                                   ErrorLog::instance().forReport());
+    _sender->send(_endpoint, body, _timeoutMs);
+}
+
+void BugReportForm::fail(const QString& message) {
+    _messages->show(_context.texts().bugReportFailed(message), kFailMessageMs, MessageHost::Style::error);
+}

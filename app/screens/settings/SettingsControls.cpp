@@ -1,0 +1,109 @@
+#include "screens/settings/SettingsControls.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+
+#include "theme/AppTheme.h"
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor on = AppTheme::isDark() ? AppTheme::progressBright() : AppTheme::appBarBg();
+    const QColor off = AppTheme::isDark() ? QColor(0x5A, 0x5A, 0x5A) : QColor(0xBD, 0xBD, 0xBD);
+    const QColor track = isChecked() ? on : off;
+    const QRectF box(4, 6, width() - 8, height() - 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(track);
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    const qreal r = box.height() / 2 + 2;
+    const qreal x = isChecked() ? box.right() - r + 2 : box.left() + r - 2;
+    p.setBrush(QColor(Qt::white));
+    p.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
+    p.drawEllipse(QPointF(x, height() / 2.0), r - 2, r - 2);
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(on, 1, Qt::DotLine));
+        p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+SegmentedChoice::SegmentedChoice(QWidget* parent)
+    : QScrollArea(parent), _row(new QWidget), _layout(new QHBoxLayout(_row)), _group(new QButtonGroup(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The row takes the viewport's width when it fits and scrolls when it does not.
+    setWidgetResizable(true);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    setWidget(_row);
+    _row->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    _layout->addStretch(1);
+    _group->setExclusive(true);
+    connect(_group, &QButtonGroup::idClicked, this, &SegmentedChoice::chosen);
+}
+
+void SegmentedChoice::setSegments(const QStringList& labels) {
+    for (int i = 0; i < labels.size(); ++i) {
+        QToolButton* button;
+        if (i < count()) {
+            button = static_cast<QToolButton*>(_buttons[static_cast<size_t>(i)]);
+        } else {
+            button = new QToolButton(_row);
+            button->setCheckable(true);
+            button->setObjectName(QStringLiteral("segment"));
+            button->setMinimumHeight(36);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            _group->addButton(button, i);
+            _layout->insertWidget(count(), button);
+            _buttons.push_back(button);
+        }
+        button->setText(labels[i]);
+        button->setProperty("first", i == 0);
+        button->setProperty("last", i == labels.size() - 1);
+    }
+    _row->adjustSize();
+    fitHeight();
+}
+
+void SegmentedChoice::fitHeight() {
+    // Room for the sideways scroll bar only when the segments do not fit.
+    const bool scrolls = _row->minimumSizeHint().width() > width();
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    setFixedHeight(_row->sizeHint().height() + bar);
+}
+
+void SegmentedChoice::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    fitHeight();
+}
+
+bool SegmentedChoice::event(QEvent* event) {
+    const bool handled = QScrollArea::event(event);
+    // A new style sheet changes the segments' sizes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish) fitHeight();
+    return handled;
+}
+
+void SegmentedChoice::setCurrent(int index) {
+    if (index >= 0 && index < count()) _buttons[static_cast<size_t>(index)]->setChecked(true);
+}
+
+int SegmentedChoice::current() const { return _group->checkedId(); }
+
+QAbstractButton* SegmentedChoice::segment(int index) const {
+    return index >= 0 && index < count() ? _buttons[static_cast<size_t>(index)] : nullptr;
+}
