@@ -58,6 +58,10 @@ QFuture<bool> PuzzleEngine::generateNewPuzzle(SudokuMapType mapType, SudokuAdjTy
     promise->start();
     QFuture<bool> result = promise->future();
     const auto finishWith = [promise](bool ok) {
+        // The run's end and the engine's destruction can both answer (the
+        // watcher's deletion may still be pending); finishing twice would run
+        // the caller's continuation twice.
+        if (promise->future().isFinished()) return;
         promise->addResult(ok);
         promise->finish();
     };
