@@ -1,20 +1,60 @@
-#include <QMainWindow>
+#include <QScreen>
 
+#include <cstdio>
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocalizationHolder.h"
+#include "platform/SingleInstance.h"
+#include "screens/InstallParts.h"
+#include "screens/root/MorvikRoot.h"
+#include "screens/root/StartupFailureView.h"
+#include "services/AppContext.h"
 #include "services/AppVersion.h"
 #include "services/ErrorLog.h"
 #include "services/GroupMapInstaller.h"
 #include "services/MorvikApplication.h"
+#include "theme/AppTheme.h"
+#include "theme/BundledFonts.h"
 
 int main(int argc, char** argv) {
-    MorvikApplication app(argc, argv);
-    installErrorLog();
-    appversion::initAppVersion();
-    // The first native call, which loads the engine. On failure the error is in
-    // the error log and no root view may be built: the window stays empty.
-    [[maybe_unused]] const bool engineReady = groupmaps::initGroupMaps();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Morvik"));
-    window.resize(900, 700);
-    window.show();
+    MorvikApplication app(argc, argv);  // 1. the toolkit
+    const QStringList links = SingleInstance::linksFromArguments(app.arguments());
+    SingleInstance instance;
+    if (instance.forwardToRunning(links)) return 0;  // the running app takes them
+
+    installErrorLog();             // 2.
+    loadBundledFonts();            // 3.
+    appversion::initAppVersion();  // 4.
+    AppTheme::applyTo(app);
+
+    AppContext context;
+    context.localization().setInstallToolkitTranslations(true);
+    // 5. The group maps go to the engine: the first native call, which loads it.
+    if (!groupmaps::initGroupMaps()) {
+        const auto& entries = ErrorLog::instance().entries();
+        const QString error = entries.empty() ? QStringLiteral("the engine could not be started") : entries.back().error;
+        std::fprintf(stderr, "morvik: %s\n", qPrintable(error));
+        StartupFailureView failure(context.texts().startupFailed(error));
+        failure.setWindowTitle(context.texts().appTitle());
+        failure.resize(900, 600);
+        failure.show();
+        return app.exec();
+    }
+
+    installAppParts(context);  // 6. the root view
+    MorvikRoot root(context);
+    // A tablet-sized window, never larger than the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    root.resize(screen ? QSize(1280, 800).boundedTo(screen->availableSize()) : QSize(1280, 800));
+    root.show();
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root] {
+        root.showNormal();
+        root.raise();
+        root.activateWindow();
+    });
+    QObject::connect(&instance, &SingleInstance::linkReceived, &root,
+                     [&root](const QString& link) { root.handleIncomingLink(link); });
+    for (const QString& link : links) root.handleIncomingLink(link);
     return app.exec();
 }

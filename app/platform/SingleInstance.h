@@ -1,0 +1,42 @@
+// One running app per user: a later launch hands its links (or just a wake-up)
+// to the running one through a local socket that only this user can open, and
+// ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // `name` is the socket's name or path; the default is per user, in the
+    // user's private runtime folder when there is one.
+    explicit SingleInstance(const QString& name = defaultName(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString defaultName();
+
+    // True when another instance runs and took the links; this process should end.
+    bool forwardToRunning(const QStringList& links, int timeoutMs = 1000);
+    // Starts answering later launches; false when the socket could not be made.
+    bool listen();
+
+    // Arguments that are links to hand over: everything that is not an option.
+    static QStringList linksFromArguments(const QStringList& arguments);
+
+    // Longest message taken from another launch; the rest is dropped.
+    static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+
+signals:
+    // A later launch asked to be shown.
+    void activationRequested();
+    void linkReceived(const QString& link);
+
+private:
+    void takeConnection();
+    QString _name;
+    QLocalServer* _server = nullptr;
+};

@@ -1,0 +1,104 @@
+#include "screens/root/MorvikRoot.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "l10n/LocalizationHolder.h"
+#include "screens/shell/Shells.h"
+#include "services/AppContext.h"
+#include "storage/AppSettings.h"
+#include "theme/AppTheme.h"
+#include "widgets/MessageHost.h"
+#include "widgets/PageStack.h"
+
+namespace {
+constexpr int kThemeChangeMs = 200;
+constexpr int kFrameMs = 16;
+}  // namespace
+
+MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
+    : QWidget(parent), _context(context), _stack(new PageStack), _host(new LayoutHost(context)) {
+    setObjectName(QStringLiteral("morvikRoot"));
+    _stack->push(_host, QStringLiteral("home"));
+    context.setRootStack(_stack);
+    QWidget* top = _stack;
+    if (context.parts().bugReportOverlay) {
+        if (QWidget* overlay = context.parts().bugReportOverlay(_stack)) top = overlay;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(top);
+    _messages = new MessageHost(this);
+    connect(&context.settings(), &AppSettings::changed, this, &MorvikRoot::rebuild);
+    rebuild();
+}
+
+void MorvikRoot::rebuild() {
+    AppSettings& settings = _context.settings();
+    const QPixmap before = isVisible() && PageStack::animationsEnabled() ? grab() : QPixmap();
+    if (AppTheme::select(name(settings.colorScheme()))) {
+        // Every thumbnail is drawn again in the new colours.
+        if (_context.parts().clearThumbnails) _context.parts().clearThumbnails();
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) AppTheme::applyTo(*app);
+        if (!before.isNull()) {
+            // The old look fades out over the new one.
+            delete _fade;
+            auto* fade = new QLabel(this);
+            fade->setPixmap(before);
+            fade->setGeometry(rect());
+            fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+            fade->show();
+            fade->raise();
+            _fade = fade;
+            auto* animation = new QVariantAnimation(fade);
+            animation->setDuration(kThemeChangeMs);
+            animation->setStartValue(1.0);
+            animation->setEndValue(0.0);
+            auto* opacity = new QGraphicsOpacityEffect(fade);
+            fade->setGraphicsEffect(opacity);
+            connect(animation, &QVariantAnimation::valueChanged, opacity,
+                    [opacity](const QVariant& v) { opacity->setOpacity(v.toReal()); });
+            connect(animation, &QVariantAnimation::finished, fade, &QObject::deleteLater);
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    const std::optional<QString>& language = settings.language();
+    _context.localization().setLanguage(language.value_or(QString()));
+    window()->setWindowTitle(_context.texts().appTitle());
+}
+
+void MorvikRoot::keyPressEvent(QKeyEvent* event) {
+    const bool backKey = event->key() == Qt::Key_Escape ||
+                         (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (backKey && _stack->back()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MorvikRoot::handleIncomingLink(const QString& text, int retries) {
+    const AppParts& parts = _context.parts();
+    if (text.trimmed().isEmpty()) return;
+    if (!parts.acceptsImportText || !parts.importScreen) {
+        qDebug().noquote() << QStringLiteral("incoming link ignored: this build has no import screen");
+        return;
+    }
+    if (!parts.acceptsImportText(text)) return;
+    if (_stack && isVisible()) {
+        _stack->popToFirst();
+        if (QWidget* screen = parts.importScreen(text)) _stack->push(screen, QStringLiteral("import"));
+        return;
+    }
+    if (retries <= 0) return;
+    QPointer<MorvikRoot> self(this);
+    QTimer::singleShot(kFrameMs, this, [self, text, retries] {
+        if (self) self->handleIncomingLink(text, retries - 1);
+    });
+}

@@ -1,0 +1,37 @@
+#include "theme/AppScheme.h"
+
+namespace {
+
+constexpr std::array<QRgb, 4> kLightGroups{0xFFBED4EC, 0xFFB8D4B4, 0xFFEABCBC, 0xFFE0D09C};
+constexpr std::array<QRgb, 4> kDarkGroups{0xFF243B54, 0xFF25402A, 0xFF44292C, 0xFF3E3720};
+
+// Field order: appBarBg, dimTarget, checkerLight, checkerDark, hintBlue, hintTarget,
+// hintRed, bg, gridLine, groupBorder, clueText, userText, errorText, pencilText,
+// sameDigitCell, clueCell, keypadBg, winGold, unassignedCell, goldGlow,
+// progressEmpty, progressDim, progressBright.
+const std::array<AppScheme, 4> kSchemes{{
+    {"earthy", false,
+     0xFF4A3728, 0xFFCCC8BB, 0xFFD0CCC4, 0xFFA8A49C, 0xFF1A6AE0, 0xFF1A8AE0,
+     0xFFCC2200, 0xFFF5F0E8, 0xFF8B7355, 0xFF4A3728, 0xFF1A0A00, 0xFF1A4A8A,
+     0xFFCC2200, 0xFF3A5A7A, 0xFFFFEAD4, 0xFFE8E0D0, 0xFFDDD5C5, 0xFFFF8C00,
+     0xFFEDEAE2, 0x30C89040, 0xFFD0C8B8, 0xFF8A6A30, 0xFFFFAA00, kLightGroups},
+    {"marine", false,
+     0xFF2C4A60, 0xFFC4CFD8, 0xFFCCD6DE, 0xFF9FAEBA, 0xFF1A6AE0, 0xFF1A8AE0,
+     0xFFCC2200, 0xFFEDF2F6, 0xFF6A8296, 0xFF2C4A60, 0xFF0A1622, 0xFF1A5FB4,
+     0xFFCC2200, 0xFF4A6A80, 0xFFFFE9CC, 0xFFDEE6EC, 0xFFD2DCE4, 0xFFFF8C00,
+     0xFFE6ECF0, 0x3030A0C8, 0xFFC8D2DA, 0xFF3A6A8A, 0xFF00A8D8, kLightGroups},
+    {"classic", false,
+     0xFF181818, 0xFFD8D8D8, 0xFFDDDDDD, 0xFFBBBBBB, 0xFF1A6AE0, 0xFF1A8AE0,
+     0xFFCC2200, 0xFFFFFFFF, 0xFF606060, 0xFF181818, 0xFF000000, 0xFF1A4A8A,
+     0xFFCC2200, 0xFF708090, 0xFFFFF2C8, 0xFFF2F2F2, 0xFFEAEAEA, 0xFFE07800,
+     0xFFF7F7F7, 0x30D8B830, 0xFFDDDDDD, 0xFF9A7A20, 0xFFE0A000, kLightGroups},
+    {"midnight", true,
+     0xFF1E2630, 0xFF1A2027, 0xFF262E38, 0xFF1A2129, 0xFF4A9AF0, 0xFF3AA0F0,
+     0xFFFF6050, 0xFF12161C, 0xFF3A4650, 0xFF97A6B3, 0xFFECF0F4, 0xFF74AEF0,
+     0xFFFF7058, 0xFF93A7BB, 0xFF3D3117, 0xFF1D242C, 0xFF232B35, 0xFFFFA030,
+     0xFF171D25, 0x30FFC050, 0xFF2A323C, 0xFFA07830, 0xFFFFB040, kDarkGroups},
+}};
+
+}  // namespace
+
+const std::array<AppScheme, 4>& appSchemes() { return kSchemes; }

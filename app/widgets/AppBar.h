@@ -1,0 +1,35 @@
+// The bar at the top of a screen: a leading button, a title and actions, white on
+// the scheme's app-bar colour. Repaints when the scheme changes.
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QToolButton;
+
+class AppBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 56;
+
+    explicit AppBar(QWidget* parent = nullptr);
+
+    void setLeading(QWidget* widget);
+    void setTitleWidget(QWidget* widget);
+    void addAction(QWidget* widget);
+
+    // An icon button for the bar: the named icon in white, the tooltip as its
+    // accessible name too.
+    static QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* parent = nullptr);
+
+    QWidget* titleWidget() const { return _title; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* _row;
+    QWidget* _leading = nullptr;
+    QWidget* _title = nullptr;
+    int _actionsAt;
+};

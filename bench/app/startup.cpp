@@ -1,0 +1,164 @@
+// Start of the app to its first painted frame, with 500 saved games in the
+// documents folder, and the memory the process holds once the album is loaded.
+// The parent writes the album once, then starts itself five times as a child
+// that goes through the app's start-up order and reports when the home screen
+// first painted; the time counts from just before the child's process start.
+//
+//   build/bin/bench_app_startup [--games N] [--runs N]
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "screens/InstallParts.h"
+#include "screens/home/HomeScreen.h"
+#include "screens/root/MorvikRoot.h"
+#include "services/AppContext.h"
+#include "services/AppVersion.h"
+#include "services/ErrorLog.h"
+#include "services/GroupMapInstaller.h"
+#include "services/MorvikApplication.h"
+#include "services/StartupRun.h"
+#include "storage/DataPaths.h"
+#include "storage/SavedGame.h"
+#include "storage/SavedGameStore.h"
+#include "theme/AppTheme.h"
+#include "theme/BundledFonts.h"
+
+namespace {
+
+long rssKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Games as they look mid-play: full puzzle bytes and a short undo history.
+bool writeAlbum(const QString& documents, int games) {
+    DataPaths::setDocumentsDirOverride(documents);
+    SavedGameStore store;
+    auto* random = QRandomGenerator::global();
+    for (int i = 0; i < games; ++i) {
+        SavedGame g;
+        g.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        g.created = *Timestamp::parseIso(QStringLiteral("2026-01-01T10:00:00"));
+        g.mapType = static_cast<SudokuMapType>(i % 2);
+        g.adjType = static_cast<SudokuAdjType>((i / 2) % 2);
+        g.difficulty = static_cast<SudokuDifficulty>(i % 10);
+        g.puzzleBytes = QByteArray(5184, '\0');
+        for (char& b : g.puzzleBytes) b = static_cast<char>(random->bounded(10));
+        g.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
+        for (int u = 0; u < 8; ++u) {
+            UndoEntry e;
+            e.puzzleBytes = g.puzzleBytes;
+            e.selected = u;
+            g.undoStack << e;
+        }
+        if (!store.save(g).ok()) return false;
+    }
+    return true;
+}
+
+int child() {
+    int argc = 1;
+    char name[] = "morvik_app";
+    char* argv[] = {name, nullptr};
+    MorvikApplication app(argc, argv);
+    installErrorLog();
+    loadBundledFonts();
+    appversion::initAppVersion();
+    AppTheme::applyTo(app);
+    AppContext context;
+    if (!groupmaps::initGroupMaps()) return 2;
+    installAppParts(context);
+    MorvikRoot root(context);
+    root.resize(1280, 800);
+
+    qint64 firstFrame = 0;
+    struct PaintWatch : QObject {
+        qint64* at;
+        explicit PaintWatch(qint64* a) : at(a) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !*at && qobject_cast<HomeScreen*>(o))
+                *at = QDateTime::currentMSecsSinceEpoch();
+            return false;
+        }
+    } watch(&firstFrame);
+    app.installEventFilter(&watch);
+    root.show();
+    QTimer poll;
+    poll.start(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto run = StartupRun::last();
+        if (firstFrame && run && run->isDone() && context.savedGameStore().loaded()) app.quit();
+    });
+    QTimer::singleShot(30000, &app, &QApplication::quit);
+    app.exec();
+    std::printf("%lld %lld %ld %lld\n", static_cast<long long>(firstFrame),
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), rssKiB(),
+                static_cast<long long>(context.savedGameStore().games().size()));
+    return firstFrame ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--child") return child();
+    int games = 500, runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (QByteArray(argv[i]) == "--games") games = std::max(0, atoi(argv[i + 1]));
+        if (QByteArray(argv[i]) == "--runs") runs = std::max(1, atoi(argv[i + 1]));
+    }
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!writeAlbum(dir.path(), games)) {
+        std::fprintf(stderr, "could not write the album\n");
+        return 1;
+    }
+    std::vector<qint64> frames, loaded;
+    std::vector<long> rss;
+    for (int r = 0; r < runs; ++r) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"" + dir.path().toUtf8() + "\"\n");
+        dirs.close();
+        process.setProcessEnvironment(env);
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        process.waitForFinished(60000);
+        const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+        if (process.exitCode() != 0 || f.size() != 4) {
+            std::fprintf(stderr, "run %d failed: %s\n", r, process.readAllStandardError().constData());
+            return 1;
+        }
+        if (f[3].toInt() != games) std::fprintf(stderr, "run %d loaded %s games, not %d\n", r, f[3].constData(), games);
+        frames.push_back(f[0].toLongLong() - started);
+        loaded.push_back(f[1].toLongLong() - started);
+        rss.push_back(f[2].toLong());
+    }
+    auto median = [](auto v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("start to first frame: %lld ms (median of %d; goal <= 300)\n",
+                static_cast<long long>(median(frames)), runs);
+    std::printf("start to album loaded: %lld ms\n", static_cast<long long>(median(loaded)));
+    std::printf("RSS after start with %d games: %.1f MB (goal <= 200)\n", games, median(rss) / 1024.0);
+    return 0;
+}
