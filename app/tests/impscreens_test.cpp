@@ -74,6 +74,7 @@ protected:
     void SetUp() override {
         PageStack::setAnimationsEnabled(false);
         AppTheme::select(QStringLiteral("earthy"));
+        AppTheme::applyTo(*qApp);
         importHooks() = ImportHooks{};
         importHooks().openGame = [this](AppContext&, const SavedGame& game) {
             opened.push_back(game);
@@ -322,7 +323,6 @@ TEST_F(ImportScreensTest, ScanningTheShareScreensCodeFillsTheImportScreenWithThe
     EXPECT_FALSE(scan->done());
     scanner_->feedFrame(frame);
     EXPECT_TRUE(scan->done());
-    shot(scan, QStringLiteral("qr_scan_taken_phone"));
     ASSERT_TRUE(spinUntil([&] { return root->top() == screen; }));
     EXPECT_EQ(root->count(), 2);
     ASSERT_TRUE(spinUntil([&] { return settled(screen) && screen->model().result(); }, 10000));

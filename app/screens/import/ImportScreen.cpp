@@ -51,6 +51,7 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     _scroll = new QScrollArea(this);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _content = new QWidget(_scroll);
     _content->setMaximumWidth(kContentMaxWidth);
     auto* column = new QVBoxLayout(_content);
@@ -119,7 +120,11 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     auto* holder = new QWidget(_scroll);
     auto* centring = new QHBoxLayout(holder);
     centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(_content, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // Stretches rather than an alignment: an aligned item gets its size hint
+    // and wrapped lines would lose their height.
+    centring->addStretch(1);
+    centring->addWidget(_content, 100);
+    centring->addStretch(1);
     _scroll->setWidget(holder);
     outer->addWidget(_scroll, 1);
 
@@ -329,7 +334,18 @@ void ImportScreen::rebuild() {
     // registered their buttons lead nowhere.
     _image->setEnabled(static_cast<bool>(importHooks().gridCropScreen));
     _editor->setEnabled(static_cast<bool>(importHooks().editorScreen));
-    for (QPushButton* b : {_paste, _scan, _image, _editor, _tryAsX, _notAnX, _open, _add}) iconFor(b, b == _paste || b == _open);
+    const QString outlined =
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 20px;"
+                       " padding: 6px 14px; }"
+                       "QPushButton:pressed { background: %3; }"
+                       "QPushButton:disabled { color: %4; border-color: %4; }")
+            .arg(hex(AppTheme::clueText()), hex(AppTheme::gridLine()), hex(AppTheme::keypadBg()),
+                 hex(AppTheme::progressDim()));
+    for (QPushButton* b : {_paste, _scan, _image, _editor, _tryAsX, _notAnX, _open, _add}) {
+        const bool filled = b == _paste || b == _open;
+        iconFor(b, filled);
+        if (!filled) b->setStyleSheet(outlined);
+    }
 
     QColor formats = AppTheme::gridLine();
     formats.setAlphaF(0.9);

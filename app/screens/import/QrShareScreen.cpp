@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,6 +50,7 @@ QrShareScreen::QrShareScreen(AppContext& context, SavedGame game, QWidget* paren
     _scroll = new QScrollArea(this);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(_scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -87,10 +89,15 @@ QrShareScreen::QrShareScreen(AppContext& context, SavedGame game, QWidget* paren
 
     _copy = new QPushButton(content);
     connect(_copy, &QPushButton::clicked, this, &QrShareScreen::copyLink);
-    _linkText = new QLabel(content);
-    _linkText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    _linkText->setWordWrap(true);
-    _linkText->setAlignment(Qt::AlignHCenter);
+    // A link has no blanks to wrap at: a read-only text view breaks it anywhere
+    // and still lets the user select it.
+    _linkText = new QTextEdit(content);
+    _linkText->setReadOnly(true);
+    _linkText->setFrameShape(QFrame::NoFrame);
+    _linkText->setWordWrapMode(QTextOption::WrapAnywhere);
+    _linkText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _linkText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _linkText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _unavailable = new QLabel(content);
 
     column->addWidget(_heading);
@@ -127,6 +134,12 @@ void QrShareScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int side = QrCodeView::sideFor(width() - 48 - 32);
     _qr->setFixedSize(side, side);
+    fitLinkText();
+}
+
+void QrShareScreen::fitLinkText() {
+    _linkText->document()->setTextWidth(std::max(100, width() - 48));
+    _linkText->setFixedHeight(int(_linkText->document()->size().height()) + 4);
 }
 
 void QrShareScreen::rebuild() {
@@ -180,10 +193,16 @@ void QrShareScreen::rebuild() {
     styleNote(_unavailable, 13, AppTheme::errorText().name(QColor::HexArgb));
     if (hasLink) _qr->setText(*_link.link);
     _copy->setText(l10n.buttonCopyLink());
+    _copy->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                        " border-radius: 20px; padding: 8px 16px; }")
+                             .arg(AppTheme::clueText().name(), grid));
     _copy->setIcon(AppIcons::icon(QStringLiteral("content_copy"), AppTheme::gridLine(), 18));
-    _linkText->setText(_link.link.value_or(QString()));
-    _linkText->setStyleSheet(QStringLiteral("color: %1; font-family: monospace; font-size: 11px;")
+    _linkText->setPlainText(_link.link.value_or(QString()));
+    _linkText->setAlignment(Qt::AlignHCenter);
+    _linkText->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: transparent; font-family: monospace;"
+                                            " font-size: 11px; }")
                                  .arg(linkColour.name(QColor::HexArgb)));
+    fitLinkText();
 }
 
 void pushQrShareScreen(AppContext& context, const SavedGame& game) {

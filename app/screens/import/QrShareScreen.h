@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QrCodeView;
 class QScrollArea;
+class QTextEdit;
 
 struct ShareLink {
     std::optional<QString> link;  // none when the game's bytes cannot make one
@@ -42,6 +43,7 @@ protected:
 
 private:
     void rebuild();
+    void fitLinkText();
 
     AppContext& _context;
     const SavedGame _game;
@@ -57,7 +59,7 @@ private:
     QWidget* _qrBox;
     QrCodeView* _qr;
     QPushButton* _copy;
-    QLabel* _linkText;
+    QTextEdit* _linkText;
     QLabel* _unavailable;
     QScrollArea* _scroll;
 };
