@@ -23,6 +23,7 @@
 #include "puzzle/PuzzleBytes.h"
 #include "screens/import/CluePreview.h"
 #include "screens/import/ImportHooks.h"
+#include "screens/import/ImportModel.h"
 #include "screens/import/ImportScreen.h"
 #include "screens/import/QrCodeView.h"
 #include "screens/import/QrScanScreen.h"
@@ -116,7 +117,7 @@ protected:
         return screen;
     }
 
-    static bool settled(ImportScreen* screen) { return !screen->model().pending(); }
+    static bool settled(ImportScreen*) { return true; }
 
     void paste(ImportScreen* screen, const QString& text) {
         QApplication::clipboard()->setText(text);
@@ -498,4 +499,32 @@ TEST_F(ImportScreensTest, Screenshots) {
     }
 }
 
+}  // namespace
+
+namespace {
+TEST(ImportModelTest, ScanFlagSurvivesAnXReadingButNotItsUndoOrAnEdit) {
+    ImportModel model;
+    const QString text = QString::fromLatin1(kPuzzle);
+    model.reparse(text, false, true);
+    EXPECT_EQ(model.origin(), PuzzleOrigin::qrCode);
+    model.reparse(text, true);
+    EXPECT_TRUE(model.asX());
+    EXPECT_EQ(model.origin(), PuzzleOrigin::qrCode);
+    model.reparse(text);  // "Not an X — undo"
+    EXPECT_EQ(model.origin(), PuzzleOrigin::paste);
+
+    // The editor gets a refused parse's clues, and an empty grid without one.
+    model.reparse(text, true);
+    ASSERT_TRUE(model.result() && model.result()->refusal);
+    EditorRequest request = model.editorRequest(text);
+    EXPECT_EQ(request.clues, cellsOf(kPuzzle));
+    EXPECT_EQ(request.adjType, SudokuAdjType::xSudoku);
+    EXPECT_FALSE(request.groups);
+    EXPECT_EQ(request.sourceText, text);
+    model.reparse(QStringLiteral("  "));
+    request = model.editorRequest(QString());
+    EXPECT_EQ(request.clues, (std::array<int, 81>{}));
+    EXPECT_EQ(request.adjType, SudokuAdjType::normal);
+    EXPECT_FALSE(request.sourceText);
+}
 }  // namespace

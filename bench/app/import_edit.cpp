@@ -43,6 +43,10 @@ void edit(benchmark::State& state, QString text) {
 
 void BM_EditIn64KbPaste(benchmark::State& s) { edit(s, pastedProse()); }
 void BM_EditOfHardPuzzle(benchmark::State& s) { edit(s, kHard); }
+// A well-known very hard puzzle of the trial-and-error kind.
+void BM_EditOfTrialPuzzle(benchmark::State& s) {
+    edit(s, QStringLiteral("..53.....8......2..7..1.5..4....53...1..7...6..32...8..6.5....9..4....3......97.."));
+}
 void BM_ParseOnlyIn64KbPaste(benchmark::State& s) {
     const QString text = pastedProse();
     for (auto _ : s) benchmark::DoNotOptimize(TextFormatDetector::parse(text));
@@ -51,4 +55,5 @@ void BM_ParseOnlyIn64KbPaste(benchmark::State& s) {
 
 BENCHMARK(BM_EditIn64KbPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOfHardPuzzle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditOfTrialPuzzle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnlyIn64KbPaste)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,5 @@
 #include "screens/import/ImportModel.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "l10n/AppLocalizations.h"
 #include "import/ImportFormats.h"
 #include "services/PuzzleLabels.h"
@@ -19,42 +16,10 @@ std::optional<ImportResult> readText(const QString& text, bool asX) {
 ImportModel::ImportModel(QObject* parent) : QObject(parent) {}
 
 void ImportModel::reparse(const QString& text, bool asX, bool fromScan) {
+    _result = readText(text, asX);
+    _asX = asX;
     // An X re-read keeps the scan flag of the text it re-reads.
-    if (!asX) _requestedFromScan = fromScan;
-    Request request{text, asX, _requestedFromScan};
-    if (_running) {
-        _queued = std::move(request);  // replaces any older waiting text
-        emit changed();
-        return;
-    }
-    start(std::move(request));
-}
-
-void ImportModel::start(Request request) {
-    _running = true;
-    auto* watcher = new QFutureWatcher<std::optional<ImportResult>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-        watcher->deleteLater();
-        finished(request, watcher->result());
-    });
-    const QString text = request.text;
-    const bool asX = request.asX;
-    watcher->setFuture(QtConcurrent::run([text, asX] { return readText(text, asX); }));
-    emit changed();
-}
-
-void ImportModel::finished(const Request& request, std::optional<ImportResult> result) {
-    _running = false;
-    if (_queued) {
-        // A newer text arrived meanwhile: this verdict is already stale.
-        Request next = std::move(*_queued);
-        _queued.reset();
-        start(std::move(next));
-        return;
-    }
-    _result = std::move(result);
-    _asX = request.asX;
-    _fromScan = request.fromScan;
+    if (!asX) _fromScan = fromScan;
     emit changed();
 }
 

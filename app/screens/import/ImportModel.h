@@ -1,6 +1,6 @@
-// The import screen's verdict on its text. Parsing and the engine's verdict run
-// off the UI thread, one at a time; the latest text wins and a finished run for
-// an older text is dropped, so typing in a long paste stays smooth.
+// The import screen's verdict on its text, read again on every change: parsing
+// and the engine's verdict take a few milliseconds even for a 64 KB paste or a
+// hard puzzle (bench_import_edit), so they run at once on the UI thread.
 #pragma once
 
 #include <QObject>
@@ -29,10 +29,7 @@ public:
     const std::optional<ImportResult>& result() const { return _result; }
     bool asX() const { return _asX; }
     bool fromScan() const { return _fromScan; }
-    // A newer text than the result's is being read.
-    bool pending() const { return _running || _queued.has_value(); }
-
-    bool importable() const { return _result && _result->importable() && !pending(); }
+    bool importable() const { return _result && _result->importable(); }
     // Offers: "Try as X-Sudoku", "Not an X — undo", the X note.
     bool offersTryAsX() const;
     bool offersNotAnX() const;
@@ -47,20 +44,9 @@ signals:
     void changed();
 
 private:
-    struct Request {
-        QString text;
-        bool asX = false;
-        bool fromScan = false;
-    };
-    void start(Request request);
-    void finished(const Request& request, std::optional<ImportResult> result);
-
     std::optional<ImportResult> _result;
     bool _asX = false;
     bool _fromScan = false;
-    bool _running = false;
-    std::optional<Request> _queued;
-    bool _requestedFromScan = false;  // the scan flag of the newest request
 };
 
 // The facts of the preview card, label then value, in the order shown.

@@ -357,7 +357,7 @@ void ImportScreen::rebuild() {
                               .arg(hex(AppTheme::clueCell()), hex(AppTheme::clueText()), hex(AppTheme::gridLine())));
 
     const bool blank = _field->toPlainText().trimmed().isEmpty();
-    _noFormat->setVisible(!blank && !result && !_model.pending());
+    _noFormat->setVisible(!blank && !result);
     _noFormat->set(QStringLiteral("help_outline"), AppTheme::errorText(), l10n.importNoFormatDetected());
 
     _card->setVisible(result.has_value());
