@@ -76,6 +76,7 @@ protected:
         PageStack::setAnimationsEnabled(false);
         AppTheme::select(QStringLiteral("earthy"));
         AppTheme::applyTo(*qApp);
+        QCursor::setPos(3000, 3000);  // off the window: no button shows as hovered
         importHooks() = ImportHooks{};
         importHooks().openGame = [this](AppContext&, const SavedGame& game) {
             opened.push_back(game);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -133,6 +134,7 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     layoutButtons();
     fitField();
     rebuild();
+    _field->setFocus();
 
     if (!initialText.isEmpty()) {
         // After the first frame: the text goes in quietly and is read once.
@@ -290,8 +292,14 @@ void ImportScreen::importGame(bool open) {
 
     if (open) {
         QFuture<StoreResult> opening = importHooks().openGame(_context, *game);
-        opening.then(this, [self, own, done](const StoreResult&) {
+        opening.then(this, [self, own, done](const StoreResult& result) {
             done();
+            // A game that did not open stays saved in the album; the screen
+            // stays too, so the user can try again or add it.
+            if (!result.ok()) {
+                qWarning().noquote() << QStringLiteral("imported game did not open: ") + result.error;
+                return;
+            }
             if (self && own && own->top() == self) own->pop();
         });
         return;

@@ -22,6 +22,9 @@ AppBar* backBar(QWidget* page, QLabel** title, QToolButton** back) {
             if (stack->top() == page) stack->pop();
         }
     });
+    // Esc, Alt+Left and the mouse's back button go back too; the button is for
+    // the pointer and does not take the keyboard focus from the page.
+    button->setFocusPolicy(Qt::NoFocus);
     bar->setLeading(button);
     auto* label = new QLabel(bar);
     label->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 500;"));
