@@ -134,7 +134,6 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     layoutButtons();
     fitField();
     rebuild();
-    _field->setFocus();
 
     if (!initialText.isEmpty()) {
         // After the first frame: the text goes in quietly and is read once.
@@ -167,6 +166,15 @@ QPushButton* ImportScreen::button(Part part) const {
         case Part::add: return _add;
     }
     return nullptr;
+}
+
+void ImportScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page stack settles focus after the page is shown: take it after that.
+    QPointer<ImportScreen> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->_field->setFocus();
+    });
 }
 
 void ImportScreen::resizeEvent(QResizeEvent* event) {
@@ -342,13 +350,14 @@ void ImportScreen::rebuild() {
     // registered their buttons lead nowhere.
     _image->setEnabled(static_cast<bool>(importHooks().gridCropScreen));
     _editor->setEnabled(static_cast<bool>(importHooks().editorScreen));
+    QColor faint = AppTheme::gridLine();
+    faint.setAlphaF(0.35);
     const QString outlined =
         QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 20px;"
                        " padding: 6px 14px; }"
                        "QPushButton:pressed { background: %3; }"
                        "QPushButton:disabled { color: %4; border-color: %4; }")
-            .arg(hex(AppTheme::clueText()), hex(AppTheme::gridLine()), hex(AppTheme::keypadBg()),
-                 hex(AppTheme::progressDim()));
+            .arg(hex(AppTheme::clueText()), hex(AppTheme::gridLine()), hex(AppTheme::keypadBg()), hex(faint));
     for (QPushButton* b : {_paste, _scan, _image, _editor, _tryAsX, _notAnX, _open, _add}) {
         const bool filled = b == _paste || b == _open;
         iconFor(b, filled);
