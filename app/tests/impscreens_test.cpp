@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPromise>
@@ -21,6 +22,7 @@
 #include "l10n/AppLocalizations.h"
 #include "platform/QrScanner.h"
 #include "puzzle/PuzzleBytes.h"
+#include "screens/InstallParts.h"
 #include "screens/import/CluePreview.h"
 #include "screens/import/ImportHooks.h"
 #include "screens/import/ImportModel.h"
@@ -448,6 +450,55 @@ TEST_F(ImportScreensTest, CopyLinkPutsTheLinkOnTheClipboardAndSaysSo) {
     EXPECT_EQ(QApplication::clipboard()->text(), *screen->link().link);
     ASSERT_TRUE(spinUntil([&] { return MessageHost::of(root)->isShowing(); }));
     EXPECT_EQ(MessageHost::of(root)->text(), context->texts().linkCopied());
+}
+
+TEST_F(ImportScreensTest, PasteTakesParsingTextOverAnImageAndAnImageOverOtherText) {
+    std::vector<QByteArray> cropped;
+    importHooks().gridCropScreen = [&](AppContext&, const QByteArray& bytes) -> QWidget* {
+        cropped.push_back(bytes);
+        return new QLabel(QStringLiteral("crop"));
+    };
+    ImportScreen* screen = openImport();
+    EXPECT_TRUE(screen->button(ImportScreen::Part::image)->isEnabled());
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    auto clipboardWith = [&](const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setImageData(picture);
+        QApplication::clipboard()->setMimeData(data);
+    };
+
+    clipboardWith(QString::fromLatin1(kPuzzle));
+    QTest::mouseClick(screen->button(ImportScreen::Part::paste), Qt::LeftButton);
+    EXPECT_TRUE(cropped.empty());
+    EXPECT_EQ(screen->field()->toPlainText(), QString::fromLatin1(kPuzzle));
+    ASSERT_TRUE(screen->model().result());
+
+    clipboardWith(QStringLiteral("a photo of a grid"));
+    QTest::mouseClick(screen->button(ImportScreen::Part::paste), Qt::LeftButton);
+    ASSERT_EQ(cropped.size(), 1u);
+    EXPECT_EQ(QImage::fromData(cropped[0]).size(), picture.size());
+    EXPECT_EQ(screen->field()->toPlainText(), QString::fromLatin1(kPuzzle));
+    EXPECT_EQ(root->count(), 3);
+}
+
+TEST_F(ImportScreensTest, AnIncomingLinkLandsInTheFieldAndIsReadOnce) {
+    installAppParts(*context);
+    ASSERT_TRUE(context->parts().acceptsImportText(linkWithProgress()));
+    EXPECT_FALSE(context->parts().acceptsImportText(QStringLiteral("hello")));
+    window->resize(390, 844);
+    window->show();
+    auto* screen = qobject_cast<ImportScreen*>(context->parts().importScreen(linkWithProgress()));
+    ASSERT_NE(screen, nullptr);
+    int reads = 0;
+    QObject::connect(&screen->model(), &ImportModel::changed, [&] { ++reads; });
+    root->push(screen, QStringLiteral("import"));
+    ASSERT_TRUE(spinUntil([&] { return screen->model().result().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(screen->field()->toPlainText(), linkWithProgress());
+    EXPECT_FALSE(screen->model().fromScan());
 }
 
 TEST(ImportPreviewTest, RegionColoursFallBackWhenTheMapCannotBeColoured) {
