@@ -29,7 +29,8 @@ public:
     void setText(const QString& text);
     const QString& text() const { return _text; }
     const std::optional<QrModules>& modules() const { return _modules; }
-    // The square's side for the width it may take: 32 less, within 200..420.
+    // The square's side for the width its white box may take (the box keeps
+    // 16 on each side): 32 less, within 200..420.
     static int sideFor(int availableWidth);
 
 protected:

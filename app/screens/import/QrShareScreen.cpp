@@ -88,6 +88,7 @@ QrShareScreen::QrShareScreen(AppContext& context, SavedGame game, QWidget* paren
     boxLayout->addWidget(_qr);
 
     _copy = new QPushButton(content);
+    _copy->setMinimumHeight(40);
     connect(_copy, &QPushButton::clicked, this, &QrShareScreen::copyLink);
     // A link has no blanks to wrap at: a read-only text view breaks it anywhere
     // and still lets the user select it.
@@ -132,7 +133,7 @@ void QrShareScreen::copyLink() {
 
 void QrShareScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int side = QrCodeView::sideFor(width() - 48 - 32);
+    const int side = QrCodeView::sideFor(width() - 48);
     _qr->setFixedSize(side, side);
     fitLinkText();
 }
@@ -194,7 +195,7 @@ void QrShareScreen::rebuild() {
     if (hasLink) _qr->setText(*_link.link);
     _copy->setText(l10n.buttonCopyLink());
     _copy->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                        " border-radius: 20px; padding: 8px 16px; }")
+                                        " border-radius: 18px; padding: 8px 16px; }")
                              .arg(AppTheme::clueText().name(), grid));
     _copy->setIcon(AppIcons::icon(QStringLiteral("content_copy"), AppTheme::gridLine(), 18));
     _linkText->setPlainText(_link.link.value_or(QString()));
