@@ -580,3 +580,26 @@ TEST(ImportModelTest, ScanFlagSurvivesAnXReadingButNotItsUndoOrAnEdit) {
     EXPECT_FALSE(request.sourceText);
 }
 }  // namespace
+
+namespace {
+TEST(QrScannerTest, TheSameCodesAreToldOnceWhileInViewAndAgainAfterTheyLeft) {
+    const auto modules = encodeQr(QStringLiteral("morvik test code"));
+    ASSERT_TRUE(modules);
+    const QImage code = renderQr(*modules, 300);
+    FrameQrScanner scanner;
+    std::vector<QStringList> told;
+    QObject::connect(&scanner, &QrScanner::detected, [&](const QStringList& texts) { told.push_back(texts); });
+    scanner.feedFrame(code);  // not started: ignored
+    EXPECT_TRUE(told.empty());
+    scanner.start();
+    scanner.feedFrame(code);
+    scanner.feedFrame(code);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], QStringList{QStringLiteral("morvik test code")});
+    QImage blank(300, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    scanner.feedFrame(blank);
+    scanner.feedFrame(code);
+    EXPECT_EQ(told.size(), 2u);
+}
+}  // namespace
