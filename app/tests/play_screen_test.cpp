@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUuid>
 
 #include "l10n/LocalizationHolder.h"
@@ -24,6 +25,7 @@
 #include "storage/GameSnapshot.h"
 #include "storage/SavedGameStore.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppBar.h"
 #include "widgets/CellWidget.h"
 #include "widgets/HintOverlay.h"
 #include "widgets/PuzzleGrid.h"
@@ -453,6 +455,20 @@ TEST_F(PlayScreen, LayoutScreenshots) {
             }
         }
     }
+    // A short portrait window: the keypad keeps 80 px and the grid gives way.
+    {
+        context->settings().setShowTimer(false);
+        context->settings().setShowProgress(false);
+        engine.dismissHint();
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+        screen.resize(390, 400);
+        screen.show();
+        QCoreApplication::processEvents();
+        GameBody* body = screen.body();
+        ASSERT_TRUE(body->portrait());
+        EXPECT_EQ(body->keypad()->height(), 80);
+        EXPECT_EQ(body->grid()->height(), body->height() - 44 - 80);
+    }
     // Tiny windows draw nothing rather than failing.
     for (const QSize& size : {QSize(40, 30), QSize(120, 90), QSize(10, 300)}) {
         GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
@@ -481,4 +497,144 @@ TEST_F(PlayScreen, KeypadStripSnapsAndStoresTheSide) {
     EXPECT_TRUE(context->settings().leftHandedKeypad());
     ASSERT_TRUE(spin([&] { return !strip->snapping(); }));
     EXPECT_EQ(strip->position(), 0.0);
+}
+
+namespace {
+
+class FakeSession : public PlaySession {
+public:
+    void setSettle(std::function<void()> settle, const void* owner) override {
+        this->settle = std::move(settle);
+        this->owner = owner;
+    }
+    const void* settleOwner() const override { return owner; }
+    void leave() override {
+        ++leaves;
+        if (settle) settle();
+    }
+    std::function<void()> settle;
+    const void* owner = nullptr;
+    int leaves = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayScreen, SettleHookBackAndLeaving) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1})));
+    FakeSession phone;
+    {
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, &phone);
+        ASSERT_TRUE(spin([&] { return phone.owner == &screen; }));
+        // The back action, the back arrow and the album button leave through the session.
+        EXPECT_TRUE(screen.handleBack());
+        QTest::mouseClick(screen.appBar()->findChild<QToolButton*>("backButton"), Qt::LeftButton);
+        QTest::mouseClick(screen.appBar()->findChild<QToolButton*>("albumButton"), Qt::LeftButton);
+        EXPECT_EQ(phone.leaves, 3);
+        EXPECT_TRUE(screen.settled());
+    }
+    EXPECT_EQ(phone.owner, nullptr);  // cleared when the screen ends
+
+    FakeSession split;
+    GameScreen pane(*context, engine, std::nullopt, gameOf(engine), {}, nullptr, &split);
+    EXPECT_FALSE(pane.handleBack());
+    EXPECT_EQ(pane.appBar()->findChild<QToolButton*>("backButton"), nullptr);
+    EXPECT_EQ(pane.appBar()->findChild<QToolButton*>("albumButton"), nullptr);
+    pane.leaveGame();
+    EXPECT_EQ(split.leaves, 0);
+
+    // The clock runs only with an unsolved puzzle.
+    const int before = engine.elapsedSeconds();
+    wait(1100);
+    EXPECT_GE(engine.elapsedSeconds(), before + 1);
+}
+
+TEST_F(PlayScreen, WinAnimationLengthsSoundAndUnsolving) {
+    struct Case {
+        bool hint, sound, animation;
+        bool rotates;
+    };
+    const Case cases[] = {{true, true, true, true}, {false, false, true, true}, {false, false, false, false}};
+    for (const Case& c : cases) {
+        wins.clear();
+        PuzzleEngine engine;
+        ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1}), {0, 1, 2, 3, 0, 1, 2, 3, 0}));
+        if (c.hint) engine.markHintUsed();
+        context->settings().setSoundEffects(c.sound);
+        context->settings().setWinAnimation(c.animation);
+        context->settings().setAutoAnswer(AutoAnswerMode::none);
+        GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+        const auto colours = engine.colorMap();
+        engine.setUserAnswer(0, solutionDigit(0));
+        engine.setUserAnswer(1, solutionDigit(1));
+        ASSERT_TRUE(engine.solved());
+        ASSERT_TRUE(spin([&] { return screen.winShown(); }));
+        EXPECT_EQ(screen.winRunning(), c.rotates);
+        EXPECT_EQ(wins, c.sound ? QList<bool>{!c.hint} : QList<bool>{});
+        if (c.rotates && c.hint) {
+            // A win after a hint: 400 ms, then the saved colours again.
+            ASSERT_TRUE(spin([&] { return !screen.winRunning(); }, 1500));
+        } else if (c.rotates) {
+            // A clean win turns the colours for 3200 ms.
+            wait(800);
+            EXPECT_TRUE(screen.winRunning());
+            screen.cancelWinAnimation();
+        }
+        EXPECT_EQ(engine.colorMap(), colours);
+        // Starting over unsolves it: a later win animates again.
+        engine.restart();
+        EXPECT_FALSE(screen.winShown());
+        engine.setUserAnswer(0, solutionDigit(0));
+        engine.setUserAnswer(1, solutionDigit(1));
+        ASSERT_TRUE(spin([&] { return screen.winShown(); }));
+        screen.cancelWinAnimation();
+    }
+}
+
+TEST_F(PlayScreen, TeleportLeavesAutomaticAnswersToTheEngine) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 40})));
+    context->settings().setAutoAnswer(AutoAnswerMode::auto_);
+    context->settings().setAnimationSpeed(AnimationSpeed::teleport);
+    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    screen.resize(390, 844);
+    screen.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine.animateAutoAnswer());
+    engine.toggleDigitAssistant();  // the engine's silent pass answers both cells at once
+    wait(50);
+    EXPECT_FALSE(screen.cascadeRunning());
+    EXPECT_TRUE(engine.solved());
+}
+
+TEST_F(PlayScreen, HintKeyCardAndApplyOnTheScreen) {
+    PuzzleEngine engine;
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 2, 9, 10, 11})));
+    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    screen.resize(390, 844);
+    screen.show();
+    QCoreApplication::processEvents();
+    GameBody* body = screen.body();
+    engine.setUserAnswer(10, solutionDigit(10) % 9 + 1);
+    QTest::mouseClick(body->keypad()->hintKey(), Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return engine.currentHint() != nullptr; }, 20000));
+    HintOverlay* card = body->hintCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->titleText(), "Wrong digit at r2c2");
+    // Over the keypad, under the grid.
+    EXPECT_EQ(card->geometry().top(), body->grid()->geometry().bottom() + 1);
+    QTest::mouseClick(card->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
+    EXPECT_EQ(engine.cell(10)->answer, 0);
+    EXPECT_EQ(engine.currentHint(), nullptr);
+    EXPECT_FALSE(card->isVisible());
+    // Next: a placement, applied from the card.
+    QTest::mouseClick(body->keypad()->hintKey(), Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return engine.currentHint() != nullptr; }, 20000));
+    ASSERT_TRUE(engine.currentHint()->technique);
+    const auto target = engine.currentHint()->technique->target;
+    ASSERT_TRUE(target);
+    EXPECT_EQ(engine.selectedCell(), target->cell);
+    QTest::mouseClick(body->hintCard()->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
+    EXPECT_EQ(engine.cell(target->cell)->answer, target->digit);
+    EXPECT_TRUE(engine.hintsUsed());
 }

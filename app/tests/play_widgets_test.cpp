@@ -82,6 +82,13 @@ TEST_F(PlayWidgets, CellColoursFacesAndFlip) {
     EXPECT_TRUE(grid.cell(1)->flipRunning());
     EXPECT_TRUE(spin([&] { return !grid.cell(1)->flipRunning(); }));
     EXPECT_EQ(grid.cell(1)->flipValue(), 1.0);
+    // Half way through a slow turn: the box turned with perspective over groupBorder.
+    grid.setFlipDuration(1600);
+    engine.toggleSmallMode(1);
+    wait(560);
+    const QImage mid = shoot(*grid.cell(1), "play_cell_flip_midway");
+    EXPECT_TRUE(near(mid.pixelColor(1, mid.height() / 2), AppTheme::groupBorder(), 20));
+    ASSERT_TRUE(spin([&] { return !grid.cell(1)->flipRunning(); }));
     // Only the cells whose pencil mode changed animate.
     for (int i = 0; i < 81; ++i)
         if (i != 1) EXPECT_FALSE(grid.cell(i)->flipRunning()) << i;
@@ -376,9 +383,12 @@ TEST_F(PlayWidgets, HintCardBodiesAndWalkThrough) {
     EXPECT_FALSE(card.stepIndex());
     EXPECT_EQ(engine.explainStep(), nullptr);
 
-    // The timer past the last beat returns too.
+    // The timer firing on the last beat returns too.
     card.startShowMe();
-    EXPECT_TRUE(spin([&] { return !card.stepIndex(); }, beats * HintOverlay::kBeatMs + 2000));
+    for (int i = 1; i < beats; ++i) card.next();
+    EXPECT_EQ(card.stepIndex(), beats - 1);
+    EXPECT_TRUE(card.timerActive());
+    EXPECT_TRUE(spin([&] { return !card.stepIndex(); }, HintOverlay::kBeatMs + 2000));
 
     // The language changes mid walk-through: rebuilt in the new language,
     // without reading the arrows setting again.

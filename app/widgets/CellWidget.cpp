@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "game/PuzzleEngine.h"
+#include "services/Guarded.h"
 #include "theme/AppTheme.h"
 
 namespace {
@@ -212,16 +213,20 @@ void CellWidget::mouseReleaseEvent(QMouseEvent* e) {
     // The toggle as drawn before this gesture: the select below rebuilds the grid.
     const auto toggle = onToggleCandidates;
     const auto select = onSelect;
-    if (e->button() == Qt::LeftButton) {
-        if (_props.selected) {
+    const bool selected = _props.selected;
+    const Qt::MouseButton button = e->button();
+    guarded([&] {
+        if (button == Qt::LeftButton) {
+            if (selected) {
+                if (toggle) toggle();
+            } else if (select) {
+                select();
+            }
+        } else if (button == Qt::RightButton) {
+            if (!selected && select) select();
             if (toggle) toggle();
-        } else if (select) {
-            select();
         }
-    } else if (e->button() == Qt::RightButton) {
-        if (!_props.selected && select) select();
-        if (toggle) toggle();
-    }
+    });
     e->accept();
 }
 

@@ -17,6 +17,7 @@
 #include "hints/TechniqueProse.h"
 #include "l10n/LocalizationHolder.h"
 #include "l10n/LocalizationLookup.h"
+#include "services/Guarded.h"
 #include "storage/AppSettings.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -109,7 +110,7 @@ HintOverlay::HintOverlay(PuzzleEngine* engine, LocalizationHolder* localization,
     setObjectName("hintCard");
     setAutoFillBackground(false);
     _timer->setInterval(kBeatMs);
-    connect(_timer, &QTimer::timeout, this, [this] { next(true); });
+    connect(_timer, &QTimer::timeout, this, [this] { guarded([this] { next(true); }); });
     _outer = new QVBoxLayout(this);
     _outer->setContentsMargins(12, 8, 8, 10);
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -330,7 +331,7 @@ void HintOverlay::buildNormal() {
     auto* close = iconButton("close", accent, 20, l10n.tooltipDismissHint(), _body);
     close->setObjectName("hintDismiss");
     connect(close, &QToolButton::clicked, this, [this] {
-        if (onDismiss) onDismiss();
+        if (onDismiss) guarded(onDismiss);
     });
     header->addWidget(close, 0, Qt::AlignTop);
     col->addLayout(header);
@@ -358,7 +359,7 @@ void HintOverlay::buildNormal() {
         show->setObjectName("hintShowMe");
         show->setFlat(true);
         show->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:6px 10px}").arg(css(accent)));
-        connect(show, &QPushButton::clicked, this, [this] { startShowMe(); });
+        connect(show, &QPushButton::clicked, this, [this] { guarded([this] { startShowMe(); }); });
         buttons->addWidget(show);
     }
     auto* apply = new QPushButton(_apply, _body);
@@ -368,7 +369,7 @@ void HintOverlay::buildNormal() {
                                         "padding:6px 16px;font-weight:600}")
                              .arg(css(accent), rgba(fill)));
     connect(apply, &QPushButton::clicked, this, [this] {
-        if (onApply) onApply();
+        if (onApply) guarded(onApply);
     });
     buttons->addWidget(apply);
     col->addLayout(buttons);

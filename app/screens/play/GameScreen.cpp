@@ -20,6 +20,7 @@
 #include "screens/play/PlayLayout.h"
 #include "services/AppContext.h"
 #include "services/ErrorLog.h"
+#include "services/Guarded.h"
 #include "services/PuzzleLabels.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
@@ -35,18 +36,6 @@
 std::function<void(bool clean)> playWinSound = [](bool clean) { SoundService::instance().playWin(clean); };
 
 namespace {
-
-// Every slot and continuation of the screen runs through this: an escaping
-// exception is logged as "async" and never ends the process.
-void guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ErrorLog::instance().add(e, std::nullopt, QStringLiteral("async"));
-    } catch (...) {
-        ErrorLog::instance().add(QStringLiteral("unknown error"), std::nullopt, QStringLiteral("async"));
-    }
-}
 
 bool isClean(const PuzzleEngine& e) { return !e.hintsUsed() && !e.hadCheckError() && !e.receivedProgress(); }
 
@@ -113,6 +102,11 @@ GameScreen::GameScreen(AppContext& app, PuzzleEngine& engine, std::optional<QStr
 
 GameScreen::~GameScreen() {
     _disposing = true;
+    // Nothing reaches the half-destroyed screen while its children go.
+    if (_engine) _engine->disconnect(this);
+    AppTheme::changes().disconnect(this);
+    _app.localization().disconnect(this);
+    qApp->disconnect(this);
     if (PlaySession* s = albumSession(); s && s->settleOwner() == this) s->setSettle(nullptr, nullptr);
     _clock->stop();
     _cascadeTimer->stop();
@@ -189,6 +183,17 @@ void GameScreen::buildBar() {
         label->setStyleSheet(QStringLiteral("color:white"));
         _bar->setTitleWidget(label);
     }
+    if (shareGame && _engine && _engine->hasPuzzle() && !_engine->isGenerating() && _current) {
+        auto* share = AppBar::iconButton(QStringLiteral("qr_code"), t.tooltipSharePuzzle());
+        share->setObjectName("shareButton");
+        connect(share, &QToolButton::clicked, this, [this] {
+            guarded([this] {
+                if (!_engine || !_current || !shareGame) return;
+                shareGame(liveEntry(*_engine, *_current).value_or(*_current));
+            });
+        });
+        _bar->addAction(share);
+    }
     auto* import = AppBar::iconButton(QStringLiteral("content_paste"), t.tooltipImportPuzzle());
     import->setObjectName("importButton");
     import->setEnabled(static_cast<bool>(_app.parts().importScreen));
@@ -198,6 +203,16 @@ void GameScreen::buildBar() {
         if (QWidget* screen = _app.parts().importScreen(QString())) root->push(screen, QStringLiteral("import"));
     });
     _bar->addAction(import);
+    if (helpScreen) {
+        auto* help = AppBar::iconButton(QStringLiteral("help_outline"), t.tooltipHelp());
+        help->setObjectName("helpButton");
+        connect(help, &QToolButton::clicked, this, [this] {
+            guarded([this] {
+                if (_engine && helpScreen) helpScreen(static_cast<int>(_engine->mapType()));
+            });
+        });
+        _bar->addAction(help);
+    }
     _bar->addAction(new SettingsAction(_app, false));
     if (phone) {
         auto* album = AppBar::iconButton(QStringLiteral("grid_on"), t.tooltipAlbum());
@@ -298,14 +313,22 @@ void GameScreen::settle() {
     cancelWinAnimation();
 }
 
+bool GameScreen::handleBack() {
+    if (_splitSession) return false;
+    guarded([this] { leaveGame(); });
+    return true;
+}
+
 void GameScreen::leaveGame() {
     if (_splitSession) return;
     if (!_session) {
         settle();
-        if (auto* stack = qobject_cast<PageStack*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
-            stack->pop();
-        else if (auto* direct = qobject_cast<PageStack*>(parentWidget()))
-            direct->pop();
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* stack = qobject_cast<PageStack*>(w)) {
+                stack->pop();
+                break;
+            }
+        }
         return;
     }
     _session->leave();

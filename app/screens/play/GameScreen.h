@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "storage/SavedGame.h"
+#include "widgets/PageStack.h"
 
 class AppBar;
 class AppContext;
@@ -38,7 +39,7 @@ public:
 // The win sound, replaceable (tests).
 extern std::function<void(bool clean)> playWinSound;
 
-class GameScreen : public QWidget {
+class GameScreen : public QWidget, public BackHandler {
     Q_OBJECT
 public:
     static constexpr int kWinMs = 3200;
@@ -65,9 +66,14 @@ public:
     void autosave();
     void applyHint();
     void cancelWinAnimation();
+    // The user's back action: on the phone the screen is not popped directly
+    // but leaves the game; in split view nothing stops the pop.
+    bool handleBack() override;
 
     // Screens of other parts, reached from here when they exist.
     std::function<void(QWidget* over)> newGameDialog;
+    std::function<void(const SavedGame& game)> shareGame;
+    std::function<void(int mapType)> helpScreen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

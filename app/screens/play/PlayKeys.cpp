@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/ErrorLog.h"
+#include "services/Guarded.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
 #include "theme/AppIcons.h"
@@ -26,16 +28,6 @@
 #include "widgets/MessageHost.h"
 
 namespace {
-
-void guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ErrorLog::instance().add(e, std::nullopt, QStringLiteral("async"));
-    } catch (...) {
-        ErrorLog::instance().add(QStringLiteral("unknown error"), std::nullopt, QStringLiteral("async"));
-    }
-}
 
 void paintKeyBox(QPainter& p, const QRectF& r, bool forfeit) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -176,6 +168,31 @@ QString formatTime(int seconds) {
     return two(h) + u':' + two(m) + u':' + two(s);
 }
 
+// ---- colour fade ----
+
+ColourFade::ColourFade(QWidget* owner) : _owner(owner), _anim(new QVariantAnimation(owner)) {
+    _anim->setDuration(200);
+    QObject::connect(_anim, &QVariantAnimation::valueChanged, owner, [this](const QVariant& v) {
+        _current = v.value<QColor>();
+        _owner->update();
+    });
+}
+
+void ColourFade::setTarget(const QColor& colour) {
+    if (_set && colour == _target) return;
+    if (!_set) {
+        // The first colour stands at once.
+        _set = true;
+        _current = _target = colour;
+        return;
+    }
+    _target = colour;
+    _anim->stop();
+    _anim->setStartValue(_current);
+    _anim->setEndValue(colour);
+    _anim->start();
+}
+
 // ---- digit key ----
 
 DigitKey::DigitKey(int digit, QWidget* parent) : QAbstractButton(parent), _digit(digit) {
@@ -186,6 +203,7 @@ DigitKey::DigitKey(int digit, QWidget* parent) : QAbstractButton(parent), _digit
 }
 
 void DigitKey::setState(int remaining, bool candidate, double scale) {
+    _fade.setTarget(remaining == 0 ? AppTheme::gridLine() : candidate ? AppTheme::pencilText() : AppTheme::clueText());
     if (remaining == _remaining && candidate == _candidate && scale == _scale) return;
     _remaining = remaining;
     _candidate = candidate;
@@ -204,7 +222,7 @@ void DigitKey::paintEvent(QPaintEvent*) {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround((_candidate ? 13 : 18) * x))));
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(exhausted ? AppTheme::gridLine() : _candidate ? AppTheme::pencilText() : AppTheme::clueText());
+    p.setPen(_fade.current());
     p.drawText(rect(), Qt::AlignCenter, QString::number(_digit));
     QFont small = font();
     small.setPixelSize(std::max(1, static_cast<int>(std::lround(9 * x))));
@@ -232,6 +250,7 @@ void ActionKey::setState(const QString& label, bool enabled, bool active, bool f
     setToolTip(label);
     setText(label);
     setEnabled(enabled);
+    _fade.setTarget(active ? AppTheme::winGold() : enabled ? AppTheme::clueText() : AppTheme::gridLine());
     if (active == _active && forfeit == _forfeit && scale == _scale) return;
     _active = active;
     _forfeit = forfeit;
@@ -243,8 +262,7 @@ void ActionKey::paintEvent(QPaintEvent*) {
     if (width() <= 2 || height() <= 2) return;
     QPainter p(this);
     paintKeyBox(p, rect(), _forfeit);
-    const QColor c = _active ? AppTheme::winGold() : isEnabled() ? AppTheme::clueText() : AppTheme::gridLine();
-    AppIcons::paint(p, QRectF(rect()), _icon, c, std::max(1.0, 22 * _scale));
+    AppIcons::paint(p, QRectF(rect()), _icon, _fade.current(), std::max(1.0, 22 * _scale));
 }
 
 void ActionKey::mousePressEvent(QMouseEvent* e) {
@@ -294,6 +312,7 @@ void CheckKey::setState(const QString& label, double scale) {
     setToolTip(label);
     setText(label);
     _scale = scale;
+    if (_engine) _fade.setTarget(_engine->checkAnswer() ? AppTheme::winGold() : AppTheme::clueText());
     update();
 }
 
@@ -301,8 +320,7 @@ void CheckKey::paintEvent(QPaintEvent*) {
     if (width() <= 2 || height() <= 2 || !_engine) return;
     QPainter p(this);
     paintKeyBox(p, rect(), _engine->hadCheckError());
-    const QColor c = _engine->checkAnswer() ? AppTheme::winGold() : AppTheme::clueText();
-    AppIcons::paint(p, QRectF(rect()), QStringLiteral("check_circle"), c, std::max(1.0, 22 * _scale));
+    AppIcons::paint(p, QRectF(rect()), QStringLiteral("check_circle"), _fade.current(), std::max(1.0, 22 * _scale));
 }
 
 void CheckKey::mousePressEvent(QMouseEvent* e) {

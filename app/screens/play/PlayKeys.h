@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,22 @@
 class AppContext;
 class PuzzleEngine;
 class QTimer;
+class QVariantAnimation;
+
+// A colour that moves to each new target over 200 ms, repainting its owner.
+class ColourFade {
+public:
+    explicit ColourFade(QWidget* owner);
+    void setTarget(const QColor& colour);
+    QColor current() const { return _current; }
+
+private:
+    QWidget* _owner;
+    QVariantAnimation* _anim;
+    QColor _current;
+    QColor _target;
+    bool _set = false;
+};
 
 // True when the portrait arrangement gives a grid at least as large.
 bool preferPortraitKeypad(bool sidePanel, double w, double h);
@@ -41,6 +58,7 @@ protected:
 
 private:
     int _digit;
+    ColourFade _fade{this};
     int _remaining = 9;
     bool _candidate = false;
     double _scale = 1;
@@ -63,6 +81,7 @@ protected:
 
 private:
     QString _icon;
+    ColourFade _fade{this};
     bool _active = false;
     bool _forfeit = false;
     double _scale = 1;
@@ -95,6 +114,7 @@ private:
     bool _latched = false;
     bool _onAtPress = false;
     QTimer* _latch;
+    ColourFade _fade{this};
     double _scale = 1;
 };
 

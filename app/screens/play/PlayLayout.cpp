@@ -246,8 +246,15 @@ GameBody::GameBody(AppContext& app, PuzzleEngine& engine, const QString& heroTag
     };
     connect(&engine, &PuzzleEngine::changed, this, &GameBody::rebuild);
     connect(&app.settings(), &AppSettings::changed, this, &GameBody::rebuild);
-    connect(&AppTheme::changes(), &PaletteChanges::changed, this, [this] { update(); });
+    connect(&AppTheme::changes(), &PaletteChanges::changed, this, &GameBody::rebuild);
     rebuild();
+}
+
+GameBody::~GameBody() {
+    // The card clears the published beat as it goes; the body no longer listens.
+    if (_engine) _engine->disconnect(this);
+    _app.settings().disconnect(this);
+    AppTheme::changes().disconnect(this);
 }
 
 KeypadBase* GameBody::keypad() const {

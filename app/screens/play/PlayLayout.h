@@ -95,6 +95,7 @@ class GameBody : public QWidget {
 public:
     GameBody(AppContext& app, PuzzleEngine& engine, const QString& heroTag, std::function<void()> applyHint,
              QWidget* parent = nullptr);
+    ~GameBody() override;
 
     void rebuild();
     bool portrait() const { return _portrait; }
