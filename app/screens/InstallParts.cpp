@@ -8,6 +8,10 @@
 #include "screens/album/SlideshowScreen.h"
 #include "screens/report/BugReportOverlay.h"
 #include "screens/settings/SettingsScreen.h"
+#include "import/ImportFormats.h"
+#include "screens/import/ImportHooks.h"
+#include "screens/import/ImportScreen.h"
+#include "screens/import/QrShareScreen.h"
 #include "services/AppContext.h"
 #include "storage/AlbumSession.h"
 #include "storage/AlbumSessionNavigation.h"
@@ -162,5 +166,17 @@ void installAppParts(AppContext& context) {
     // Reports carry the live game's grid text and repro line.
     context.parts().bugReportOverlay = [ctx](QWidget* rootStack) -> QWidget* {
         return new BugReportOverlay(*ctx, rootStack, [ctx]() -> PuzzleEngine* { return &ctx->engine(); });
+    };
+    AppParts& parts = context.parts();
+    parts.importScreen = [&context](const QString& initialText) -> QWidget* {
+        return new ImportScreen(context, initialText);
+    };
+    parts.acceptsImportText = [](const QString& text) { return TextFormatDetector::parse(text).has_value(); };
+    parts.qrShareScreen = [&context](const SavedGame& game) -> QWidget* { return new QrShareScreen(context, game); };
+    importHooks().openGame = [](AppContext& ctx, const SavedGame& game) { return ctx.album().open(game); };
+    importHooks().thumbnail = [](AppContext& ctx, const SavedGame& game) -> QWidget* {
+        auto* view = new CachedThumbnail(ctx.thumbnails(), game);
+        view->setFixedSize(140, 140);
+        return view;
     };
 }

@@ -480,11 +480,14 @@ TEST(ClueGeneration, CancelAfterASuccessDependsOnTheLevel) {
     for (int level : {5, 7}) {
         SCOPED_TRACE(level);
         bool seen = false;
-        for (int round = 0; round < 5 && !seen; ++round) {
+        // The cancel comes sooner each round: a fast machine ends all tries
+        // within milliseconds, a busy one may not have made the first yet.
+        for (int round = 0; round < 24 && !seen; ++round) {
             auto p = solution_board(kKinds[sp.kind], level);
             inject_draws(steering_draws(*p, sp.clues));
+            const auto delay = std::chrono::microseconds(20000 >> std::min(round, 4));
             std::thread canceller([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(delay);
                 p->set_cancelled(1);
             });
             testing::internal::CaptureStderr();
