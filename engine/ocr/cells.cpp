@@ -1,0 +1,187 @@
+// Reading the 81 cells: cut each cell, keep one ink component as the digit,
+// reject shapes no printed digit has, frame it 24 x 24 and classify it.
+#include <algorithm>
+#include <cstdio>
+
+#include "ocr_internal.h"
+
+namespace {
+
+struct InkComponent {
+    int area = 0;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool spans = false;
+};
+
+void trace_crop(const uint8_t* crop, int cw, int ch) {
+    const int sx = std::max(1, cw / 20), sy = std::max(1, ch / 20);
+    for (int y = 0; y < ch; y += sy) {
+        for (int x = 0; x < cw; x += sx) std::fputc(crop[size_t(y) * cw + x] < 150 ? '#' : ' ', stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+}  // namespace
+
+GridPlacement place_grid(const uint8_t* grey, int w, int h) {
+    GridPlacement g;
+    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false))
+        grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
+    const std::vector<int> rows = line_positions(grey, w, h, true);
+    repair_span(grey, w, h, true, rows, g.top, g.bottom);
+    const std::vector<int> cols = line_positions(grey, w, h, false);
+    repair_span(grey, w, h, false, cols, g.left, g.right);
+    return g;
+}
+
+CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& g, int R, int C, float input[576],
+                        int cropBox[4]) {
+    const float pitchX = float(g.right - g.left + 1) / 9.0f, pitchY = float(g.bottom - g.top + 1) / 9.0f;
+    const int x0 = round_half_away(float(g.left) + float(C) * pitchX);
+    const int x1 = round_half_away(float(g.left) + float(C + 1) * pitchX);
+    const int y0 = round_half_away(float(g.top) + float(R) * pitchY);
+    const int y1 = round_half_away(float(g.top) + float(R + 1) * pitchY);
+    const int ix = int(float(x1 - x0) * 0.08f), iy = int(float(y1 - y0) * 0.08f);
+    const int cx0 = std::max(0, x0 + ix), cx1 = std::min(x1 - ix, w);
+    const int cy0 = std::max(0, y0 + iy), cy1 = std::min(y1 - iy, h);
+    cropBox[0] = cx0; cropBox[1] = cy0; cropBox[2] = cx1; cropBox[3] = cy1;
+    const int cw = cx1 - cx0, ch = cy1 - cy0;
+    if (cw < 6 || ch < 6) return CellStatus::Skipped;
+
+    const size_t n = size_t(cw) * size_t(ch);
+    Bytes crop(n);
+    int hist[256] = {};
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const uint8_t v = grey[size_t(cy0 + y) * size_t(w) + size_t(cx0 + x)];
+            crop[size_t(y) * cw + x] = v;
+            ++hist[v];
+        }
+    size_t acc = 0;
+    int median = 255;
+    for (int v = 0; v < 256; ++v) {
+        acc += size_t(hist[v]);
+        if (acc > n / 2) { median = v; break; }
+    }
+    const int thr = median - 45;
+
+    std::vector<int> label(n, 0);
+    std::vector<InkComponent> comps(1);
+    std::vector<int> stack;
+    for (size_t start = 0; start < n; ++start) {
+        if (label[start] || int(crop[start]) >= thr) continue;
+        const int id = int(comps.size());
+        InkComponent c;
+        c.minX = c.maxX = int(start % size_t(cw));
+        c.minY = c.maxY = int(start / size_t(cw));
+        bool l = false, r = false, t = false, b = false;
+        label[start] = id;
+        stack.assign(1, int(start));
+        while (!stack.empty()) {
+            const int k = stack.back();
+            stack.pop_back();
+            const int x = k % cw, y = k / cw;
+            ++c.area;
+            c.minX = std::min(c.minX, x); c.maxX = std::max(c.maxX, x);
+            c.minY = std::min(c.minY, y); c.maxY = std::max(c.maxY, y);
+            l |= x == 0; r |= x == cw - 1; t |= y == 0; b |= y == ch - 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx | dy) == 0 || nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+                    const int q = ny * cw + nx;
+                    if (!label[q] && int(crop[q]) < thr) {
+                        label[q] = id;
+                        stack.push_back(q);
+                    }
+                }
+        }
+        c.spans = (l && r) || (t && b);
+        comps.push_back(c);
+    }
+
+    int chosen = 0;
+    for (size_t k = 1; k < comps.size(); ++k)
+        if (!comps[k].spans && (chosen == 0 || comps[k].area > comps[size_t(chosen)].area)) chosen = int(k);
+    if (chosen == 0)
+        for (size_t k = 1; k < comps.size(); ++k)
+            if (chosen == 0 || comps[k].area > comps[size_t(chosen)].area) chosen = int(k);
+
+    bool reject = chosen == 0;
+    int bw = 0, bh = 0;
+    if (!reject) {
+        const InkComponent& c = comps[size_t(chosen)];
+        const int A = c.area;
+        bw = c.maxX - c.minX + 1;
+        bh = c.maxY - c.minY + 1;
+        reject = A < std::max(6, int(float(cw * ch) * 0.006f)) || float(bh) < 0.4f * float(ch) ||
+                 float(bw) > 1.15f * float(bh) || float(A) < (float(bh) * 0.1f) * float(bw);
+        for (size_t k = 1; k < comps.size() && !reject; ++k) {
+            if (int(k) == chosen || comps[k].spans) continue;
+            const int oh = comps[k].maxY - comps[k].minY + 1;
+            if (float(oh) >= 0.8f * float(bh) && float(oh) >= 0.4f * float(ch)) reject = true;
+        }
+    }
+    if (reject) {
+        if (g_dbg) {
+            std::printf("\ncell r%d c%d -> REJECTED (raw %dx%d):\n", R, C, cw, ch);
+            trace_crop(crop.data(), cw, ch);
+        }
+        return CellStatus::Rejected;
+    }
+
+    const InkComponent& c = comps[size_t(chosen)];
+    const float s = 20.0f / float(std::max(bw, bh));
+    const int nw = std::max(1, round_half_away(float(bw) * s)), nh = std::max(1, round_half_away(float(bh) * s));
+    std::fill(input, input + 576, 0.0f);
+    const int ox0 = (24 - nw) / 2, oy0 = (24 - nh) / 2;
+    for (int oy = 0; oy < nh; ++oy) {
+        const int sy0 = (oy * bh) / nh;
+        int sy1 = ((oy + 1) * bh + nh - 1) / nh;
+        sy1 = std::min(std::max(sy1, sy0 + 1), bh);
+        for (int ox = 0; ox < nw; ++ox) {
+            const int sx0 = (ox * bw) / nw;
+            int sx1 = ((ox + 1) * bw + nw - 1) / nw;
+            sx1 = std::min(std::max(sx1, sx0 + 1), bw);
+            float sum = 0;
+            int cnt = 0;
+            for (int y = sy0; y < sy1; ++y)
+                for (int x = sx0; x < sx1; ++x) {
+                    sum += label[size_t(c.minY + y) * cw + size_t(c.minX + x)] == chosen ? 1.0f : 0.0f;
+                    ++cnt;
+                }
+            const int ty = oy0 + oy, tx = ox0 + ox;
+            if (ty >= 0 && ty < 24 && tx >= 0 && tx < 24) input[ty * 24 + tx] = cnt ? sum / float(cnt) : 0.0f;
+        }
+    }
+    return CellStatus::Ready;
+}
+
+int read_grid(const uint8_t* grey, int w, int h, int out[81]) {
+    std::fill(out, out + 81, 0);
+    const GridPlacement g = place_grid(grey, w, h);
+    int count = 0;
+    float input[576];
+    int box[4];
+    for (int R = 0; R < 9; ++R)
+        for (int C = 0; C < 9; ++C) {
+            if (prepare_cell(grey, w, h, g, R, C, input, box) != CellStatus::Ready) continue;
+            float p = 0;
+            const int k = classify_digit(input, &p);
+            if (g_dbg) {
+                std::printf("\ncell r%d c%d -> %d (conf %.2f)\n", R, C, k, double(p));
+                for (int y = 0; y < 24; ++y) {
+                    for (int x = 0; x < 24; ++x) {
+                        const float v = input[y * 24 + x];
+                        std::fputc(v > 0.5f ? '#' : v > 0.15f ? '.' : ' ', stdout);
+                    }
+                    std::fputc('\n', stdout);
+                }
+            }
+            if (k >= 1 && k <= 9 && p >= 0.55f) {
+                out[R * 9 + C] = k;
+                ++count;
+            }
+        }
+    return count;
+}

@@ -1,0 +1,105 @@
+// X puzzles: do the 17 cells of the two long diagonals look different from
+// the 64 others, along one common direction of appearance?
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ocr.h"
+#include "ocr_internal.h"
+
+namespace {
+
+bool on_diagonal(int i) {
+    const int r = i / 9, c = i % 9;
+    return r == c || c == 8 - r;
+}
+
+}  // namespace
+
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom) {
+    const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
+    if (pX < 6 || pY < 6) return false;
+    const float x0 = float(left), y0 = float(top);
+    Look looks[81];
+    for (int i = 0; i < 81; ++i)
+        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
+    std::vector<Rgb> palette;
+    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
+    int colour[81] = {};
+    if (palette.size() >= 2)
+        for (int i = 0; i < 81; ++i)
+            colour[i] = std::max(0, cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette));
+
+    // A diagonal cell whose colour no off-diagonal cell shares has no
+    // reference: it keeps the zero feature vector.
+    float feat[81][4] = {};
+    for (int c = 0; c < 9; ++c) {
+        std::vector<float> f[4];
+        for (int i = 0; i < 81; ++i)
+            if (colour[i] == c && !on_diagonal(i)) {
+                f[0].push_back(looks[i].light);
+                f[1].push_back(looks[i].lowLight);
+                f[2].push_back(looks[i].rChroma);
+                f[3].push_back(looks[i].gChroma);
+            }
+        if (f[0].empty()) continue;
+        float ref[4];
+        for (int k = 0; k < 4; ++k) {
+            std::sort(f[k].begin(), f[k].end());
+            ref[k] = f[k][f[k].size() / 2];
+        }
+        for (int i = 0; i < 81; ++i)
+            if (colour[i] == c) {
+                feat[i][0] = looks[i].light - ref[0];
+                feat[i][1] = looks[i].lowLight - ref[1];
+                feat[i][2] = looks[i].rChroma - ref[2];
+                feat[i][3] = looks[i].gChroma - ref[3];
+            }
+    }
+    float d[4] = {};
+    for (int i = 0; i < 81; ++i)
+        if (on_diagonal(i))
+            for (int k = 0; k < 4; ++k) d[k] += feat[i][k];
+    for (float& v : d) v /= 17.0f;
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3]);
+    if (len < 1.5f) return false;
+    for (float& v : d) v /= len;
+    std::vector<float> diag, off, offAbs;
+    for (int i = 0; i < 81; ++i) {
+        const float s = feat[i][0] * d[0] + feat[i][1] * d[1] + feat[i][2] * d[2] + feat[i][3] * d[3];
+        if (on_diagonal(i)) diag.push_back(s);
+        else { off.push_back(s); offAbs.push_back(std::fabs(s)); }
+    }
+    std::sort(diag.begin(), diag.end());
+    std::sort(off.begin(), off.end());
+    std::sort(offAbs.begin(), offAbs.end());
+    const float diagLow = diag[3], offHigh = off[58], noise = std::max(1.0f, offAbs[offAbs.size() / 2]);
+    const bool x = diagLow > offHigh && diagLow - offHigh > 2 * noise && diagLow > 3;
+    if (g_dbg)
+        std::printf("x_marked box %d,%d..%d,%d pal %zu |dir| %.2f diagLow %.2f offHigh %.2f noise %.2f -> %s\n", left,
+                    top, right, bottom, palette.size(), double(len), double(diagLow), double(offHigh), double(noise),
+                    x ? "X" : "plain");
+    return x;
+}
+
+namespace {
+
+bool x_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, void*) {
+    Bytes g;
+    grey_of(q, W, H, bpp, g);
+    int l, t, r, b;
+    box_for(g.data(), W, H, warped, l, t, r, b);
+    if (x_marked(q, W, H, bpp, l, t, r, b)) return true;
+    return !warped && x_marked(q, W, H, bpp, 0, 0, W - 1, H - 1);
+}
+
+}  // namespace
+
+bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
+    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+    try {
+        return three_tries(px, w, h, bpp, x_attempt, nullptr);
+    } catch (...) {
+        return false;
+    }
+}

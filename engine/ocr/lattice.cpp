@@ -1,0 +1,258 @@
+// Locating the grid by its lattice of ten horizontal and ten vertical lines.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+
+#include "ocr.h"
+#include "ocr_internal.h"
+
+std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+    const int n = rows ? h : w, len = rows ? w : h;
+    std::vector<int> dark(size_t(n), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = grey + size_t(y) * size_t(w);
+        if (rows) {
+            int c = 0;
+            for (int x = 0; x < w; ++x) c += threshold > float(p[x]);
+            dark[y] = c;
+        } else {
+            for (int x = 0; x < w; ++x) dark[x] += threshold > float(p[x]);
+        }
+    }
+    std::vector<int> out;
+    const float need = 0.35f * float(len);
+    int s = -1;
+    for (int i = 0; i < n; ++i) {
+        const bool line = float(dark[i]) > need;
+        if (line && s < 0) s = i;
+        if (!line && s >= 0) {
+            out.push_back((s + i - 1) / 2);
+            s = -1;
+        }
+    }
+    if (s >= 0) out.push_back((s + n - 1) / 2);
+    return out;
+}
+
+std::vector<int> line_positions(const uint8_t* grey, int w, int h, bool rows) {
+    return line_runs(grey, w, h, rows, 128.0f);
+}
+
+namespace {
+
+// Prefix counts of line positions, so "some line within t of e" is O(1).
+struct LineIndex {
+    std::vector<int> prefix;  // prefix[x] = lines at positions < x
+    explicit LineIndex(const std::vector<int>& lines, int extent) : prefix(size_t(extent) + 1, 0) {
+        for (int p : lines)
+            if (p >= 0 && p < extent) ++prefix[size_t(p) + 1];
+        for (int x = 0; x < extent; ++x) prefix[size_t(x) + 1] += prefix[size_t(x)];
+    }
+    bool near(int e, int t) const {
+        const int n = int(prefix.size()) - 1;
+        const int a = std::max(0, e - t), b = std::min(n - 1, e + t);
+        return a <= b && prefix[size_t(b) + 1] - prefix[size_t(a)] > 0;
+    }
+};
+
+// Best column pair per column span for one tolerance: value c + 1000 * count,
+// the first pair met (left index, then right index ascending) on ties.
+struct SpanBest {
+    int value = -1;
+    int li = 0, ri = 0;
+};
+
+}  // namespace
+
+// The search visits every (upper, lower) row pair and every (left, right)
+// column pair. The row part and the column part of a candidate's score are
+// independent once the tolerance (taken from the row span) is fixed, so for
+// each tolerance the best column pair of every column span is tabulated once;
+// a row pair then only looks at the spans its size admits. Ties resolve as
+// in the plain nested loops: a later candidate needs a strictly greater score.
+bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
+                        int& right, int& bottom) {
+    const int minSpan = std::min(w, h) / 3;
+    const LineIndex rowIx(R, h), colIx(Cl, w);
+    std::map<int, std::vector<SpanBest>> tables;
+    auto tableFor = [&](int t) -> const std::vector<SpanBest>& {
+        auto it = tables.find(t);
+        if (it != tables.end()) return it->second;
+        std::vector<SpanBest> tab(size_t(w) + 1);
+        for (size_t li = 0; li < Cl.size(); ++li)
+            for (size_t ri = li + 1; ri < Cl.size(); ++ri) {
+                const int lft = Cl[li], c = Cl[ri] - lft;
+                if (c < minSpan || c > w) continue;
+                if (!colIx.near(lft + c / 3, t) || !colIx.near(lft + 2 * c / 3, t)) continue;
+                int count = 0;
+                for (int k = 1; k <= 8; ++k) count += colIx.near(lft + k * c / 9, t);
+                const int value = c + 1000 * count;
+                SpanBest& b = tab[size_t(c)];
+                if (value > b.value) b = SpanBest{value, int(li), int(ri)};
+            }
+        return tables.emplace(t, std::move(tab)).first->second;
+    };
+
+    long bestScore = 0;
+    bool found = false;
+    for (size_t ui = 0; ui < R.size(); ++ui)
+        for (size_t di = ui + 1; di < R.size(); ++di) {
+            const int upper = R[ui], g = R[di] - upper;
+            if (g < minSpan) continue;
+            const int t = int(float(g) * 0.06f) + 2;
+            if (!rowIx.near(upper + g / 3, t) || !rowIx.near(upper + 2 * g / 3, t)) continue;
+            int rowCount = 0;
+            for (int k = 1; k <= 8; ++k) rowCount += rowIx.near(upper + k * g / 9, t);
+            const std::vector<SpanBest>& tab = tableFor(t);
+            // Best admissible column span for this row pair, first met on ties.
+            const SpanBest* pick = nullptr;
+            const int cLo = std::max(minSpan, int(float(g) * 0.85f)), cHi = std::min(w, int(float(g) * 1.2f) + 1);
+            for (int c = cLo; c <= cHi; ++c) {
+                const SpanBest& b = tab[size_t(c)];
+                if (b.value < 0) continue;
+                if (!(float(std::abs(g - c)) <= 0.12f * float(std::max(g, c)))) continue;
+                if (!pick || b.value > pick->value ||
+                    (b.value == pick->value && (b.li < pick->li || (b.li == pick->li && b.ri < pick->ri))))
+                    pick = &b;
+            }
+            if (!pick) continue;
+            const long score = long(g) + long(pick->value) + 1000L * rowCount;
+            if (score > bestScore) {
+                bestScore = score;
+                found = true;
+                top = upper;
+                bottom = R[di];
+                left = Cl[size_t(pick->li)];
+                right = Cl[size_t(pick->ri)];
+            }
+        }
+    return found;
+}
+
+bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
+    float thr = 128.0f;
+    if (adaptive) {
+        const size_t n = size_t(w) * size_t(h);
+        uint64_t sum = 0;
+        for (size_t k = 0; k < n; ++k) sum += grey[k];
+        const float m = float(double(sum) / double(n));
+        uint64_t sD = 0, sL = 0, nD = 0, nL = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (float(grey[k]) < m) { sD += grey[k]; ++nD; }
+            else { sL += grey[k]; ++nL; }
+        }
+        if (nD && nL) thr = (float(double(sL) / double(nL)) + float(double(sD) / double(nD))) * 0.5f;
+    }
+    const std::vector<int> R = line_runs(grey, w, h, true, thr);
+    const std::vector<int> C = line_runs(grey, w, h, false, thr);
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!lattice_from_lines(R, C, w, h, l, t, r, b)) return false;
+    left = l; top = t; right = r; bottom = b;
+    return true;
+}
+
+int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom) {
+    if (left < 0 || top < 0 || right >= w || bottom >= h || right - left < 26 || bottom - top < 26) return -1;
+    const int bw = right - left + 1, bh = bottom - top + 1;
+    Bytes crop(size_t(bw) * size_t(bh));
+    for (int y = 0; y < bh; ++y)
+        std::copy_n(grey + size_t(top + y) * size_t(w) + size_t(left), bw, crop.begin() + std::ptrdiff_t(y) * bw);
+    return comb_score(crop.data(), bw, bh);
+}
+
+void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom) {
+    std::vector<int> rowDark(size_t(h), 0), colDark(size_t(w), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = grey + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            if (p[x] < 128) { ++rowDark[y]; ++colDark[x]; }
+    }
+    int l = 0, t = 0, r = w - 1, b = h - 1;
+    auto rowLine = [&](int y) { return float(rowDark[y]) / float(w) > 0.35f; };
+    auto colLine = [&](int x) { return float(colDark[x]) / float(h) > 0.35f; };
+    for (int y = 0; y < h; ++y) if (rowLine(y)) { t = y; break; }
+    for (int y = h - 1; y >= 0; --y) if (rowLine(y)) { b = y; break; }
+    for (int x = 0; x < w; ++x) if (colLine(x)) { l = x; break; }
+    for (int x = w - 1; x >= 0; --x) if (colLine(x)) { r = x; break; }
+    if (!(r - l >= w / 3 && b - t >= h / 3)) { l = 0; t = 0; r = w - 1; b = h - 1; }
+    left = l; top = t; right = r; bottom = b;
+}
+
+void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector<int>& lines, int& lo, int& hi) {
+    if (lines.size() < 2) return;
+    std::vector<int> gaps;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+        const int p = lines[k], n = lines[k + 1];
+        if (p >= lo - 2 && n <= hi + 2 && n - p > 2) gaps.push_back(n - p);
+    }
+    int pitch = 0;
+    if (gaps.size() >= 5) {
+        std::sort(gaps.begin(), gaps.end());
+        pitch = gaps[gaps.size() / 2];
+        size_t agree = 0;
+        for (int g : gaps)
+            if (float(std::abs(g - pitch)) <= 0.15f * float(pitch)) ++agree;
+        if (4 * agree < 3 * gaps.size()) pitch = 0;
+    }
+    if (pitch < 4) return;
+    const float r = float(hi - lo) / float(pitch);
+    const int n = round_half_away(r);
+    if (!((n == 8 || n == 10) && std::fabs(r - float(n)) <= 0.2f)) return;
+    const int span = round_half_away(9.0f * float(pitch));
+    const int extent = rows ? h : w, len = rows ? w : h;
+    auto darkness = [&](int e) {
+        long count = 0;
+        for (int l = std::max(0, e - 2); l <= std::min(e + 2, extent - 1); ++l)
+            for (int k = 0; k < len; ++k) {
+                const uint8_t v = rows ? grey[size_t(l) * size_t(w) + size_t(k)] : grey[size_t(k) * size_t(w) + size_t(l)];
+                count += v < 128;
+            }
+        return count;
+    };
+    const long dLo = darkness(lo), dHi = darkness(hi);
+    const bool moveLo = dLo < dHi;
+    const int newEnd = moveLo ? hi - span : lo + span;
+    const float over = moveLo ? float(-newEnd) : float(newEnd - (extent - 1));
+    if (over > 1.5f * float(pitch)) {
+        if (g_dbg) std::printf("repair: refused (n=%d pitch=%.1f over=%.1f)\n", n, double(pitch), double(over));
+        return;
+    }
+    const int oldLo = lo, oldHi = hi;
+    (moveLo ? lo : hi) = newEnd;
+    if (g_dbg) std::printf("repair: [%d,%d] n=%d pitch=%.1f -> [%d,%d]\n", oldLo, oldHi, n, double(pitch), lo, hi);
+}
+
+bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int* right, int* bottom) {
+    if (w < 27 || h < 27 || !grey || !left || !top || !right || !bottom) return false;
+    try {
+        const size_t n = size_t(w) * size_t(h);
+        size_t dark = 0;
+        for (size_t k = 0; k < n; ++k) dark += grey[k] < 128;
+        Bytes inv;
+        const uint8_t* g = grey;
+        if (2 * dark > n) {
+            inv.resize(n);
+            for (size_t k = 0; k < n; ++k) inv[k] = uint8_t(255 - grey[k]);
+            g = inv.data();
+        }
+        int b1[4], b2[4];
+        const bool f1 = locate_lattice(g, w, h, b1[0], b1[1], b1[2], b1[3], false);
+        const bool f2 = locate_lattice(g, w, h, b2[0], b2[1], b2[2], b2[3], true);
+        const int* pick = nullptr;
+        if (f1 && f2) {
+            const int c1 = comb_of_box(g, w, h, b1[0], b1[1], b1[2], b1[3]);
+            const int c2 = comb_of_box(g, w, h, b2[0], b2[1], b2[2], b2[3]);
+            pick = c2 > c1 ? b2 : b1;
+        } else if (f1) {
+            pick = b1;
+        } else if (f2) {
+            if (comb_of_box(g, w, h, b2[0], b2[1], b2[2], b2[3]) >= 14) pick = b2;
+        }
+        if (!pick) return false;
+        *left = pick[0]; *top = pick[1]; *right = pick[2]; *bottom = pick[3];
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

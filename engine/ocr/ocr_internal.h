@@ -1,0 +1,112 @@
+// Building blocks of photo grid recognition, shared by the stages in this
+// folder and by the tools and tests that exercise them. Nothing here leaves
+// the library.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Set once at load time from the presence of OCR_DEBUG; read-only afterwards.
+extern const bool g_dbg;
+
+// ---- outline, warp, skew, comb ----
+bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark);
+bool solve_homography(const float* xs, const float* ys, float* H);
+void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
+// The warp of every channel of a picture at once, each channel exactly as
+// warp_quad would straighten it on its own plane.
+void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N);
+int comb_score(const uint8_t* img, int w, int h);
+float estimate_skew_deg(const uint8_t* grey, int w, int h);
+void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out);
+
+// ---- lattice ----
+std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold);
+std::vector<int> line_positions(const uint8_t* grey, int w, int h, bool rows);
+// The lattice search over given line lists (rows: y positions, cols: x positions).
+bool lattice_from_lines(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h,
+                        int& left, int& top, int& right, int& bottom);
+bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive);
+int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom);
+void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom);
+void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector<int>& lines, int& lo, int& hi);
+
+// ---- cells and network ----
+struct GridPlacement {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Box of the grid as read_grid places it (lattice, fallback box, span repair).
+GridPlacement place_grid(const uint8_t* grey, int w, int h);
+
+enum class CellStatus { Skipped, Rejected, Ready };
+// Cuts cell (R, C) out of the placed grid and prepares the 24 x 24 network
+// input. crop receives the cell's crop rectangle [x0, x1) x [y0, y1).
+CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& g, int R, int C, float input[576],
+                        int crop[4]);
+// Network forward pass: class 0..9 and its probability.
+int classify_digit(const float input[576], float* prob);
+int read_grid(const uint8_t* grey, int w, int h, int out[81]);
+
+extern const float kOcrW1[576][96];
+extern const float kOcrB1[96];
+extern const float kOcrW2[96][10];
+extern const float kOcrB2[10];
+
+// ---- appearance and palette ----
+struct Look {
+    float light = 0, lowLight = 0, rChroma = 0, gChroma = 0;
+};
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row, int col,
+               Look& look);
+void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY,
+                   std::vector<Rgb>& palette);
+int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
+                       int col, const std::vector<Rgb>& palette);
+
+// ---- regions and diagonals ----
+void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
+const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store);
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size);
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out);
+bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
+bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                int* out);
+bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);
+// The picture as it comes, then shear-corrected when rotated by 1 degree or
+// more, then perspective-warped; true as soon as one attempt succeeds.
+bool three_tries(const uint8_t* px, int w, int h, int bpp,
+                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx);
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom);
+
+// ---- referee ----
+int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals);
+int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals);
+void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81]);
+
+// ---- pipeline ----
+int warp_size(int w, int h);
+// The picture the pipeline reads first: the accepted warp, else the picture
+// after skew correction. kind: 0 unchanged, 1 warped, 2 sheared. H and deg
+// describe the transform. grey must already be ink-dark.
+struct FirstView {
+    int kind = 0;
+    int width = 0, height = 0;
+    float H[9] = {};
+    float deg = 0;
+    int comb = -1;
+    Bytes pixels;
+};
+void first_view(const uint8_t* grey, int w, int h, FirstView& v);
+// Grey copy with ink dark (inverted when mostly dark).
+void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
+
+// Nearest integer, halves away from zero.
+inline int round_half_away(float v) { return int(std::lround(v)); }

@@ -1,0 +1,257 @@
+// Geometry of a photographed grid: the outline of the largest blob, the
+// projective map of the unit square onto it, the warp, the comb of inner
+// lines, and a small-rotation estimate with its two-shear correction.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ocr_internal.h"
+
+const bool g_dbg = std::getenv("OCR_DEBUG") != nullptr;
+
+namespace {
+
+// Nearest-neighbour reduction to at most cap x cap, rounding down.
+void downsample(const uint8_t* grey, int w, int h, int dw, int dh, Bytes& small) {
+    small.resize(size_t(dw) * size_t(dh));
+    for (int i = 0; i < dh; ++i) {
+        const uint8_t* row = grey + size_t(int64_t(i) * h / dh) * size_t(w);
+        for (int j = 0; j < dw; ++j) small[size_t(i) * dw + j] = row[int64_t(j) * w / dw];
+    }
+}
+
+float dist(float ax, float ay, float bx, float by) {
+    const float dx = ax - bx, dy = ay - by;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark) {
+    const int dw = std::min(w, 400), dh = std::min(h, 400);
+    if (dw < 40 || dh < 40) return false;
+    Bytes s;
+    downsample(grey, w, h, dw, dh, s);
+    const size_t n = s.size();
+    uint64_t sum = 0;
+    for (uint8_t v : s) sum += v;
+    const float m = float(double(sum) / double(n));
+    uint64_t sumD = 0, sumL = 0, nD = 0, nL = 0;
+    for (uint8_t v : s) {
+        if (float(v) < m) { sumD += v; ++nD; }
+        else { sumL += v; ++nL; }
+    }
+    if (nD == 0 || nL == 0) return false;
+    const float T = (float(double(sumL) / double(nL)) + float(double(sumD) / double(nD))) * 0.5f;
+
+    // 4-connected components with an explicit stack; labels 1, 2, ...
+    std::vector<int> label(n, 0);
+    std::vector<int> stack;
+    auto fg = [&](size_t k) { return dark ? float(s[k]) < T : float(s[k]) >= T; };
+    int next = 0, best = 0, bestSize = 0;
+    for (size_t start = 0; start < n; ++start) {
+        if (label[start] || !fg(start)) continue;
+        const int id = ++next;
+        int size = 0;
+        label[start] = id;
+        stack.assign(1, int(start));
+        while (!stack.empty()) {
+            const int k = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = k % dw, y = k / dw;
+            const int nb[4] = {x > 0 ? k - 1 : -1, x + 1 < dw ? k + 1 : -1, y > 0 ? k - dw : -1,
+                               y + 1 < dh ? k + dw : -1};
+            for (int q : nb)
+                if (q >= 0 && !label[q] && fg(size_t(q))) {
+                    label[q] = id;
+                    stack.push_back(q);
+                }
+        }
+        if (size > bestSize) { bestSize = size; best = id; }
+    }
+    if (best == 0 || bestSize < int(float(dw * dh) * 0.02f)) return false;
+
+    float tl = 1e9f, tr = -1e9f, br = -1e9f, bl = 1e9f;
+    int c[4][2] = {};
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            if (label[size_t(y) * dw + x] != best) continue;
+            const float sp = float(x + y), df = float(x - y);
+            if (sp < tl) { tl = sp; c[0][0] = x; c[0][1] = y; }
+            if (df > tr) { tr = df; c[1][0] = x; c[1][1] = y; }
+            if (sp > br) { br = sp; c[2][0] = x; c[2][1] = y; }
+            if (df < bl) { bl = df; c[3][0] = x; c[3][1] = y; }
+        }
+    const float sx = float(w) / float(dw), sy = float(h) / float(dh);
+    for (int k = 0; k < 4; ++k) {
+        xs[k] = float(c[k][0]) * sx;
+        ys[k] = float(c[k][1]) * sy;
+    }
+    const float top = dist(xs[1], ys[1], xs[0], ys[0]), right = dist(xs[2], ys[2], xs[1], ys[1]);
+    const float bottom = dist(xs[2], ys[2], xs[3], ys[3]), left = dist(xs[3], ys[3], xs[0], ys[0]);
+    const float lo = std::min(std::min(top, right), std::min(bottom, left));
+    const float hi = std::max(std::max(top, right), std::max(bottom, left));
+    return lo >= 0.25f * float(std::min(w, h)) && hi <= 2.2f * lo;
+}
+
+bool solve_homography(const float* xs, const float* ys, float* H) {
+    static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
+    float a[8][9];
+    for (int k = 0; k < 4; ++k) {
+        const float u = U[k], v = V[k], x = xs[k], y = ys[k];
+        float* rx = a[2 * k];
+        float* ry = a[2 * k + 1];
+        const float ex[9] = {u, v, 1, 0, 0, 0, -u * x, -v * x, x};
+        const float ey[9] = {0, 0, 0, u, v, 1, -u * y, -v * y, y};
+        std::copy(ex, ex + 9, rx);
+        std::copy(ey, ey + 9, ry);
+    }
+    for (int c = 0; c < 8; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < 8; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+        if (std::fabs(a[piv][c]) < 1e-9f) return false;
+        if (piv != c)
+            for (int k = 0; k < 9; ++k) std::swap(a[piv][k], a[c][k]);
+        for (int r = 0; r < 8; ++r) {
+            if (r == c) continue;
+            const float f = a[r][c] / a[c][c];
+            if (f == 0.0f) continue;
+            for (int k = c; k < 9; ++k) a[r][k] -= f * a[c][k];
+        }
+    }
+    for (int i = 0; i < 8; ++i) H[i] = a[i][8] / a[i][i];
+    H[8] = 1;
+    return true;
+}
+
+void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N) {
+    out.assign(size_t(N) * size_t(N) * size_t(bpp), 255);
+    std::vector<float> us(static_cast<size_t>(N));
+    for (int c = 0; c < N; ++c) us[size_t(c)] = (float(c) + 0.5f) / float(N);
+    const size_t stride = size_t(w) * size_t(bpp);
+    for (int r = 0; r < N; ++r) {
+        const float v = (float(r) + 0.5f) / float(N);
+        // Products that do not depend on the column, in the same order of
+        // operations as the full expressions.
+        const float d1 = H[7] * v, x1 = H[1] * v, y1 = H[4] * v;
+        uint8_t* o = out.data() + size_t(r) * size_t(N) * size_t(bpp);
+        for (int c = 0; c < N; ++c) {
+            const float u = us[size_t(c)];
+            const float d = H[6] * u + d1 + H[8];
+            if (std::fabs(d) < 1e-9f) continue;
+            const float x = (H[0] * u + x1 + H[2]) / d;
+            const float y = (H[3] * u + y1 + H[5]) / d;
+            // Compare before converting: a far-away point must not overflow int.
+            if (!(x >= 0.0f && y >= 0.0f && x < float(w - 1) && y < float(h - 1))) continue;
+            const int ix = int(x), iy = int(y);
+            if (ix >= w - 1 || iy >= h - 1) continue;
+            const float fx = x - float(ix), fy = y - float(iy);
+            const uint8_t* p = px + size_t(iy) * stride + size_t(ix) * size_t(bpp);
+            for (int ch = 0; ch < bpp; ++ch) {
+                const float val = float(p[ch]) * (1 - fx) * (1 - fy) + float(p[ch + bpp]) * fx * (1 - fy) +
+                                  float(p[stride + size_t(ch)]) * (1 - fx) * fy +
+                                  float(p[stride + size_t(ch + bpp)]) * fx * fy;
+                o[size_t(c) * size_t(bpp) + size_t(ch)] = uint8_t(int(val + 0.5f));
+            }
+        }
+    }
+}
+
+void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N) {
+    warp_quad_channels(grey, w, h, 1, H, out, N);
+}
+
+namespace {
+
+int comb_axis(const std::vector<float>& prof, int len) {
+    const int n = int(prof.size());
+    if (n < 3) return 0;
+    float mean = 0;
+    for (float p : prof) mean += p;
+    mean /= float(n);
+    float var = 0;
+    for (float p : prof) var += (p - mean) * (p - mean);
+    const float sd = std::sqrt(var / float(n));
+    const float thr = mean + 0.6f * sd;
+    std::vector<int> lines;
+    for (int i = 1; i <= n - 2; ++i)
+        if (prof[i] >= prof[i - 1] && prof[i] >= prof[i + 1] && prof[i] > thr) lines.push_back(i);
+    const int tol = std::max(3, len / 40);
+    int score = 0;
+    for (int k = 1; k <= 8; ++k) {
+        const int target = k * len / 9;
+        for (int l : lines)
+            if (std::abs(l - target) <= tol) { ++score; break; }
+    }
+    return score;
+}
+
+}  // namespace
+
+int comb_score(const uint8_t* img, int w, int h) {
+    std::vector<float> rows(static_cast<size_t>(h)), cols(static_cast<size_t>(w));
+    std::vector<uint64_t> colSum(size_t(w), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = img + size_t(y) * size_t(w);
+        uint64_t s = 0;
+        for (int x = 0; x < w; ++x) { s += p[x]; colSum[x] += p[x]; }
+        rows[y] = -float(s) / float(w);
+    }
+    for (int x = 0; x < w; ++x) cols[x] = -float(colSum[x]) / float(h);
+    return comb_axis(rows, h) + comb_axis(cols, w);
+}
+
+float estimate_skew_deg(const uint8_t* grey, int w, int h) {
+    const int dw = std::min(w, 256), dh = std::min(h, 256);
+    Bytes s;
+    downsample(grey, w, h, dw, dh, s);
+    double bestScore = -1;
+    float best = 0;
+    std::vector<int> cnt(static_cast<size_t>(dh));
+    for (int ai = 0; ai < 25; ++ai) {
+        const float a = -6.0f + 0.5f * float(ai);
+        const float t = std::tan(a * 3.1415927f / 180.0f);
+        std::fill(cnt.begin(), cnt.end(), 0);
+        for (int j = 0; j < dw; ++j) {
+            const int off = int(float(j) * t);
+            for (int i = 0; i < dh; ++i) {
+                const int y = i + off;
+                if (y >= 0 && y < dh && s[size_t(y) * dw + j] < 128) ++cnt[i];
+            }
+        }
+        double mean = 0;
+        for (int c : cnt) mean += c;
+        mean /= dh;
+        double score = 0;
+        for (int c : cnt) score += (c - mean) * (c - mean);
+        if (score > bestScore || (score == bestScore && std::fabs(a) < std::fabs(best))) {
+            bestScore = score;
+            best = a;
+        }
+    }
+    return best;
+}
+
+void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out) {
+    const float t = std::tan(deg * 3.1415927f / 180.0f);
+    out.assign(size_t(w) * size_t(h), 255);
+    for (int j = 0; j < w; ++j) {
+        const int off = round_half_away(float(j) * t);
+        for (int i = 0; i < h; ++i) {
+            const int y = i + off;
+            if (y >= 0 && y < h) out[size_t(i) * w + j] = grey[size_t(y) * w + j];
+        }
+    }
+    const Bytes copy = out;
+    for (int i = 0; i < h; ++i) {
+        const int off = round_half_away(float(i) * -t);
+        uint8_t* o = out.data() + size_t(i) * w;
+        const uint8_t* c = copy.data() + size_t(i) * w;
+        for (int j = 0; j < w; ++j) {
+            const int x = j + off;
+            o[j] = (x >= 0 && x < w) ? c[x] : 255;
+        }
+    }
+}

@@ -1,0 +1,173 @@
+// What a cell's paper looks like apart from its digit, and the few
+// background colours of a board.
+#include <algorithm>
+#include <cstddef>
+
+#include "ocr_internal.h"
+
+namespace {
+
+struct Pix {
+    int r, g, b;
+    long sum;  // 299 R + 587 G + 114 B
+};
+
+inline Pix pixel(const uint8_t* px, int w, int bpp, int x, int y) {
+    const uint8_t* q = px + (size_t(y) * size_t(w) + size_t(x)) * size_t(bpp);
+    if (bpp < 3) return {q[0], q[0], q[0], 1000L * q[0]};
+    return {q[0], q[1], q[2], 299L * q[0] + 587L * q[1] + 114L * q[2]};
+}
+
+// Inclusive pixel range of the inner part [a, b] of one cell on one axis.
+void inner_range(float origin, float pitch, int index, float a, float b, int limit, int& lo, int& hi) {
+    lo = round_half_away((float(index) + a) * pitch + origin);
+    hi = round_half_away((float(index) + b) * pitch + origin);
+    lo = std::clamp(lo, 0, limit - 1);
+    hi = std::clamp(hi, 0, limit - 1);
+}
+
+void chroma(int r, int g, int b, int c[3]) {
+    const int s = r + g + b;
+    if (s == 0) { c[0] = c[1] = c[2] = 0; return; }
+    c[0] = r * 255 / s; c[1] = g * 255 / s; c[2] = b * 255 / s;
+}
+
+int chroma_dist(const int a[3], const int b[3]) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
+    return d;
+}
+
+}  // namespace
+
+bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row, int col,
+               Look& look) {
+    int xa, xb, ya, yb;
+    inner_range(x0, pX, col, 0.2f, 0.8f, w, xa, xb);
+    inner_range(y0, pY, row, 0.2f, 0.8f, h, ya, yb);
+    // Grey values are whole numbers 120..255: their quartiles come from a
+    // histogram; the medians of the shares need only a selection, not a sort.
+    int hist[256] = {};
+    std::vector<float> rs, gs;
+    rs.reserve(size_t(xb - xa + 1) * size_t(yb - ya + 1));
+    gs.reserve(rs.capacity());
+    for (int y = ya; y <= yb; ++y)
+        for (int x = xa; x <= xb; ++x) {
+            const Pix p = pixel(px, w, bpp, x, y);
+            if (p.sum < 120000) continue;
+            const float s = float(p.r + p.g + p.b);
+            ++hist[p.sum / 1000];
+            rs.push_back(float(p.r * 255) / s);
+            gs.push_back(float(p.g * 255) / s);
+        }
+    const size_t n = rs.size();
+    if (n < 9) return false;
+    auto quantile = [&](size_t index) {
+        size_t acc = 0;
+        for (int v = 0; v < 256; ++v) {
+            acc += size_t(hist[v]);
+            if (acc > index) return float(v);
+        }
+        return 255.0f;
+    };
+    look.light = quantile((3 * n) / 4);
+    look.lowLight = quantile(n / 4);
+    std::nth_element(rs.begin(), rs.begin() + std::ptrdiff_t(n / 2), rs.end());
+    std::nth_element(gs.begin(), gs.begin() + std::ptrdiff_t(n / 2), gs.end());
+    look.rChroma = rs[n / 2];
+    look.gChroma = gs[n / 2];
+    return true;
+}
+
+void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY,
+                   std::vector<Rgb>& palette) {
+    struct Bin {
+        long count = 0;
+        Rgb rep;
+        int order = -1;
+    };
+    std::vector<Bin> bins(32768);
+    std::vector<int> hitOrder;  // bin numbers in order of first hit
+    long total = 0;
+    for (int row = 0; row < 9; ++row)
+        for (int col = 0; col < 9; ++col) {
+            int xa, xb, ya, yb;
+            inner_range(x0, pX, col, 0.15f, 0.85f, w, xa, xb);
+            inner_range(y0, pY, row, 0.15f, 0.85f, h, ya, yb);
+            for (int y = ya; y <= yb; ++y)
+                for (int x = xa; x <= xb; ++x) {
+                    const Pix p = pixel(px, w, bpp, x, y);
+                    if (p.sum < 120000) continue;
+                    const int k = (p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8;
+                    Bin& b = bins[size_t(k)];
+                    if (b.count == 0) {
+                        b.rep = {p.r, p.g, p.b};
+                        b.order = int(hitOrder.size());
+                        hitOrder.push_back(k);
+                    }
+                    ++b.count;
+                    ++total;
+                }
+        }
+    if (total == 0) return;
+    std::vector<char> taken(32768, 0);
+    for (int pass = 0; pass < 9; ++pass) {
+        int seed = -1;
+        for (int k : hitOrder)  // order of first hit: equal counts keep the earlier bin
+            if (!taken[size_t(k)] && (seed < 0 || bins[size_t(k)].count > bins[size_t(seed)].count)) seed = k;
+        if (seed < 0) break;
+        int sc[3];
+        chroma(bins[size_t(seed)].rep.r, bins[size_t(seed)].rep.g, bins[size_t(seed)].rep.b, sc);
+        long count = 0;
+        double sr = 0, sg = 0, sb = 0;
+        for (int k : hitOrder) {
+            if (taken[size_t(k)]) continue;
+            const Bin& b = bins[size_t(k)];
+            int c[3];
+            chroma(b.rep.r, b.rep.g, b.rep.b, c);
+            if (chroma_dist(c, sc) > 99) continue;
+            taken[size_t(k)] = 1;
+            count += b.count;
+            sr += double(b.rep.r) * double(b.count);
+            sg += double(b.rep.g) * double(b.count);
+            sb += double(b.rep.b) * double(b.count);
+        }
+        if (count >= total / 20)
+            palette.push_back({int(sr / double(count)), int(sg / double(count)), int(sb / double(count))});
+    }
+}
+
+int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
+                       int col, const std::vector<Rgb>& palette) {
+    if (palette.empty()) return -1;
+    std::vector<int> pc(palette.size() * 3);
+    for (size_t k = 0; k < palette.size(); ++k) chroma(palette[k].r, palette[k].g, palette[k].b, &pc[k * 3]);
+    std::vector<long> votes(palette.size(), 0);
+    int xa, xb, ya, yb;
+    inner_range(x0, pX, col, 0.12f, 0.88f, w, xa, xb);
+    inner_range(y0, pY, row, 0.12f, 0.88f, h, ya, yb);
+    for (int y = ya; y <= yb; ++y)
+        for (int x = xa; x <= xb; ++x) {
+            const Pix p = pixel(px, w, bpp, x, y);
+            if (p.sum < 120000) continue;
+            int c[3];
+            chroma(p.r, p.g, p.b, c);
+            int best = -1, bestD = 0, second = -1;
+            for (size_t k = 0; k < palette.size(); ++k) {
+                const int d = chroma_dist(c, &pc[k * 3]);
+                if (best < 0 || d < bestD) {
+                    second = best < 0 ? -1 : bestD;
+                    best = int(k);
+                    bestD = d;
+                } else if (second < 0 || d < second) {
+                    second = d;
+                }
+            }
+            // With one colour there is no runner-up: it always wins the pixel.
+            if (second < 0 || second >= 3 * bestD) ++votes[size_t(best)];
+        }
+    int win = -1;
+    for (size_t k = 0; k < votes.size(); ++k)
+        if (votes[k] > 0 && (win < 0 || votes[k] > votes[size_t(win)])) win = int(k);
+    return win;
+}

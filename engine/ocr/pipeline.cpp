@@ -1,0 +1,109 @@
+// Reading the clues of a photographed grid: grey copy with dark ink,
+// straightening by warp or shear, cell reading with fallbacks, and the
+// referee when the reading breaks the rules.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ocr.h"
+#include "ocr_internal.h"
+
+int warp_size(int w, int h) {
+    const long s = long(w) + long(h);
+    if (s < 362) return 180;
+    return int(std::min(s / 2, 1200L));
+}
+
+void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
+    grey_of(px, w, h, bpp, grey);
+    size_t dark = 0;
+    for (uint8_t v : grey) dark += v < 128;
+    if (2 * dark > grey.size())
+        for (uint8_t& v : grey) v = uint8_t(255 - v);
+}
+
+void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
+    v = FirstView{};
+    const int M = warp_size(w, h);
+    float xs[4], ys[4];
+    if (find_quad_pol(grey, w, h, xs, ys, true)) {
+        const float top = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
+        const float left = std::hypot(xs[3] - xs[0], ys[3] - ys[0]);
+        const float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
+        if (tilt > 0.02f && solve_homography(xs, ys, v.H)) {
+            warp_quad(grey, w, h, v.H, v.pixels, M);
+            v.comb = comb_score(v.pixels.data(), M, M);
+        }
+    }
+    if (g_dbg) std::printf("warp %s (comb=%d)\n", v.comb >= 4 ? "ACCEPTED" : "rejected", v.comb);
+    if (v.comb >= 4) {
+        v.kind = 1;
+        v.width = v.height = M;
+        return;
+    }
+    v.pixels.clear();
+    v.width = w;
+    v.height = h;
+    const float a = estimate_skew_deg(grey, w, h);
+    if (std::fabs(a) >= 0.9f) {
+        v.kind = 2;
+        v.deg = a;
+        shear_correct(grey, w, h, a, v.pixels);
+    }
+}
+
+namespace {
+
+void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
+    Bytes inv(size_t(w) * size_t(h));
+    for (size_t k = 0; k < inv.size(); ++k) inv[k] = uint8_t(255 - p[k]);
+    int tmp[81];
+    const int k = read_grid(inv.data(), w, h, tmp);
+    if (k > n) {
+        std::memcpy(out, tmp, sizeof tmp);
+        n = k;
+    }
+}
+
+bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    Bytes grey;
+    normalised_grey(px, w, h, bpp, grey);
+    const int M = warp_size(w, h);
+    FirstView v;
+    first_view(grey.data(), w, h, v);
+    if (v.kind == 1) {
+        int n = read_grid(v.pixels.data(), M, M, out);
+        if (n < 8) {
+            int tmp[81];
+            const int k = read_grid(grey.data(), w, h, tmp);
+            if (k > n) {
+                std::memcpy(out, tmp, sizeof tmp);
+                n = k;
+            }
+            if (n <= 7) inverted_attempt(grey.data(), w, h, n, out);
+        }
+    } else {
+        const uint8_t* pic = v.kind == 2 ? v.pixels.data() : grey.data();
+        int n = read_grid(pic, w, h, out);
+        if (n < 8) inverted_attempt(pic, w, h, n, out);
+    }
+    v.pixels = Bytes{};
+    if (ocr_unit_conflicts(out, nullptr, false) == 0) return true;
+    referee_stage(grey.data(), w, h, M, px, bpp, out);
+    return true;
+}
+
+}  // namespace
+
+bool ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    std::memset(out, 0, 81 * sizeof(int));
+    if (!px || w < 27 || h < 27 || bpp < 1 || bpp > 4) return false;
+    try {
+        return recognize(px, w, h, bpp, out);
+    } catch (...) {
+        // Out of memory (or any other failure) reads as nothing recognised.
+        std::memset(out, 0, 81 * sizeof(int));
+        return false;
+    }
+}

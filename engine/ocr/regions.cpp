@@ -1,0 +1,337 @@
+// Jigsaw regions: every wall between neighbouring cells is measured by its
+// darkness and by the colour change across it, and a wall threshold is
+// searched that cuts the board into nine connected regions of nine cells.
+#include <algorithm>
+#include <cstring>
+
+#include "ocr.h"
+#include "ocr_internal.h"
+
+void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
+    const size_t n = size_t(w) * size_t(h);
+    grey.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t* q = px + k * size_t(bpp);
+        grey[k] = bpp < 3 ? q[0] : uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
+    }
+}
+
+const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store) {
+    const size_t n = size_t(w) * size_t(h);
+    size_t dark = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t* q = px + k * size_t(bpp);
+        const long s = bpp < 3 ? 1000L * q[0] : 299L * q[0] + 587L * q[1] + 114L * q[2];
+        dark += s < 128000;
+    }
+    if (2 * dark <= n) return px;
+    store.resize(n * size_t(bpp));
+    for (size_t k = 0; k < store.size(); ++k) store[k] = uint8_t(255 - px[k]);
+    return store.data();
+}
+
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size) {
+    const size_t n = size_t(w) * size_t(h);
+    Bytes grey;
+    grey_of(px, w, h, bpp, grey);
+    float xs[4], ys[4];
+    bool found = false;
+    if (bpp >= 3) {
+        Bytes weak(n);
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t* q = px + k * size_t(bpp);
+            const int spread = 3 * (std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
+            weak[k] = spread >= 255 ? 0 : uint8_t(255 - spread);
+        }
+        found = find_quad_pol(weak.data(), w, h, xs, ys, true);
+    }
+    if (!found) found = find_quad_pol(grey.data(), w, h, xs, ys, true);
+    if (!found) return false;
+    float H[9];
+    if (!solve_homography(xs, ys, H)) return false;
+    size = warp_size(w, h);
+    warp_quad_channels(px, w, h, bpp, H, out, size);
+    return true;
+}
+
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom) {
+    if (warped) {
+        left = 0; top = 0; right = w - 1; bottom = h - 1;
+        return;
+    }
+    if (!locate_lattice(grey, w, h, left, top, right, bottom, false) &&
+        !locate_lattice(grey, w, h, left, top, right, bottom, true))
+        grid_box(grey, w, h, left, top, right, bottom);
+    const std::vector<int> rows = line_positions(grey, w, h, true);
+    repair_span(grey, w, h, true, rows, top, bottom);
+    const std::vector<int> cols = line_positions(grey, w, h, false);
+    repair_span(grey, w, h, false, cols, left, right);
+}
+
+bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch) {
+    if (pitch < 4) return false;
+    const int n = int(profile.size());
+    // Strength of a line at c: the greatest profile value within two pixels,
+    // tabulated for every c a candidate can reach (an empty window gives 0).
+    const int lo = -4, hi = n + 4;
+    std::vector<float> strength(size_t(hi - lo + 1), 0.0f);
+    for (int c = lo; c <= hi; ++c) {
+        const int a = std::max(c - 2, 0), b = std::min(c + 2, n - 1);
+        float s = 0;
+        bool any = false;
+        for (int x = a; x <= b; ++x)
+            if (!any || profile[size_t(x)] > s) { s = profile[size_t(x)]; any = true; }
+        strength[size_t(c - lo)] = any ? s : 0.0f;
+    }
+    float bestScore = -1, bestO = 0, bestP = 0;
+    const float pHi = 1.32f * pitch, oLo = start - 1.5f * pitch, oHi = start + 1.5f * pitch;
+    for (int pi = 0;; ++pi) {
+        const float p = 0.82f * pitch + 0.25f * float(pi);
+        if (p > pHi) break;
+        for (int oi = 0;; ++oi) {
+            const float o = oLo + 0.5f * float(oi);
+            if (o > oHi) break;
+            if (o < -2 || o + 9 * p > float(n + 2)) continue;
+            float score = 0;
+            for (int k = 0; k <= 9; ++k) {
+                const int c = round_half_away(o + float(k) * p);
+                score += (c >= lo && c <= hi) ? strength[size_t(c - lo)] : 0.0f;
+            }
+            if (score > bestScore) { bestScore = score; bestO = o; bestP = p; }
+        }
+    }
+    if (!(bestScore > 0)) return false;
+    fittedStart = bestO;
+    fittedPitch = bestP;
+    return true;
+}
+
+bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out) {
+    std::vector<float> v;
+    v.reserve(144);
+    for (int r = 0; r < 9; ++r) for (int c = 0; c < 8; ++c) v.push_back(colWalls[r][c]);
+    for (int r = 0; r < 8; ++r) for (int c = 0; c < 9; ++c) v.push_back(rowWalls[r][c]);
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<float, float>> cand;  // gap, midpoint
+    for (size_t k = 0; k + 1 < v.size(); ++k) {
+        const float gap = v[k + 1] - v[k];
+        if (gap > 0.000001f) cand.push_back({gap, (v[k] + v[k + 1]) * 0.5f});
+    }
+    if (cand.empty()) return false;
+    std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int lab[81];
+    int stack[81];
+    for (const auto& [gap, mid] : cand) {
+        std::fill(lab, lab + 81, -1);
+        int regions = 0;
+        bool ok = true;
+        for (int s = 0; s < 81 && ok; ++s) {
+            if (lab[s] >= 0) continue;
+            if (regions == 9) { ok = false; break; }
+            const int id = regions++;
+            int sp = 0, size = 0;
+            lab[s] = id;
+            stack[sp++] = s;
+            while (sp) {
+                const int k = stack[--sp];
+                ++size;
+                const int r = k / 9, c = k % 9;
+                auto visit = [&](int q, float wall) {
+                    if (lab[q] < 0 && !(wall > mid)) { lab[q] = id; stack[sp++] = q; }
+                };
+                if (c > 0) visit(k - 1, colWalls[r][c - 1]);
+                if (c < 8) visit(k + 1, colWalls[r][c]);
+                if (r > 0) visit(k - 9, rowWalls[r - 1][c]);
+                if (r < 8) visit(k + 9, rowWalls[r][c]);
+            }
+            if (size != 9) ok = false;
+        }
+        if (ok && regions == 9) {
+            std::copy(lab, lab + 81, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                int* out) {
+    if (pX < 6 || pY < 6) return false;
+    Look looks[81];
+    for (int i = 0; i < 81; ++i)
+        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
+    std::vector<Rgb> palette;
+    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
+    int pal[81];
+    std::fill(pal, pal + 81, -1);
+    if (palette.size() >= 2)
+        for (int i = 0; i < 81; ++i) pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette);
+
+    auto colour = [&](int a, int b) {
+        if (pal[a] >= 0 && pal[b] >= 0) return pal[a] == pal[b] ? 0.0f : 1000.0f;
+        const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
+                    d2 = looks[a].gChroma - looks[b].gChroma;
+        return d0 * d0 + d1 * d1 + d2 * d2;
+    };
+    float darkC[9][8], darkR[8][9], colC[9][8], colR[8][9];
+    for (int row = 0; row < 9; ++row)
+        for (int c = 0; c < 8; ++c) {
+            const float top = float(row) * pY + y0, bottom = float(row + 1) * pY + y0, q = (bottom - top) * 0.25f;
+            const int ya = round_half_away(top + q), yb = round_half_away(bottom - q);
+            float dark = 0;
+            if (yb - ya >= 2) {
+                const float ref = (looks[row * 9 + c].light + looks[row * 9 + c + 1].light) * 0.5f;
+                const float x = float(c + 1) * pX + x0, hw = std::max(1.0f, 0.18f * pX);
+                float sum = 0;
+                for (int xx = round_half_away(x - hw); xx <= round_half_away(x + hw); ++xx) {
+                    if (xx < 0 || xx >= w) continue;
+                    float s = 0;
+                    int cnt = 0;
+                    for (int y = ya; y <= yb; ++y) {
+                        if (y < 0 || y >= h) continue;
+                        s += std::max(0.0f, ref - float(grey[size_t(y) * w + xx]));
+                        ++cnt;
+                    }
+                    if (cnt) sum += s / float(cnt);
+                }
+                dark = sum / 255.0f;
+            }
+            darkC[row][c] = dark;
+            colC[row][c] = colour(row * 9 + c, row * 9 + c + 1);
+        }
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 9; ++col) {
+            const float left = float(col) * pX + x0, right = float(col + 1) * pX + x0, q = (right - left) * 0.25f;
+            const int xa = round_half_away(left + q), xb = round_half_away(right - q);
+            float dark = 0;
+            if (xb - xa >= 2) {
+                const float ref = (looks[r * 9 + col].light + looks[(r + 1) * 9 + col].light) * 0.5f;
+                const float y = float(r + 1) * pY + y0, hw = std::max(1.0f, 0.18f * pY);
+                float sum = 0;
+                for (int yy = round_half_away(y - hw); yy <= round_half_away(y + hw); ++yy) {
+                    if (yy < 0 || yy >= h) continue;
+                    float s = 0;
+                    int cnt = 0;
+                    for (int x = xa; x <= xb; ++x) {
+                        if (x < 0 || x >= w) continue;
+                        s += std::max(0.0f, ref - float(grey[size_t(yy) * w + x]));
+                        ++cnt;
+                    }
+                    if (cnt) sum += s / float(cnt);
+                }
+                dark = sum / 255.0f;
+            }
+            darkR[r][col] = dark;
+            colR[r][col] = colour(r * 9 + col, (r + 1) * 9 + col);
+        }
+    if (walls_to_map(darkC, darkR, out)) return true;
+    if (walls_to_map(colC, colR, out)) return true;
+    std::vector<float> dv, cv;
+    for (int r = 0; r < 9; ++r) for (int c = 0; c < 8; ++c) { dv.push_back(darkC[r][c]); cv.push_back(colC[r][c]); }
+    for (int r = 0; r < 8; ++r) for (int c = 0; c < 9; ++c) { dv.push_back(darkR[r][c]); cv.push_back(colR[r][c]); }
+    std::sort(dv.begin(), dv.end());
+    std::sort(cv.begin(), cv.end());
+    const float medDark = std::max(dv[72], 0.001f), medColour = std::max(cv[72], 0.001f);
+    float combC[9][8], combR[8][9];
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 8; ++c) combC[r][c] = std::max(darkC[r][c] / medDark, colC[r][c] / medColour);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c) combR[r][c] = std::max(darkR[r][c] / medDark, colR[r][c] / medColour);
+    return walls_to_map(combC, combR, out);
+}
+
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {
+    const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
+    if (pX < 6 || pY < 6) return false;
+    Bytes G;
+    grey_of(px, w, h, bpp, G);
+    const size_t n = G.size();
+    uint64_t sum = 0;
+    for (uint8_t v : G) sum += v;
+    const float m = float(double(sum) / double(n));
+    uint64_t sL = 0, nL = 0;
+    for (uint8_t v : G)
+        if (float(v) >= m) { sL += v; ++nL; }
+    const float L = nL ? float(double(sL) / double(nL)) : 255.0f;
+    const int l0 = std::max(left, 0), r0 = std::min(right, w - 1), t0 = std::max(top, 0), b0 = std::min(bottom, h - 1);
+    auto ink = [&](int x, int y) { return std::max(0.0f, L - float(G[size_t(y) * w + x])); };
+    std::vector<float> colP(size_t(w), 0.0f), rowP(size_t(h), 0.0f);
+    if (t0 <= b0) {
+        // Row by row, so each column's sum still runs down its rows in order.
+        for (int y = t0; y <= b0; ++y)
+            for (int x = 0; x < w; ++x) colP[size_t(x)] += ink(x, y);
+        for (int x = 0; x < w; ++x) colP[size_t(x)] /= float(b0 - t0 + 1);
+    }
+    if (l0 <= r0)
+        for (int y = 0; y < h; ++y) {
+            float s = 0;
+            for (int x = l0; x <= r0; ++x) s += ink(x, y);
+            rowP[size_t(y)] = s / float(r0 - l0 + 1);
+        }
+    float fx0, fpx, fy0, fpy;
+    if (fit_lines(colP, float(left), pX, fx0, fpx) && fit_lines(rowP, float(top), pY, fy0, fpy) && fpx >= 6 &&
+        fpy >= 6 && regions_at(px, w, h, bpp, G.data(), fx0, fy0, fpx, fpy, out))
+        return true;
+    return regions_at(px, w, h, bpp, G.data(), float(left), float(top), pX, pY, out);
+}
+
+namespace {
+
+bool regions_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, int* out) {
+    Bytes g;
+    grey_of(q, W, H, bpp, g);
+    int l, t, r, b;
+    box_for(g.data(), W, H, warped, l, t, r, b);
+    if (regions_from_box(q, W, H, bpp, l, t, r, b, out)) return true;
+    return !warped && regions_from_box(q, W, H, bpp, 0, 0, W - 1, H - 1, out);
+}
+
+// Each channel sheared on its own plane.
+void shear_colour(const uint8_t* p, int w, int h, int bpp, float deg, Bytes& out) {
+    const size_t n = size_t(w) * size_t(h);
+    out.resize(n * size_t(bpp));
+    Bytes plane(n), sheared;
+    for (int ch = 0; ch < bpp; ++ch) {
+        for (size_t k = 0; k < n; ++k) plane[k] = p[k * size_t(bpp) + size_t(ch)];
+        shear_correct(plane.data(), w, h, deg, sheared);
+        for (size_t k = 0; k < n; ++k) out[k * size_t(bpp) + size_t(ch)] = sheared[k];
+    }
+}
+
+}  // namespace
+
+// Shared by the region and the diagonal detection: the picture as it comes,
+// then shear-corrected when visibly rotated, then perspective-warped.
+bool three_tries(const uint8_t* px, int w, int h, int bpp,
+                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx) {
+    Bytes store;
+    const uint8_t* P = ink_dark_color(px, w, h, bpp, store);
+    if (attempt(P, w, h, bpp, false, ctx)) return true;
+    {
+        Bytes g;
+        grey_of(P, w, h, bpp, g);
+        const float a = estimate_skew_deg(g.data(), w, h);
+        if (std::fabs(a) >= 0.9f) {
+            Bytes sh;
+            shear_colour(P, w, h, bpp, a, sh);
+            if (attempt(sh.data(), w, h, bpp, false, ctx)) return true;
+        }
+    }
+    Bytes warped;
+    int size = 0;
+    return warp_colour(P, w, h, bpp, warped, size) && attempt(warped.data(), size, size, bpp, true, ctx);
+}
+
+bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    std::memset(out, 0, 81 * sizeof(int));
+    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+    try {
+        auto attempt = [](const uint8_t* q, int W, int H, int b, bool warped, void* ctx) {
+            return regions_attempt(q, W, H, b, warped, static_cast<int*>(ctx));
+        };
+        if (three_tries(px, w, h, bpp, attempt, out)) return true;
+    } catch (...) {
+    }
+    std::memset(out, 0, 81 * sizeof(int));
+    return false;
+}
