@@ -374,6 +374,7 @@ void EditorScreen::sync() {
     hintColour.setAlphaF(0.9);
     _hint->setText(m.hint());
     _hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(hintColour)));
+    if (width() > 0) _hint->setMinimumHeight(_hint->heightForWidth(width()));
 
     // Picture panel.
     _source->setPicture(m.sourceImage());
@@ -402,7 +403,13 @@ void EditorScreen::sync() {
         auto* grid = static_cast<QGridLayout*>(_regionPalette->layout());
         // Five chips a row on a phone, all ten in a row when there is room.
         const int perRow = width() >= 10 * 60 + 16 ? 10 : 5;
-        for (int i = 0; i < 10; ++i) grid->addWidget(_chips[size_t(i)], i / perRow, i % perRow);
+        if (perRow != _chipsPerRow) {
+            for (PaletteButton* chip : _chips) grid->removeWidget(chip);
+            for (int i = 0; i < 10; ++i) grid->addWidget(_chips[size_t(i)], i / perRow, i % perRow);
+            _chipsPerRow = perRow;
+            grid->invalidate();
+            _regionPalette->updateGeometry();
+        }
         for (int i = 0; i < 9; ++i) {
             const int n = m.cellsOf(i);
             QColor countColour = n == 9 ? AppTheme::groupBorder() : AppTheme::errorText();
@@ -449,6 +456,9 @@ void EditorScreen::sync() {
     _add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 20px;"
                                        " padding: 0 16px; font-weight: bold; } QPushButton:disabled { background: %2; }")
                             .arg(css(AppTheme::appBarBg()), css(AppTheme::gridLine())));
+    // Bars and panels come and go with the state: settle the column now, not
+    // after the next frame, so the grid area is measured against them.
+    layout()->activate();
     update();
     _syncing = false;
 }

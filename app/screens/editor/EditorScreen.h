@@ -95,4 +95,5 @@ private:
     QPushButton* _add = nullptr;
     QPointer<QMenu> _menu;
     bool _syncing = false;
+    int _chipsPerRow = 0;
 };
