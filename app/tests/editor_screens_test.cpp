@@ -204,7 +204,12 @@ TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     ASSERT_TRUE(spinUntil([&] { return cropScreen->decoded() && cropScreen->cropBox(); }, 10000));
     EXPECT_FALSE(cropScreen->failed());
     ASSERT_TRUE(cropScreen->located());
-    shot(QStringLiteral("crop_phone"));
+    // The box frames the grid: its centre is near the photo's centre on the table.
+    const QRectF shown = crop::displayedImageRect(cropScreen->canvas()->size(), cropScreen->image().size());
+    const double s = shown.width() / cropScreen->image().width();
+    const QPointF gridCentre = shown.topLeft() + QPointF(150 + 436, 90 + 436) * s;
+    EXPECT_LT(QLineF(cropScreen->cropBox()->center(), gridCentre).length(), 30 * s);
+    shot(QStringLiteral("crop_scan_phone"));
 
     // Turn left and back: the box frames the grid again each time.
     const QRectF before = *cropScreen->cropBox();
@@ -430,7 +435,7 @@ TEST_F(EditorScreens, Screenshots) {
         shot(QStringLiteral("editor_colors_") + suffix);
         stack->pop();
 
-        auto* cropScreen = new GridCropScreen(*context, onTable(f.bytes, QSize(640, 560), QPoint(150, 90)), &engine);
+        auto* cropScreen = new GridCropScreen(*context, onTable(f.bytes, QSize(1100, 1000), QPoint(150, 90)), &engine);
         stack->push(cropScreen, QStringLiteral("crop"));
         ASSERT_TRUE(spinUntil([&] { return cropScreen->cropBox().has_value(); }, 10000));
         shot(QStringLiteral("crop_") + suffix);

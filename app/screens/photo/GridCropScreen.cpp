@@ -153,7 +153,7 @@ void GridCropScreen::decode() {
             _crop.reset();
         }
         sync();
-        if (_viewSize) placeBox(*_viewSize);
+        placeOnCanvas();
         emit decodeFinished();
     });
     watcher->setFuture(QtConcurrent::run([bytes = _imageBytes] {
@@ -200,7 +200,13 @@ void GridCropScreen::rotate(bool left) {
     if (_located) _located = crop::rotateRect90(*_located, before, left);
     _crop.reset();
     setBusy(false);
-    if (_viewSize) placeBox(*_viewSize);
+    placeOnCanvas();
+}
+
+void GridCropScreen::placeOnCanvas() {
+    // The canvas has just been shown: let the column give it its size first.
+    if (layout()) layout()->activate();
+    if (_canvas->isVisible() && !_canvas->size().isEmpty()) placeBox(_canvas->size());
 }
 
 void GridCropScreen::setBusy(bool on) {

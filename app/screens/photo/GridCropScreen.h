@@ -64,6 +64,7 @@ private:
     friend class CropCanvas;
     void decode();
     void placeBox(QSizeF view);
+    void placeOnCanvas();
     void finishScan(const ScanOutcome& outcome, QRectF rect);
     void sync();
     void setBusy(bool on);
