@@ -1,0 +1,6 @@
+#include "screens/import/ImportHooks.h"
+
+ImportHooks& importHooks() {
+    static ImportHooks hooks;
+    return hooks;
+}

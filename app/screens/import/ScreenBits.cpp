@@ -1,0 +1,43 @@
+#include "screens/import/ScreenBits.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "widgets/AppBar.h"
+#include "widgets/PageStack.h"
+
+namespace importscreens {
+
+PageStack* stackOf(QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<PageStack*>(w)) return stack;
+    return nullptr;
+}
+
+AppBar* backBar(QWidget* page, QLabel** title, QToolButton** back) {
+    auto* bar = new AppBar(page);
+    QToolButton* button = AppBar::iconButton(QStringLiteral("arrow_back"), QString(), bar);
+    QObject::connect(button, &QToolButton::clicked, page, [page] {
+        if (PageStack* stack = stackOf(page)) {
+            if (stack->top() == page) stack->pop();
+        }
+    });
+    // Esc, Alt+Left and the mouse's back button go back too; the button is for
+    // the pointer and does not take the keyboard focus from the page.
+    button->setFocusPolicy(Qt::NoFocus);
+    bar->setLeading(button);
+    auto* label = new QLabel(bar);
+    label->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 500;"));
+    bar->setTitleWidget(label);
+    if (title) *title = label;
+    if (back) *back = button;
+    return bar;
+}
+
+void styleNote(QLabel* label, int points, const QString& colour) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt;").arg(colour).arg(points));
+}
+
+}  // namespace importscreens
