@@ -27,6 +27,9 @@
 #include "screens/editor/EditorScreen.h"
 #include "screens/photo/CropGeometry.h"
 #include "screens/photo/GridCropScreen.h"
+#include "screens/InstallParts.h"
+#include "screens/import/ImportHooks.h"
+#include "screens/import/ImportScreen.h"
 #include "services/AppContext.h"
 #include "storage/SavedGameStore.h"
 #include "storage_test_helpers.h"
@@ -441,4 +444,22 @@ TEST_F(EditorScreens, Screenshots) {
         shot(QStringLiteral("crop_") + suffix);
         stack->pop();
     }
+}
+
+TEST_F(EditorScreens, ImportScreenOpensTheEditorWithItsParse) {
+    installAppParts(*context);
+    show(QSize(390, 844));
+    const QString text = QStringLiteral("000000010400000000020000000000050407008000300001090000300400200050100000000806000");
+    auto* import = new ImportScreen(*context, text);
+    stack->push(import, QStringLiteral("import"));
+    QCoreApplication::processEvents();
+    QPushButton* edit = import->button(ImportScreen::Part::editor);
+    ASSERT_TRUE(spinUntil([&] { return edit->isEnabled(); }));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EditorScreen* editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = qobject_cast<EditorScreen*>(stack->top())) != nullptr; }));
+    EXPECT_EQ(editor->model().clueCount(), 17);
+    EXPECT_EQ(editor->model().inputs().sourceText, text);
+    EXPECT_EQ(editor->model().inputs().origin, PuzzleOrigin::imported);
+    importHooks() = ImportHooks{};
 }
