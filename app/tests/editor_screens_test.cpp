@@ -115,6 +115,7 @@ protected:
         QCoreApplication::processEvents();
     }
     QString shot(const QString& name) {
+        QCursor::setPos(3000, 3000);  // off the window: no button shows as hovered
         QCoreApplication::processEvents();
         const QString path = screenshotDir() + u'/' + name + QStringLiteral(".png");
         EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
@@ -389,6 +390,25 @@ TEST_F(EditorScreens, EditorGestures) {
     ASSERT_TRUE(spinUntil([&] { return m.groupMap()[1] == -1; }));
     EXPECT_EQ(m.groupMap()[0], -1);
     EXPECT_EQ(m.groupMap()[2], 2);
+    // The picture panel opens the picture full screen, magnified up to 8 times.
+    {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m.attachImage(png);
+    }
+    auto* panel = editor->findChild<SourcePanel*>();
+    ASSERT_TRUE(panel && panel->hasPicture());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+    auto* page = qobject_cast<SourceImagePage*>(stack->top());
+    ASSERT_TRUE(page);
+    page->view()->setZoom(20, page->view()->rect().center());
+    EXPECT_EQ(page->view()->zoom(), 8.0);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("closeSourceImage")), Qt::LeftButton);
+    EXPECT_EQ(stack->top(), editor);
     // Adding an unfinished map names the problem.
     editor->addToAlbum();
     ASSERT_TRUE(m.error());

@@ -94,6 +94,8 @@ void EditorScreen::build() {
     _bar = new AppBar(this);
     auto* back = AppBar::iconButton(QStringLiteral("arrow_back"), QString());
     back->setObjectName(QStringLiteral("editorBack"));
+    // Esc and Alt+Left go back too; the button leaves the keyboard focus to the page.
+    back->setFocusPolicy(Qt::NoFocus);
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (auto* stack = nearestStack(this)) stack->back();
     });

@@ -68,6 +68,7 @@ GridCropScreen::GridCropScreen(AppContext& context, QByteArray imageBytes, Puzzl
     barRow->setContentsMargins(4, 0, 4, 0);
     auto* back = AppBar::iconButton(QStringLiteral("arrow_back"), QString());
     back->setObjectName(QStringLiteral("cropBack"));
+    back->setFocusPolicy(Qt::NoFocus);
     connect(back, &QAbstractButton::clicked, this, [this] {
         for (QWidget* p = parentWidget(); p; p = p->parentWidget())
             if (auto* stack = qobject_cast<PageStack*>(p)) {
