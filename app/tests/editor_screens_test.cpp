@@ -93,6 +93,7 @@ protected:
     void SetUp() override {
         PageStack::setAnimationsEnabled(false);
         AppTheme::select(QStringLiteral("earthy"));
+        AppTheme::applyTo(*qApp);
         context = std::make_unique<AppContext>();
         context->setAlbumSession(&album);
         ASSERT_TRUE(waitFor(context->savedGameStore().load()).ok());
