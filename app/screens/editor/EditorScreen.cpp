@@ -82,7 +82,9 @@ EditorScreen::EditorScreen(AppContext& context, EditorInputs inputs, PuzzleEngin
 }
 
 EditorScreen::~EditorScreen() {
-    if (_menu) _menu->deleteLater();
+    // The children read the model: they go before it does.
+    if (_menu) delete _menu.data();
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void EditorScreen::build() {
