@@ -258,11 +258,12 @@ TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     EXPECT_TRUE(engine.gridText().contains(QStringLiteral("scan confirm: irregular, xSudoku")));
     shot(QStringLiteral("editor_scanned_phone"));
 
+    const int clueCount = m.clueCount();  // the editor closes once the game is added
     QSignalSpy added(editor, &EditorScreen::addFinished);
     QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("addToAlbum")), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return added.count() == 1; }, 20000));
     const QString uuid = added.at(0).at(0).toString();
-    ASSERT_FALSE(uuid.isEmpty()) << (m.error() ? m.error()->toStdString() : std::string());
+    ASSERT_FALSE(uuid.isEmpty()) << (stack->top() == editor && m.error() ? m.error()->toStdString() : std::string());
     EXPECT_EQ(stack->count(), 1);  // back on the first page
     EXPECT_TRUE(album.calls.join(u',').contains(QStringLiteral("goTo")));
 
@@ -283,7 +284,7 @@ TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     std::vector<int> colours(saved->colorMap.begin(), saved->colorMap.end());
     QString why;
     ASSERT_TRUE(player.loadFromBytes(saved->puzzleBytes, colours, {}, &why)) << why.toStdString();
-    EXPECT_EQ(player.clueCount(), m.clueCount());
+    EXPECT_EQ(player.clueCount(), clueCount);
 }
 
 TEST_F(EditorScreens, CropFailuresLeaveAUsableScreen) {
