@@ -9,9 +9,11 @@
 #include "screens/report/BugReportOverlay.h"
 #include "screens/settings/SettingsScreen.h"
 #include "import/ImportFormats.h"
+#include "screens/editor/EditorScreen.h"
 #include "screens/import/ImportHooks.h"
 #include "screens/import/ImportScreen.h"
 #include "screens/import/QrShareScreen.h"
+#include "screens/photo/GridCropScreen.h"
 #include "services/AppContext.h"
 #include "storage/AlbumSession.h"
 #include "storage/AlbumSessionNavigation.h"
@@ -178,5 +180,22 @@ void installAppParts(AppContext& context) {
         auto* view = new CachedThumbnail(ctx.thumbnails(), game);
         view->setFixedSize(140, 140);
         return view;
+    };
+
+    // The photo crop screen and the grid editor, opened from the import screen;
+    // they hand the scan picture and the editor's grid text to the live game
+    // for bug reports.
+    ImportHooks& hooks = importHooks();
+    hooks.gridCropScreen = [](AppContext& c, const QByteArray& bytes) -> QWidget* {
+        return new GridCropScreen(c, bytes, &c.engine());
+    };
+    hooks.editorScreen = [](AppContext& c, const EditorRequest& request) -> QWidget* {
+        EditorInputs in;
+        in.clues = request.clues;
+        in.adjType = request.adjType;
+        in.origin = request.origin;
+        in.sourceText = request.sourceText;
+        if (request.groups) in.groups = std::vector<int>(request.groups->begin(), request.groups->end());
+        return new EditorScreen(c, std::move(in), &c.engine());
     };
 }
