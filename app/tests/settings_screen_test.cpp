@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "frame_test_helpers.h"
@@ -170,6 +172,29 @@ TEST_F(SettingsScreenTest, PhoneSizeHasNoTabletRows) {
     root->resize(1280, 800);
     QApplication::processEvents();
     EXPECT_TRUE(screen->row("splitView")->isVisible());
+}
+
+// On a phone the bar is wider than the window; the mouse wheel brings the
+// last languages into view so they can be clicked.
+TEST_F(SettingsScreenTest, LanguageBarTurnsWithTheWheelOnAPhone) {
+    root->resize(390, 844);
+    SettingsScreen* screen = open();
+    ASSERT_TRUE(screen);
+    QWidget* last = screen->languageButtons().back();
+    auto* bar = screen->findChild<QWidget*>(QStringLiteral("languageBar"));
+    ASSERT_TRUE(bar);
+    const auto rightEdge = [&] { return last->mapTo(bar, QPoint(last->width(), 0)).x(); };
+    ASSERT_GT(rightEdge(), bar->width());  // out of view at first
+    for (int i = 0; i < 20 && rightEdge() > bar->width(); ++i) {
+        const QPoint at = screen->languageButtons()[1]->mapToGlobal(QPoint(4, 4));
+        QWidget* under = screen->languageButtons()[1];
+        QWheelEvent wheel(under->mapFromGlobal(at), at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+    }
+    EXPECT_LE(rightEdge(), bar->width());
+    click(last);
+    EXPECT_EQ(context->settings().language(), QStringLiteral("uk"));
 }
 
 TEST_F(SettingsScreenTest, LanguageBarMarksTheChosenAndTheDeviceLanguage) {

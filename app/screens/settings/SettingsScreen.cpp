@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
+#include <cstdlib>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -223,6 +226,31 @@ QWidget* SettingsScreen::divider() {
     return line;
 }
 
+namespace {
+
+// The language bar scrolls sideways only; a plain mouse wheel turns it too,
+// so every language is reachable on a narrow window without touch.
+class SidewaysWheel : public QObject {
+public:
+    SidewaysWheel(QScrollArea* area) : QObject(area), _area(area) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        const int steps = std::abs(delta.y()) > std::abs(delta.x()) ? delta.y() : delta.x();
+        QScrollBar* bar = _area->horizontalScrollBar();
+        bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+        return true;
+    }
+
+private:
+    QScrollArea* _area;
+};
+
+}  // namespace
+
 void SettingsScreen::buildLanguageBar(QWidget* bar) {
     auto* scroll = new QScrollArea(bar);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -257,6 +285,10 @@ void SettingsScreen::buildLanguageBar(QWidget* bar) {
     }
     layout->addStretch(1);
     scroll->setWidget(row);
+    // The wheel reaches the button under the pointer first.
+    auto* sideways = new SidewaysWheel(scroll);
+    scroll->viewport()->installEventFilter(sideways);
+    for (QWidget* button : _languageButtons) button->installEventFilter(sideways);
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
