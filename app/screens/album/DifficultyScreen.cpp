@@ -22,20 +22,6 @@
 #include "widgets/SettingsAction.h"
 
 namespace {
-class Placeholder : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(clip, AppTheme::keypadBg());
-        AppIcons::paint(p, QRectF(rect()), QStringLiteral("grid_4x4"), AppTheme::gridLine(), 24);
-    }
-};
 
 class Divider : public QWidget {
 public:
@@ -49,106 +35,6 @@ protected:
 };
 }  // namespace
 
-DifficultyRow::DifficultyRow(QWidget* parent)
-    : QWidget(parent), _thumb(new Placeholder(this)), _title(new QLabel(this)), _subtitle(new QLabel(this)),
-      _chevron(new QLabel(this)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 6, 16, 6);
-    row->setSpacing(16);
-    _thumb->setFixedSize(kThumbSize, kThumbSize);
-    row->addWidget(_thumb);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addStretch(1);
-    texts->addWidget(_title);
-    texts->addWidget(_subtitle);
-    texts->addStretch(1);
-    row->addLayout(texts, 1);
-    row->addWidget(_chevron);
-    setMinimumHeight(kThumbSize + 12);
-    applyColours();
-    connect(&AppTheme::changes(), &PaletteChanges::changed, this, &DifficultyRow::applyColours);
-}
-
-void DifficultyRow::setTexts(const QString& title, const QString& subtitle) {
-    _title->setText(title);
-    _subtitle->setText(subtitle);
-    setAccessibleName(title + QStringLiteral(", ") + subtitle);
-}
-
-QString DifficultyRow::titleText() const { return _title->text(); }
-QString DifficultyRow::subtitleText() const { return _subtitle->text(); }
-
-void DifficultyRow::setSelected(bool on) {
-    if (_selected == on) return;
-    _selected = on;
-    update();
-}
-
-void DifficultyRow::setCover(QWidget* cover) {
-    if (_cover) _cover->deleteLater();
-    _cover = cover;
-    if (!cover) return;
-    cover->setParent(_thumb);
-    cover->setGeometry(_thumb->rect());
-    // Clipped to the thumbnail's rounded corners.
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(_thumb->rect()), 4, 4);
-    cover->setMask(QRegion(clip.toFillPolygon().toPolygon()));
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cover->show();
-}
-
-void DifficultyRow::applyColours() {
-    _title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 16px;").arg(AppTheme::clueText().name()));
-    QColor secondary = AppTheme::clueText();
-    secondary.setAlphaF(0.7f);
-    _subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(secondary.name(QColor::HexArgb)));
-    _chevron->setPixmap(AppIcons::pixmap(QStringLiteral("chevron_right"), AppTheme::gridLine(), 24, devicePixelRatioF()));
-    update();
-}
-
-void DifficultyRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (_selected) p.fillRect(rect(), AppTheme::keypadBg());
-    if (hasFocus()) {
-        QColor ring = AppTheme::gridLine();
-        ring.setAlphaF(0.6f);
-        p.setPen(QPen(ring, 2));
-        p.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-}
-
-void DifficultyRow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        setFocus(Qt::MouseFocusReason);
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DifficultyRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit activated();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void DifficultyRow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space: emit activated(); return;
-        case Qt::Key_Down: focusNextChild(); return;
-        case Qt::Key_Up: focusPreviousChild(); return;
-        default: QWidget::keyPressEvent(event);
-    }
-}
 
 DifficultyScreen::DifficultyScreen(AppContext& context, SudokuMapType mapType, SudokuAdjType adjType, QWidget* parent)
     : QWidget(parent), _context(context), _mapType(mapType), _adjType(adjType), _bar(new AppBar(this)) {

@@ -9,41 +9,18 @@
 #include <optional>
 
 #include "puzzle/PuzzleTypes.h"
+#include "widgets/AlbumRow.h"
 
 class AppBar;
 class AppContext;
 class QLabel;
 
-class DifficultyRow : public QWidget {
+// One difficulty row: the section's cover, the level's name and its count.
+class DifficultyRow : public AlbumRow {
     Q_OBJECT
 public:
     static constexpr int kThumbSize = 48;
-    explicit DifficultyRow(QWidget* parent = nullptr);
-    void setTexts(const QString& title, const QString& subtitle);
-    void setSelected(bool on);
-    void setCover(QWidget* cover);  // none: the placeholder
-    bool isSelected() const { return _selected; }
-    QString titleText() const;
-    QString subtitleText() const;
-    bool hasCover() const { return _cover; }
-
-signals:
-    void activated();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void applyColours();
-    QWidget* _thumb;
-    QPointer<QWidget> _cover;
-    QLabel* _title;
-    QLabel* _subtitle;
-    QLabel* _chevron;
-    bool _selected = false;
+    explicit DifficultyRow(QWidget* parent = nullptr) : AlbumRow({kThumbSize, 6, 13, false}, parent) {}
 };
 
 class DifficultyScreen : public QWidget {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "puzzle/PuzzleTypes.h"
+#include "widgets/AlbumRow.h"
 
 class AppBar;
 class AppContext;
@@ -65,38 +66,9 @@ private:
 };
 
 // One variant row: cover, name, game count and a chevron.
-class VariantRow : public QWidget {
+class VariantRow : public AlbumRow {
     Q_OBJECT
 public:
     static constexpr int kThumbSize = 56;
-
-    explicit VariantRow(QWidget* parent = nullptr);
-    void setTexts(const QString& title, const QString& subtitle);
-    void setSelected(bool selected);
-    // The cover: a widget drawing the game's board, or none for the placeholder.
-    void setCover(QWidget* cover);
-
-    QString titleText() const;
-    QString subtitleText() const;
-    QLabel* titleLabel() const { return _title; }
-    QLabel* subtitleLabel() const { return _subtitle; }
-    bool isSelected() const { return _selected; }
-
-signals:
-    void activated();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void applyColours();
-    QWidget* _thumb;
-    QPointer<QWidget> _cover;
-    QLabel* _title;
-    QLabel* _subtitle;
-    QLabel* _chevron;
-    bool _selected = false;
+    explicit VariantRow(QWidget* parent = nullptr) : AlbumRow({kThumbSize, 8, 12, true}, parent) {}
 };
