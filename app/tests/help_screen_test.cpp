@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "app_root_fixture.h"
 #include "frame_test_helpers.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/InstallParts.h"
@@ -52,29 +53,13 @@ bool clickLink(QTextBrowser* browser, const QString& href) {
     return false;
 }
 
-class HelpScreenTest : public ::testing::Test {
+class HelpScreenTest : public AppRootTest {
 protected:
     void SetUp() override {
-        PageStack::setAnimationsEnabled(false);
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
-        context = std::make_unique<AppContext>();
-        installAppParts(*context);
-        root = std::make_unique<MorvikRoot>(*context);
-        root->resize(390, 844);
-        root->show();
-        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
-        context->settings().setLanguage(QStringLiteral("en"));
-        stack = qobject_cast<PageStack*>(context->rootStack());
-        ASSERT_TRUE(stack);
+        startRoot(QSize(390, 844));
+        if (HasFatalFailure()) return;
         opened.clear();
         help::openExternalLink = [this](const QUrl& url) { opened << url.toString(); };
-    }
-    void TearDown() override {
-        root.reset();
-        context.reset();
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
     }
 
     // A help folder of its own: index -> a -> b, a link to a page that is missing.
@@ -95,11 +80,7 @@ protected:
         return pages.path() + u'/';
     }
 
-    TempDocuments documents;
     QTemporaryDir pages;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<MorvikRoot> root;
-    PageStack* stack = nullptr;
     QStringList opened;
 };
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config.h"
+#include "app_root_fixture.h"
 #include "frame_test_helpers.h"
 #include "game_test_helpers.h"
 #include "l10n/AppLocalizations.h"
@@ -128,26 +129,13 @@ private:
     QByteArray _received;
 };
 
-class ReportOverlayTest : public ::testing::Test {
+class ReportOverlayTest : public AppRootTest {
 protected:
     void SetUp() override {
-        PageStack::setAnimationsEnabled(false);
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
-        context = std::make_unique<AppContext>();
-        installAppParts(*context);
-        root = std::make_unique<MorvikRoot>(*context);
-        root->resize(390, 844);
-        root->show();
-        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
-        context->settings().setLanguage(QStringLiteral("en"));
+        startRoot(QSize(390, 844));
+        if (HasFatalFailure()) return;
         overlay = root->findChild<BugReportOverlay*>();
         ASSERT_TRUE(overlay);
-    }
-    void TearDown() override {
-        root.reset();
-        context.reset();
-        StartupRun::forgetCachedForTest();
     }
 
     BugReportForm* openForm(const QString& endpoint, int timeoutMs = bugreport::kTimeoutMs) {
@@ -158,9 +146,6 @@ protected:
         return overlay->form();
     }
 
-    TempDocuments documents;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<MorvikRoot> root;
     BugReportOverlay* overlay = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
+#include "app_root_fixture.h"
 #include "frame_test_helpers.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/InstallParts.h"
@@ -43,26 +44,11 @@ nlohmann::ordered_json settingsFile() {
     return nlohmann::ordered_json::parse(f.readAll().toStdString(), nullptr, false);
 }
 
-class SettingsScreenTest : public ::testing::Test {
+class SettingsScreenTest : public AppRootTest {
 protected:
     void SetUp() override {
-        PageStack::setAnimationsEnabled(false);
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
-        context = std::make_unique<AppContext>();
-        installAppParts(*context);
-        root = std::make_unique<MorvikRoot>(*context);
-        root->resize(1280, 800);
-        root->show();
-        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
-        context->settings().setLanguage(QStringLiteral("en"));
-        stack = qobject_cast<PageStack*>(context->rootStack());
-    }
-    void TearDown() override {
-        root.reset();
-        context.reset();
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
+        startRoot(QSize(1280, 800));
+        if (HasFatalFailure()) return;
     }
 
     // Opens settings with the gear of the home page, as the user does.
@@ -81,10 +67,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
-    TempDocuments documents;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<MorvikRoot> root;
-    PageStack* stack = nullptr;
 };
 
 TEST_F(SettingsScreenTest, EverySwitchWritesItsSettingAndTheFile) {

@@ -1,0 +1,49 @@
+// The whole app (every part installed) in a window, over a temporary
+// documents folder, for tests that drive its screens as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSize>
+
+#include <memory>
+
+#include "frame_test_helpers.h"
+#include "screens/InstallParts.h"
+#include "screens/root/MorvikRoot.h"
+#include "services/AppContext.h"
+#include "services/StartupRun.h"
+#include "storage/AppSettings.h"
+#include "storage_test_helpers.h"
+#include "theme/AppTheme.h"
+#include "widgets/PageStack.h"
+
+class AppRootTest : public ::testing::Test {
+protected:
+    // Starts the app in English at this size; check HasFatalFailure() after.
+    void startRoot(QSize size) {
+        PageStack::setAnimationsEnabled(false);
+        StartupRun::forgetCachedForTest();
+        AppTheme::select(QStringLiteral("earthy"));
+        context = std::make_unique<AppContext>();
+        installAppParts(*context);
+        root = std::make_unique<MorvikRoot>(*context);
+        root->resize(size);
+        root->show();
+        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
+        context->settings().setLanguage(QStringLiteral("en"));
+        stack = qobject_cast<PageStack*>(context->rootStack());
+        ASSERT_TRUE(stack);
+    }
+    void TearDown() override {
+        root.reset();
+        context.reset();
+        StartupRun::forgetCachedForTest();
+        AppTheme::select(QStringLiteral("earthy"));
+    }
+
+    TempDocuments documents;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MorvikRoot> root;
+    PageStack* stack = nullptr;
+};
