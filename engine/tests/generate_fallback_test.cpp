@@ -19,6 +19,7 @@
 using testboard::lay_out;
 using testboard::map_from_string;
 using testboard::new_puzzle;
+using testboard::valid_solution;
 
 namespace {
 
@@ -29,28 +30,6 @@ const char* const kJigsaws[] = {
     "000011222330011122300041112333444122533346662557444666577748886557778866555778888",
     "001111122000111222000313222044333552644435557664333577644485557688888887666687777",
 };
-
-// Every row, column, group and (X) diagonal holds each digit once.
-bool valid_solution(const Puzzle& p, bool x) {
-    uint32_t rows[9] = {}, cols[9] = {}, groups[9] = {}, main = 0, anti = 0;
-    for (const PUZZLE_CELL& c : p.cells) {
-        uint32_t d = static_cast<uint32_t>(c.digit);
-        if (!d || (d & (d - 1)) || (d & ~kAllMarks)) return false;
-        if ((rows[c.row] & d) || (cols[c.col] & d) || (groups[c.group] & d)) return false;
-        rows[c.row] |= d;
-        cols[c.col] |= d;
-        groups[c.group] |= d;
-        if (x && c.mainDiagonal == 0) {
-            if (main & d) return false;
-            main |= d;
-        }
-        if (x && c.antiDiagonal == 0) {
-            if (anti & d) return false;
-            anti |= d;
-        }
-    }
-    return true;
-}
 
 // The fill's set-up up to the search: order, first group, candidates.
 bool prepare_fill(Puzzle& p) {

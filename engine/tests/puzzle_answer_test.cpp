@@ -9,33 +9,12 @@
 #include "board_helpers.h"
 
 using testboard::box_map;
+using testboard::valid_solution;
 using testboard::lay_out;
 using testboard::map_from_string;
 using testboard::new_puzzle;
 
 namespace {
-
-// Every row, column, group and (X) diagonal holds each digit once.
-bool valid_solution(const Puzzle& p, bool x) {
-    uint32_t rows[9] = {}, cols[9] = {}, groups[9] = {}, main = 0, anti = 0;
-    for (const PUZZLE_CELL& c : p.cells) {
-        uint32_t d = static_cast<uint32_t>(c.digit);
-        if (!d || (d & (d - 1)) || (d & ~kAllMarks)) return false;
-        if ((rows[c.row] & d) || (cols[c.col] & d) || (groups[c.group] & d)) return false;
-        rows[c.row] |= d;
-        cols[c.col] |= d;
-        groups[c.group] |= d;
-        if (x && c.mainDiagonal == 0) {
-            if (main & d) return false;
-            main |= d;
-        }
-        if (x && c.antiDiagonal == 0) {
-            if (anti & d) return false;
-            anti |= d;
-        }
-    }
-    return true;
-}
 
 int64_t now_ms() {
     using namespace std::chrono;
