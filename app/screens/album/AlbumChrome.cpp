@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "widgets/AppBar.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/PageStack.h"
 
 namespace albumchrome {
@@ -24,7 +25,9 @@ QToolButton* backButton(QWidget* screen) {
 }
 
 QLabel* titleLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    // A long title (a variant and a level in some languages) ends in "…"
+    // rather than running into the actions beside it.
+    auto* label = new ElidedLabel(parent);
     label->setObjectName(QStringLiteral("screenTitle"));
     QFont f = label->font();
     f.setPixelSize(20);

@@ -273,7 +273,7 @@ SlideshowScreen::SlideshowScreen(AppContext& context, SudokuMapType mapType, Sud
     _position = new QLabel;
     _position->setObjectName(QStringLiteral("slidePosition"));
     _position->setAlignment(Qt::AlignCenter);
-    _position->setContentsMargins(0, 0, 8, 0);
+    _position->setContentsMargins(8, 0, 8, 0);
     _share = AppBar::iconButton(QStringLiteral("qr_code"), QString());
     _share->setObjectName(QStringLiteral("shareButton"));
     _share->setEnabled(static_cast<bool>(context.parts().qrShareScreen));
