@@ -179,6 +179,19 @@ TEST_F(SettingsScreenTest, LanguageBarTurnsWithTheWheelOnAPhone) {
     EXPECT_EQ(context->settings().language(), QStringLiteral("uk"));
 }
 
+TEST_F(SettingsScreenTest, TheChosenLanguageIsInViewOnAPhone) {
+    root->resize(390, 844);
+    context->settings().setLanguage(QStringLiteral("uk"));
+    SettingsScreen* screen = open();
+    ASSERT_TRUE(screen);
+    QApplication::processEvents();
+    QWidget* uk = screen->languageButtons().back();
+    auto* bar = screen->findChild<QWidget*>(QStringLiteral("languageBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_LE(uk->mapTo(bar, QPoint(uk->width(), 0)).x(), bar->width());
+    EXPECT_GE(uk->mapTo(bar, QPoint(0, 0)).x(), 0);
+}
+
 TEST_F(SettingsScreenTest, LanguageBarMarksTheChosenAndTheDeviceLanguage) {
     SettingsScreen* screen = open();
     ASSERT_TRUE(screen);

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
+#include <QPointer>
 #include <cstdlib>
 #include <QWheelEvent>
 #include <QScrollBar>
@@ -434,6 +436,16 @@ void SettingsScreen::refresh() {
         button->setFont(font);
         button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 8px; }")
                                   .arg(marked ? fg.name(QColor::HexArgb) : withAlpha(fg, 0.7).name(QColor::HexArgb)));
+    }
+    // The chosen language stays in view on a narrow window, once laid out.
+    if (const auto chosen = _context.settings().language()) {
+        QPointer<QWidget> bar = _languageBar;
+        QTimer::singleShot(0, this, [this, bar, code = *chosen] {
+            auto* area = bar ? bar->findChild<QScrollArea*>() : nullptr;
+            if (!area) return;
+            for (QToolButton* b : _languageButtons)
+                if (b->property("languageCode").toString() == code) area->ensureWidgetVisible(b, 8, 0);
+        });
     }
     updateTabletRows();
     _refreshing = false;
