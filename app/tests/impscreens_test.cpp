@@ -603,3 +603,18 @@ TEST(QrScannerTest, TheSameCodesAreToldOnceWhileInViewAndAgainAfterTheyLeft) {
     EXPECT_EQ(told.size(), 2u);
 }
 }  // namespace
+
+// Long labels (some languages, narrow phones) put the buttons one under
+// another rather than widening the page past the window.
+TEST_F(ImportScreensTest, ButtonsNeverWidenThePagePastTheWindow) {
+    for (int width : {300, 390, 1280}) {
+        ImportScreen* screen = openImport(QSize(width, 800));
+        for (auto part : {ImportScreen::Part::paste, ImportScreen::Part::scan, ImportScreen::Part::image,
+                          ImportScreen::Part::editor}) {
+            QWidget* b = screen->button(part);
+            EXPECT_LE(b->mapTo(window.get(), QPoint(b->width(), 0)).x(), width) << width;
+        }
+        root->pop();
+        QCoreApplication::processEvents();
+    }
+}

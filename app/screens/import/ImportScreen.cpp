@@ -183,13 +183,18 @@ void ImportScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ImportScreen::layoutButtons() {
-    // Four in a row where they fit, else two by two.
-    const int columns = std::min(width(), kContentMaxWidth) >= 640 ? 4 : 2;
+    // Four in a row where they fit, else two by two, else one under another
+    // (long labels in some languages on a phone); never wider than the window.
+    const QList<QPushButton*> buttons{_paste, _scan, _image, _editor};
+    int widest = 0;
+    for (QPushButton* b : buttons) widest = std::max(widest, b->sizeHint().width());
+    const int room = std::min(width(), kContentMaxWidth) - 32;  // the column's side margins
+    const auto fits = [&](int n) { return n * widest + (n - 1) * _buttons->spacing() <= room; };
+    const int columns = std::min(width(), kContentMaxWidth) >= 640 && fits(4) ? 4 : fits(2) ? 2 : 1;
     if (columns == _buttonColumns) return;
     _buttonColumns = columns;
-    const QList<QPushButton*> all{_paste, _scan, _image, _editor};
-    for (QPushButton* b : all) _buttons->removeWidget(b);
-    for (int i = 0; i < all.size(); ++i) _buttons->addWidget(all[i], i / columns, i % columns);
+    for (QPushButton* b : buttons) _buttons->removeWidget(b);
+    for (int i = 0; i < buttons.size(); ++i) _buttons->addWidget(buttons[i], i / columns, i % columns);
 }
 
 void ImportScreen::fitField() {
@@ -346,6 +351,7 @@ void ImportScreen::rebuild() {
     _scan->setText(l10n.importScanQr());
     _image->setText(l10n.importFromImage());
     _editor->setText(result ? l10n.importFixInEditor() : l10n.importEnterManually());
+    layoutButtons();  // the labels' widths decide how many fit in a row
     // The photo crop screen and the grid editor stand elsewhere; until they are
     // registered their buttons lead nowhere.
     _image->setEnabled(static_cast<bool>(importHooks().gridCropScreen));
