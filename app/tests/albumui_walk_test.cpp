@@ -399,10 +399,12 @@ TEST_F(AlbumWalk, Screenshots) {
         };
         const int lines = chipLines();
         EXPECT_GT(lines, 1);
+        const QSize natural = dialog->size();
+        EXPECT_LE(natural.width(), root->width());
         dialog->resize(1000, dialog->height());
         QCoreApplication::processEvents();
         EXPECT_LT(chipLines(), lines);
-        dialog->resize(420, dialog->height());
+        dialog->resize(natural);
         QCoreApplication::processEvents();
         dialog->grab().save(screenshotDir() + QStringLiteral("/albumui_dialog_") + tag + QStringLiteral(".png"));
         dialog->close();

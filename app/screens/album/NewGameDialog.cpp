@@ -119,7 +119,11 @@ NewGameDialog::NewGameDialog(AppContext& context, PuzzleEngine& engine, QWidget*
     actions->addWidget(_generate);
     outer->addLayout(actions);
     connect(&AppTheme::changes(), &PaletteChanges::changed, this, &NewGameDialog::refresh);
-    resize(420, 460);
+    // Never wider or taller than the window it stands over (a phone-sized
+    // window): the chips wrap and the content scrolls instead.
+    QSize size(420, 460);
+    if (parent) size = size.boundedTo(parent->window()->size() - QSize(24, 48)).expandedTo(QSize(240, 240));
+    resize(size);
     refresh();
 }
 
