@@ -10,6 +10,7 @@
 
 #include "Puzzle.h"
 #include "comb_util.h"
+#include "digit_swap.h"
 #include "glibc_compat.h"
 #include "matrix_engine.h"
 #include "rand_utils.h"
@@ -318,10 +319,22 @@ namespace {
 // decides as before.
 constexpr long kPrecheckNodes = 20000;
 
-// Whether the clues may have one completion only: false when the completion
-// count finds a second one. Logic cannot finish a grid with two completions,
-// so a solve of it would only fail slower.
+// Whether the clues may have one completion only: false when a digit
+// exchange or the completion count finds a second one. Logic cannot finish a
+// grid with two completions, so a solve of it would only fail slower.
 bool may_be_unique(const Puzzle& p) {
+    {
+        int solution[kCells], groups[kCells];
+        DigitSwapParts::CellSet clues = 0;
+        for (int i = 0; i < kCells; ++i) {
+            solution[i] = __builtin_ctz(static_cast<uint32_t>(p.cells[i].digit));
+            groups[i] = p.cells[i].group;
+            if (p.cells[i].given & 1) clues |= DigitSwapParts::CellSet{1} << i;
+        }
+        DigitSwapParts swaps;
+        swaps.build(solution, groups, p.adjacency == ADJACENCY_X);
+        if (swaps.clue_free(clues)) return false;
+    }
     int groups[9][9];
     matrix_engine::Vec all, placed;
     for (int i = 0; i < kCells; ++i) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Puzzle.h"
+#include "digit_swap.h"
 #include "glibc_compat.h"
 #include "gridcore.h"
 #include "puzzle_classify.h"
@@ -72,6 +73,26 @@ struct Classifier {
     }
 };
 
+// The digit exchanges of a solution grid: a removal that leaves one of them
+// without a clue leaves two completions, which logic never finishes, so
+// its classification can be skipped.
+struct Swaps {
+    DigitSwapParts parts;
+    DigitSwapParts::CellSet clues = 0;
+    Swaps(const Grid solution, const int32_t groups[81], const GenParams& gp) {
+        int sol[81], g[81];
+        for (int i = 0; i < 81; ++i) {
+            sol[i] = solution[i / 9][i % 9];
+            g[i] = groups[i];
+            if (sol[i]) clues |= DigitSwapParts::CellSet{1} << i;
+        }
+        parts.build(sol, g, gp.adjacency == 1);
+    }
+    // Whether taking the clue off `cell` leaves a second completion.
+    bool opens(int cell) const { return parts.clue_free(clues & ~(DigitSwapParts::CellSet{1} << cell)); }
+    void remove(int cell) { clues &= ~(DigitSwapParts::CellSet{1} << cell); }
+};
+
 }  // namespace
 
 uint32_t xorshift32(uint32_t& x) {
@@ -103,10 +124,11 @@ HarvestResult generate_harvest(const GenParams& gp) {
     int order[81];
     shuffle_visit_order(state, order);
     Classifier cls(gp, res.groups);
+    Swaps swaps(work, res.groups, gp);
     for (int cell : order) {
         if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
         int& clue = work[cell / 9][cell % 9];
-        if (clue == 0) continue;
+        if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
         const int b = cls.bucket_by_logic(work, 9);
@@ -114,6 +136,7 @@ HarvestResult generate_harvest(const GenParams& gp) {
             clue = kept;
             continue;
         }
+        swaps.remove(cell);
         std::memcpy(res.clues[b], work, sizeof work);
         res.hasBucket[b] = 1;
         res.clueCount[b] = count_clues(work);
@@ -137,13 +160,14 @@ int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups
     int order[81];
     shuffle_visit_order(state, order);
     Classifier cls(gp, groups);
+    Swaps swaps(solution, groups, gp);
     Grid snapshot;
     bool haveSnapshot = false;
     for (int cell : order) {
         if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
         if (stop && __atomic_load_n(stop, __ATOMIC_RELAXED)) break;
         int& clue = work[cell / 9][cell % 9];
-        if (clue == 0) continue;
+        if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
         const int b = cls.bucket_by_logic(work, gp.targetBucket);
@@ -151,6 +175,7 @@ int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups
             clue = kept;
             continue;
         }
+        swaps.remove(cell);
         if (b == gp.targetBucket) {
             std::memcpy(snapshot, work, sizeof snapshot);
             haveSnapshot = true;
