@@ -7,6 +7,7 @@
 #include "Puzzle.h"
 #include "digit_swap.h"
 #include "glibc_compat.h"
+#include "matrix_engine.h"
 #include "gridcore.h"
 #include "puzzle_classify.h"
 
@@ -46,15 +47,34 @@ int count_clues(const Grid g) {
     return n;
 }
 
+// Nodes a completion count before a classification may take; past them the
+// classification decides alone.
+constexpr long kOpenCountNodes = 2000;
+
 struct Classifier {
     MAP_TYPE map;
     ADJACENCY_TYPE adj;
     Grid groups;
     int64_t calls = 0;
+    matrix_engine::OpsHandle ops;
 
     Classifier(const GenParams& gp, const int32_t g[81])
         : map(gp.mapType == 1 ? MAP_IRREGULAR : MAP_SQUARE), adj(gp.adjacency == 1 ? ADJACENCY_X : ADJACENCY_REGULAR) {
         for (int i = 0; i < 81; ++i) groups[i / 9][i % 9] = g[i];
+        ops = matrix_engine::compile(adj == ADJACENCY_X, groups);
+    }
+    // Whether the clues have a second completion, by a short count: such a
+    // grid never passes the ladder, and the count settles it in a fraction
+    // of the ladder's time.
+    bool two_completions(const Grid clues) const {
+        matrix_engine::Vec all, placed;
+        for (int k = 0; k < matrix_engine::kVecWords; ++k) all.w[k] = ~uint64_t{0};
+        all.w[matrix_engine::kVecWords - 1] = (uint64_t{1} << (matrix_engine::kCandidateCount - 704)) - 1;
+        for (int i = 0; i < 81; ++i)
+            if (clues[i / 9][i % 9]) placed.set(matrix_engine::candidate_index(i, clues[i / 9][i % 9]));
+        int solutions[2][81];
+        long budget = kOpenCountNodes;
+        return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) == 2;
     }
     // The bucket of a grid that logic alone solves uniquely, else -1; only
     // buckets up to `highest` are told apart, higher ones give -1 too. The
@@ -131,7 +151,7 @@ HarvestResult generate_harvest(const GenParams& gp) {
         if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.bucket_by_logic(work, 9);
+        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, 9);
         if (b < 0) {
             clue = kept;
             continue;
@@ -170,7 +190,7 @@ int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups
         if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.bucket_by_logic(work, gp.targetBucket);
+        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, gp.targetBucket);
         if (b < 0 || b > gp.targetBucket) {
             clue = kept;
             continue;
