@@ -37,3 +37,54 @@ void DigitSwapParts::build(const int solution[81], const int groups[81], bool x)
                 if (s) part[count++] = s;
         }
 }
+
+void KnownOpenings::track(const int solution[81], const int groups[81], bool x) {
+    int k[2 * 81 + 1];
+    for (int i = 0; i < 81; ++i) {
+        k[i] = solution[i];
+        k[81 + i] = groups[i];
+    }
+    k[2 * 81] = x ? 1 : 0;
+    if (valid && __builtin_memcmp(k, key, sizeof key) == 0) return;
+    __builtin_memcpy(key, k, sizeof key);
+    swaps.build(key, key + 81, x);
+    nFound = nextFound = 0;
+    valid = true;
+}
+
+// Within every house a part takes exactly the digits it gives up, so the
+// solution with any one part changed is a completion too; smaller parts miss
+// the clues more often than the whole difference.
+void KnownOpenings::add(const int completion[81]) {
+    const int* solution = key;
+    const int* groups = key + 81;
+    const bool x = key[2 * 81] == 1;
+    uint8_t parent[81];
+    for (int i = 0; i < 81; ++i) parent[i] = static_cast<uint8_t>(i);
+    auto root = [&](int k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    // A changed cell joins the cell of each of its houses that held its new digit.
+    for (int i = 0; i < 81; ++i) {
+        if (completion[i] == solution[i]) continue;
+        for (int j = 0; j < 81; ++j) {
+            if (j == i || solution[j] != completion[i]) continue;
+            const bool shares = j / 9 == i / 9 || j % 9 == i % 9 || groups[j] == groups[i] ||
+                                (x && i / 9 == i % 9 && j / 9 == j % 9) ||
+                                (x && i / 9 + i % 9 == 8 && j / 9 + j % 9 == 8);
+            if (!shares) continue;
+            const int u = root(i), v = root(j);
+            if (u != v) parent[u] = static_cast<uint8_t>(v);
+        }
+    }
+    CellSet byRoot[81] = {};
+    for (int i = 0; i < 81; ++i)
+        if (completion[i] != solution[i]) byRoot[root(i)] |= CellSet{1} << i;
+    for (const CellSet& part : byRoot) {
+        if (!part) continue;
+        found[nextFound] = part;
+        nextFound = (nextFound + 1) % kFoundRoom;
+        if (nFound < kFoundRoom) ++nFound;
+    }
+}
