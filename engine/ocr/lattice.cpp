@@ -71,8 +71,14 @@ struct SpanBest {
 // each tolerance the best column pair of every column span is tabulated once;
 // a row pair then only looks at the spans its size admits. Ties resolve as
 // in the plain nested loops: a later candidate needs a strictly greater score.
-bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
-                        int& right, int& bottom) {
+namespace {
+
+// Tolerance of a lattice line around its expected place, from the row span.
+int tolerance(int g, float share) { return int(float(g) * share) + 2; }
+
+// The lattice search with the tolerance share * span + 2.
+bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, float share, int& left,
+                    int& top, int& right, int& bottom) {
     const int minSpan = std::min(w, h) / 3;
     const LineIndex rowIx(R, h), colIx(Cl, w);
     std::map<int, std::vector<SpanBest>> tables;
@@ -100,7 +106,7 @@ bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, i
         for (size_t di = ui + 1; di < R.size(); ++di) {
             const int upper = R[ui], g = R[di] - upper;
             if (g < minSpan) continue;
-            const int t = int(float(g) * 0.06f) + 2;
+            const int t = tolerance(g, share);
             if (!rowIx.near(upper + g / 3, t) || !rowIx.near(upper + 2 * g / 3, t)) continue;
             int rowCount = 0;
             for (int k = 1; k <= 8; ++k) rowCount += rowIx.near(upper + k * g / 9, t);
@@ -130,6 +136,45 @@ bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, i
     return found;
 }
 
+// How many of the 16 inner lines of a box lie within the tight tolerance.
+int tight_count(const std::vector<int>& R, const std::vector<int>& Cl, int left, int top, int right, int bottom) {
+    const int g = bottom - top, c = right - left, t = tolerance(g, 0.02f);
+    auto near = [t](const std::vector<int>& lines, int e) {
+        for (int p : lines)
+            if (std::abs(p - e) <= t) return true;
+        return false;
+    };
+    int count = 0;
+    for (int k = 1; k <= 8; ++k) count += near(R, top + k * g / 9) + near(Cl, left + k * c / 9);
+    return count;
+}
+
+}  // namespace
+
+bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
+                        int& right, int& bottom) {
+    return lattice_search(R, Cl, w, h, 0.06f, left, top, right, bottom);
+}
+
+// The search's tolerance of 6 % of the span lets a block of six cells pass
+// as a whole lattice (its lines fall a third of a cell from the real ones),
+// and it wins as soon as one line of the real grid is missing. A winner
+// whose lines do not sit where a lattice puts them is checked against the
+// search with a tolerance of 2 %, which only a true lattice passes; the more
+// regular box is kept.
+bool lattice_regular(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
+                     int& right, int& bottom) {
+    int b[4];
+    if (!lattice_search(R, Cl, w, h, 0.06f, b[0], b[1], b[2], b[3])) return false;
+    const int loose = tight_count(R, Cl, b[0], b[1], b[2], b[3]);
+    int t[4];
+    if (loose < 14 && lattice_search(R, Cl, w, h, 0.02f, t[0], t[1], t[2], t[3]) &&
+        tight_count(R, Cl, t[0], t[1], t[2], t[3]) > loose)
+        std::copy(t, t + 4, b);
+    left = b[0]; top = b[1]; right = b[2]; bottom = b[3];
+    return true;
+}
+
 bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
     float thr = 128.0f;
     if (adaptive) {
@@ -147,7 +192,7 @@ bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int&
     const std::vector<int> R = line_runs(grey, w, h, true, thr);
     const std::vector<int> C = line_runs(grey, w, h, false, thr);
     int l = 0, t = 0, r = 0, b = 0;
-    if (!lattice_from_lines(R, C, w, h, l, t, r, b)) return false;
+    if (!lattice_regular(R, C, w, h, l, t, r, b)) return false;
     left = l; top = t; right = r; bottom = b;
     return true;
 }

@@ -29,6 +29,9 @@ std::vector<int> line_positions(const uint8_t* grey, int w, int h, bool rows);
 // The lattice search over given line lists (rows: y positions, cols: x positions).
 bool lattice_from_lines(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h,
                         int& left, int& top, int& right, int& bottom);
+// The same search with a second, tighter one when its winner is irregular.
+bool lattice_regular(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h, int& left,
+                     int& top, int& right, int& bottom);
 bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive);
 int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom);
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom);
