@@ -25,7 +25,11 @@ void trace_crop(const uint8_t* crop, int cw, int ch) {
 
 GridPlacement place_grid(const uint8_t* grey, int w, int h) {
     GridPlacement g;
-    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false))
+    // Grey lines on grey paper stay above the fixed threshold: before the
+    // whole-picture fallback, the lattice is looked for with the level
+    // between paper and ink.
+    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false) &&
+        !locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, true))
         grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
     const std::vector<int> rows = line_positions(grey, w, h, true);
     repair_span(grey, w, h, true, rows, g.top, g.bottom);
