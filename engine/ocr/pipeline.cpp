@@ -30,7 +30,13 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
     if (find_quad_pol(grey, w, h, xs, ys, true)) {
         const float top = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
         const float left = std::hypot(xs[3] - xs[0], ys[3] - ys[0]);
-        const float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
+        float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
+        // A keystoned grid can have a square top-left corner: its bottom and
+        // right sides are measured the same way, and the larger tilt counts.
+        const float bottom = std::hypot(xs[2] - xs[3], ys[2] - ys[3]);
+        const float right = std::hypot(xs[2] - xs[1], ys[2] - ys[1]);
+        tilt = std::max(tilt, std::fabs(ys[2] - ys[3]) / std::max(bottom, 1.0f) +
+                                  std::fabs(xs[2] - xs[1]) / std::max(right, 1.0f));
         if (tilt > 0.02f && solve_homography(xs, ys, v.H)) {
             warp_quad(grey, w, h, v.H, v.pixels, M);
             v.comb = comb_score(v.pixels.data(), M, M);
