@@ -80,6 +80,14 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
 void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
+// The wall tables of a placed grid: darkness and colour difference.
+struct WallTables {
+    float darkC[9][8], darkR[8][9], colC[9][8], colR[8][9];
+    float lookC[9][8], lookR[8][9];  // appearance distance alone, without the palette
+    float sideC[9][8], sideR[8][9];  // darkness against each side's own paper
+};
+bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                 WallTables& t);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
                 int* out);
 bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);

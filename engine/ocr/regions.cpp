@@ -154,9 +154,12 @@ bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* o
     return false;
 }
 
-bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out) {
-    if (pX < 6 || pY < 6) return false;
+bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                 WallTables& t) {
+    auto& darkC = t.darkC;
+    auto& darkR = t.darkR;
+    auto& colC = t.colC;
+    auto& colR = t.colR;
     Look looks[81];
     for (int i = 0; i < 81; ++i)
         if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
@@ -167,65 +170,88 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     if (palette.size() >= 2)
         for (int i = 0; i < 81; ++i) pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette);
 
+    auto lookDistance = [&](int a, int b) {
+        const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
+                    d2 = looks[a].gChroma - looks[b].gChroma;
+        return d0 * d0 + d1 * d1 + d2 * d2;
+    };
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 8; ++c) t.lookC[r][c] = lookDistance(r * 9 + c, r * 9 + c + 1);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c) t.lookR[r][c] = lookDistance(r * 9 + c, r * 9 + c + 9);
     auto colour = [&](int a, int b) {
         if (pal[a] >= 0 && pal[b] >= 0) return pal[a] == pal[b] ? 0.0f : 1000.0f;
         const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
                     d2 = looks[a].gChroma - looks[b].gChroma;
         return d0 * d0 + d1 * d1 + d2 * d2;
     };
-    float darkC[9][8], darkR[8][9], colC[9][8], colR[8][9];
     for (int row = 0; row < 9; ++row)
         for (int c = 0; c < 8; ++c) {
             const float top = float(row) * pY + y0, bottom = float(row + 1) * pY + y0, q = (bottom - top) * 0.25f;
             const int ya = round_half_away(top + q), yb = round_half_away(bottom - q);
-            float dark = 0;
+            float dark = 0, side = 0;
             if (yb - ya >= 2) {
                 const float ref = (looks[row * 9 + c].light + looks[row * 9 + c + 1].light) * 0.5f;
                 const float x = float(c + 1) * pX + x0, hw = std::max(1.0f, 0.18f * pX);
-                float sum = 0;
+                float sum = 0, sumSide = 0;
                 for (int xx = round_half_away(x - hw); xx <= round_half_away(x + hw); ++xx) {
                     if (xx < 0 || xx >= w) continue;
-                    float s = 0;
+                    const float own = looks[row * 9 + c + (float(xx) < x ? 0 : 1)].light;
+                    float s = 0, s2 = 0;
                     int cnt = 0;
                     for (int y = ya; y <= yb; ++y) {
                         if (y < 0 || y >= h) continue;
                         s += std::max(0.0f, ref - float(grey[size_t(y) * w + xx]));
+                        s2 += std::max(0.0f, own - float(grey[size_t(y) * w + xx]));
                         ++cnt;
                     }
-                    if (cnt) sum += s / float(cnt);
+                    if (cnt) { sum += s / float(cnt); sumSide += s2 / float(cnt); }
                 }
                 dark = sum / 255.0f;
+                side = sumSide / 255.0f;
             }
             darkC[row][c] = dark;
+            t.sideC[row][c] = side;
             colC[row][c] = colour(row * 9 + c, row * 9 + c + 1);
         }
     for (int r = 0; r < 8; ++r)
         for (int col = 0; col < 9; ++col) {
             const float left = float(col) * pX + x0, right = float(col + 1) * pX + x0, q = (right - left) * 0.25f;
             const int xa = round_half_away(left + q), xb = round_half_away(right - q);
-            float dark = 0;
+            float dark = 0, side = 0;
             if (xb - xa >= 2) {
                 const float ref = (looks[r * 9 + col].light + looks[(r + 1) * 9 + col].light) * 0.5f;
                 const float y = float(r + 1) * pY + y0, hw = std::max(1.0f, 0.18f * pY);
-                float sum = 0;
+                float sum = 0, sumSide = 0;
                 for (int yy = round_half_away(y - hw); yy <= round_half_away(y + hw); ++yy) {
                     if (yy < 0 || yy >= h) continue;
-                    float s = 0;
+                    const float own = looks[(r + (float(yy) < y ? 0 : 1)) * 9 + col].light;
+                    float s = 0, s2 = 0;
                     int cnt = 0;
                     for (int x = xa; x <= xb; ++x) {
                         if (x < 0 || x >= w) continue;
                         s += std::max(0.0f, ref - float(grey[size_t(yy) * w + x]));
+                        s2 += std::max(0.0f, own - float(grey[size_t(yy) * w + x]));
                         ++cnt;
                     }
-                    if (cnt) sum += s / float(cnt);
+                    if (cnt) { sum += s / float(cnt); sumSide += s2 / float(cnt); }
                 }
                 dark = sum / 255.0f;
+                side = sumSide / 255.0f;
             }
             darkR[r][col] = dark;
+            t.sideR[r][col] = side;
             colR[r][col] = colour(r * 9 + col, (r + 1) * 9 + col);
         }
-    if (walls_to_map(darkC, darkR, out)) return true;
-    if (walls_to_map(colC, colR, out)) return true;
+    return true;
+}
+
+namespace {
+
+// Each wall as the larger of its darkness and its colour difference, each
+// measured in units of its median over the 144 walls.
+bool combined_walls(const float darkC[9][8], const float darkR[8][9], const float colC[9][8], const float colR[8][9],
+                    int* out) {
     std::vector<float> dv, cv;
     for (int r = 0; r < 9; ++r) for (int c = 0; c < 8; ++c) { dv.push_back(darkC[r][c]); cv.push_back(colC[r][c]); }
     for (int r = 0; r < 8; ++r) for (int c = 0; c < 9; ++c) { dv.push_back(darkR[r][c]); cv.push_back(colR[r][c]); }
@@ -238,6 +264,32 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 9; ++c) combR[r][c] = std::max(darkR[r][c] / medDark, colR[r][c] / medColour);
     return walls_to_map(combC, combR, out);
+}
+
+}  // namespace
+
+bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                int* out) {
+    if (pX < 6 || pY < 6) return false;
+    WallTables t;
+    if (!wall_tables(px, w, h, bpp, grey, x0, y0, pX, pY, t)) return false;
+    const auto& darkC = t.darkC;
+    const auto& darkR = t.darkR;
+    const auto& colC = t.colC;
+    const auto& colR = t.colR;
+    if (walls_to_map(darkC, darkR, out)) return true;
+    if (walls_to_map(colC, colR, out)) return true;
+    if (combined_walls(darkC, darkR, colC, colR, out)) return true;
+    // Two pastel fills close in hue fall into one palette colour, and the
+    // regions they fill run together. Only when every measure above fails:
+    // the cells' own appearance, and then that with the darkness.
+    // A shaded diagonal or a darker fill on one side makes a thin line look
+    // like a wall against the two cells' mean paper: the darkness against
+    // each side's own paper.
+    if (walls_to_map(t.lookC, t.lookR, out)) return true;
+    if (combined_walls(darkC, darkR, t.lookC, t.lookR, out)) return true;
+    if (walls_to_map(t.sideC, t.sideR, out)) return true;
+    return combined_walls(t.sideC, t.sideR, t.lookC, t.lookR, out);
 }
 
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {
