@@ -14,6 +14,9 @@ extern const bool g_dbg;
 
 // ---- outline, warp, skew, comb ----
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark);
+// The same with the threshold moved towards the dark class's mean:
+// darkMean + level * (midpoint - darkMean); level 1 is find_quad_pol.
+bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level);
 bool solve_homography(const float* xs, const float* ys, float* H);
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
 // The warp of every channel of a picture at once, each channel exactly as

@@ -28,6 +28,10 @@ float dist(float ax, float ay, float bx, float by) {
 }  // namespace
 
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark) {
+    return find_quad_level(grey, w, h, xs, ys, dark, 1.0f);
+}
+
+bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level) {
     const int dw = std::min(w, 400), dh = std::min(h, 400);
     if (dw < 40 || dh < 40) return false;
     Bytes s;
@@ -42,7 +46,9 @@ bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool
         else { sumL += v; ++nL; }
     }
     if (nD == 0 || nL == 0) return false;
-    const float T = (float(double(sumL) / double(nL)) + float(double(sumD) / double(nD))) * 0.5f;
+    const float darkMean = float(double(sumD) / double(nD));
+    const float mid = (float(double(sumL) / double(nL)) + darkMean) * 0.5f;
+    const float T = level == 1.0f ? mid : darkMean + (mid - darkMean) * level;
 
     // 4-connected components with an explicit stack; labels 1, 2, ...
     std::vector<int> label(n, 0);

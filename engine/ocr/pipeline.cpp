@@ -42,6 +42,22 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
             v.comb = comb_score(v.pixels.data(), M, M);
         }
     }
+    if (v.comb >= 4 && v.comb < 16) {
+        // Inner lines missing from an accepted warp: the blob often took in a
+        // shaded corner of the page. The outline is looked for once more with
+        // a darker threshold, and the warp that shows more lines is kept.
+        float H2[9];
+        Bytes second;
+        if (find_quad_level(grey, w, h, xs, ys, true, 0.5f) && solve_homography(xs, ys, H2)) {
+            warp_quad(grey, w, h, H2, second, M);
+            const int comb = comb_score(second.data(), M, M);
+            if (comb > v.comb) {
+                v.comb = comb;
+                std::copy(H2, H2 + 9, v.H);
+                v.pixels.swap(second);
+            }
+        }
+    }
     if (g_dbg) std::printf("warp %s (comb=%d)\n", v.comb >= 4 ? "ACCEPTED" : "rejected", v.comb);
     if (v.comb >= 4) {
         v.kind = 1;
