@@ -27,13 +27,17 @@ GridPlacement place_grid(const uint8_t* grey, int w, int h) {
     GridPlacement g;
     // Grey lines on grey paper stay above the fixed threshold: before the
     // whole-picture fallback, the lattice is looked for with the level
-    // between paper and ink.
-    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false) &&
-        !locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, true))
-        grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
-    const std::vector<int> rows = line_positions(grey, w, h, true);
+    // between paper and ink, and its span repaired against the lines seen
+    // at that level.
+    bool adaptive = false;
+    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false)) {
+        adaptive = locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, true);
+        if (!adaptive) grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
+    }
+    const float thr = adaptive ? lattice_threshold(grey, w, h, true) : 128.0f;
+    const std::vector<int> rows = line_runs(grey, w, h, true, thr);
     repair_span(grey, w, h, true, rows, g.top, g.bottom);
-    const std::vector<int> cols = line_positions(grey, w, h, false);
+    const std::vector<int> cols = line_runs(grey, w, h, false, thr);
     repair_span(grey, w, h, false, cols, g.left, g.right);
     return g;
 }

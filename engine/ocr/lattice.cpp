@@ -175,7 +175,7 @@ bool lattice_regular(const std::vector<int>& R, const std::vector<int>& Cl, int 
     return true;
 }
 
-bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
+float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive) {
     float thr = 128.0f;
     if (adaptive) {
         const size_t n = size_t(w) * size_t(h);
@@ -189,6 +189,11 @@ bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int&
         }
         if (nD && nL) thr = (float(double(sL) / double(nL)) + float(double(sD) / double(nD))) * 0.5f;
     }
+    return thr;
+}
+
+bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
+    const float thr = lattice_threshold(grey, w, h, adaptive);
     const std::vector<int> R = line_runs(grey, w, h, true, thr);
     const std::vector<int> C = line_runs(grey, w, h, false, thr);
     int l = 0, t = 0, r = 0, b = 0;
@@ -246,16 +251,20 @@ void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector
     if (!((n == 8 || n == 10) && std::fabs(r - float(n)) <= 0.2f)) return;
     const int span = round_half_away(9.0f * float(pitch));
     const int extent = rows ? h : w, len = rows ? w : h;
+    // Dark pixels per line over the five lines around an end: an end line
+    // cut by the picture's edge has fewer lines to count, and a plain sum
+    // would call it the lighter end and move the real outer line away.
     auto darkness = [&](int e) {
         long count = 0;
-        for (int l = std::max(0, e - 2); l <= std::min(e + 2, extent - 1); ++l)
+        const int a = std::max(0, e - 2), b = std::min(e + 2, extent - 1);
+        for (int l = a; l <= b; ++l)
             for (int k = 0; k < len; ++k) {
                 const uint8_t v = rows ? grey[size_t(l) * size_t(w) + size_t(k)] : grey[size_t(k) * size_t(w) + size_t(l)];
                 count += v < 128;
             }
-        return count;
+        return b >= a ? double(count) / double(b - a + 1) : 0.0;
     };
-    const long dLo = darkness(lo), dHi = darkness(hi);
+    const double dLo = darkness(lo), dHi = darkness(hi);
     const bool moveLo = dLo < dHi;
     const int newEnd = moveLo ? hi - span : lo + span;
     const float over = moveLo ? float(-newEnd) : float(newEnd - (extent - 1));

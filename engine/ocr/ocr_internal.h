@@ -35,6 +35,8 @@ bool lattice_from_lines(const std::vector<int>& rowLines, const std::vector<int>
 // The same search with a second, tighter one when its winner is irregular.
 bool lattice_regular(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h, int& left,
                      int& top, int& right, int& bottom);
+// The lattice threshold: 128, or the level between the picture's two classes.
+float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive);
 bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive);
 int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom);
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom);
