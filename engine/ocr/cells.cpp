@@ -26,19 +26,15 @@ void trace_crop(const uint8_t* crop, int cw, int ch) {
 
 GridPlacement place_grid(const uint8_t* grey, int w, int h) {
     GridPlacement g;
-    // Grey lines on grey paper stay above the fixed threshold: before the
-    // whole-picture fallback, the lattice is looked for with the level
-    // between paper and ink, and its span repaired against the lines seen
-    // at that level.
-    bool adaptive = false;
-    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false)) {
-        adaptive = locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, true);
-        if (!adaptive) grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
-    }
-    const float thr = adaptive ? lattice_threshold(grey, w, h, true) : 128.0f;
-    const std::vector<int> rows = line_runs(grey, w, h, true, thr);
+    // Grey lines on grey paper stay above the fixed threshold, and faint
+    // lines missing there can let a block of six cells win: a lattice that
+    // is missing or irregular at the fixed threshold is looked for at the
+    // level between paper and ink too, the more regular one kept, and the
+    // span is repaired against the lines of the level that gave the box.
+    std::vector<int> rows, cols;
+    if (!locate_lattice_either(grey, w, h, g.left, g.top, g.right, g.bottom, rows, cols))
+        grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
     repair_span(grey, w, h, true, rows, g.top, g.bottom);
-    const std::vector<int> cols = line_runs(grey, w, h, false, thr);
     repair_span(grey, w, h, false, cols, g.left, g.right);
     return g;
 }

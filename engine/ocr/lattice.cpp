@@ -202,6 +202,39 @@ bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int&
     return true;
 }
 
+bool locate_lattice_either(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom,
+                           std::vector<int>& rows, std::vector<int>& cols) {
+    int f[4], a[4];
+    std::vector<int> R = line_runs(grey, w, h, true, 128.0f), C = line_runs(grey, w, h, false, 128.0f);
+    const bool fixed = lattice_regular(R, C, w, h, f[0], f[1], f[2], f[3]);
+    const int fixedTight = fixed ? tight_count(R, C, f[0], f[1], f[2], f[3]) : -1;
+    rows = R;
+    cols = C;
+    const int* pick = fixed ? f : nullptr;
+    if (fixedTight < 14) {
+        const float thr = lattice_threshold(grey, w, h, true);
+        R = line_runs(grey, w, h, true, thr);
+        C = line_runs(grey, w, h, false, thr);
+        // The adaptive lattice must hold the fixed one: lines of text or a
+        // page edge seen only at the adaptive level can shift a lattice by a
+        // cell, and the fixed one's outer and box lines are then the real ones.
+        auto holds = [&]() {
+            if (!fixed) return true;
+            const int t = tolerance(f[3] - f[1], 0.02f);
+            return a[0] <= f[0] + t && a[1] <= f[1] + t && a[2] >= f[2] - t && a[3] >= f[3] - t;
+        };
+        if (lattice_regular(R, C, w, h, a[0], a[1], a[2], a[3]) && holds() &&
+            tight_count(R, C, a[0], a[1], a[2], a[3]) > fixedTight) {
+            pick = a;
+            rows.swap(R);
+            cols.swap(C);
+        }
+    }
+    if (!pick) return false;
+    left = pick[0]; top = pick[1]; right = pick[2]; bottom = pick[3];
+    return true;
+}
+
 int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom) {
     if (left < 0 || top < 0 || right >= w || bottom >= h || right - left < 26 || bottom - top < 26) return -1;
     const int bw = right - left + 1, bh = bottom - top + 1;

@@ -38,6 +38,12 @@ bool lattice_regular(const std::vector<int>& rowLines, const std::vector<int>& c
 // The lattice threshold: 128, or the level between the picture's two classes.
 float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive);
 bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive);
+// The lattice at the fixed threshold, or at the adaptive level when none is
+// found there or its lines sit irregularly and the adaptive lattice is more
+// regular. rows and cols receive the lines of the level that gave the box
+// (those of the fixed threshold when no lattice is found).
+bool locate_lattice_either(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom,
+                           std::vector<int>& rows, std::vector<int>& cols);
 int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom);
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom);
 void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector<int>& lines, int& lo, int& hi);

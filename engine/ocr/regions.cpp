@@ -59,12 +59,13 @@ void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top
         left = 0; top = 0; right = w - 1; bottom = h - 1;
         return;
     }
-    if (!locate_lattice(grey, w, h, left, top, right, bottom, false) &&
-        !locate_lattice(grey, w, h, left, top, right, bottom, true))
+    // As the cell reader places its grid: the adaptive level also when the
+    // fixed threshold's lattice is irregular, and the repair against the
+    // lines of the level that gave the box.
+    std::vector<int> rows, cols;
+    if (!locate_lattice_either(grey, w, h, left, top, right, bottom, rows, cols))
         grid_box(grey, w, h, left, top, right, bottom);
-    const std::vector<int> rows = line_positions(grey, w, h, true);
     repair_span(grey, w, h, true, rows, top, bottom);
-    const std::vector<int> cols = line_positions(grey, w, h, false);
     repair_span(grey, w, h, false, cols, left, right);
 }
 
