@@ -166,7 +166,7 @@ bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, 
         if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
     std::vector<Rgb> palette;
     board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
-    int pal[81];
+    int* pal = t.pal;
     std::fill(pal, pal + 81, -1);
     if (palette.size() >= 2)
         for (int i = 0; i < 81; ++i) pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette);
@@ -249,6 +249,117 @@ bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, 
 
 namespace {
 
+// Coloured regions under shaded X diagonals: the shade hides the region
+// colour of the 17 diagonal cells. When they share one palette colour that
+// the other cells hardly carry, each diagonal cell is given the colour of one
+// of its neighbours, and the one assignment (if only one) that cuts the board
+// into nine connected regions of nine cells by colour is taken.
+struct ShadeSearch {
+    int colour[81];
+    int diag[17];
+    int solutions = 0;
+    int found[81];
+    long steps = 0;
+    bool aborted = false;
+
+    // Regions by colour; true when nine regions of nine cells.
+    bool partition(int* lab) const {
+        std::fill(lab, lab + 81, -1);
+        int regions = 0, stack[81];
+        for (int s = 0; s < 81; ++s) {
+            if (lab[s] >= 0) continue;
+            if (regions == 9) return false;
+            int sp = 0, size = 0;
+            lab[s] = regions;
+            stack[sp++] = s;
+            while (sp) {
+                const int k = stack[--sp];
+                ++size;
+                const int r = k / 9, c = k % 9;
+                const int nb[4] = {c > 0 ? k - 1 : -1, c < 8 ? k + 1 : -1, r > 0 ? k - 9 : -1, r < 8 ? k + 9 : -1};
+                for (int q : nb)
+                    if (q >= 0 && lab[q] < 0 && colour[q] == colour[k]) { lab[q] = regions; stack[sp++] = q; }
+            }
+            if (size != 9) return false;
+            ++regions;
+        }
+        return regions == 9;
+    }
+    // The same-colour group of cell s among decided cells: false when it is
+    // larger than nine, or can no longer grow (no open cell beside it) and
+    // is not nine.
+    bool group_ok(int s) const {
+        bool seen[81] = {};
+        int stack[81], sp = 0, size = 0;
+        bool open = false;
+        seen[s] = true;
+        stack[sp++] = s;
+        while (sp) {
+            const int k = stack[--sp];
+            ++size;
+            const int r = k / 9, c = k % 9;
+            const int nb[4] = {c > 0 ? k - 1 : -1, c < 8 ? k + 1 : -1, r > 0 ? k - 9 : -1, r < 8 ? k + 9 : -1};
+            for (int q : nb) {
+                if (q < 0 || seen[q]) continue;
+                if (colour[q] < 0) open = true;
+                else if (colour[q] == colour[k]) { seen[q] = true; stack[sp++] = q; }
+            }
+        }
+        return size <= 9 && (open || size == 9);
+    }
+    void search(int next) {
+        if (solutions > 1 || aborted) return;
+        if (++steps > 20000) { aborted = true; return; }
+        if (next == 17) {
+            int lab[81];
+            if (partition(lab)) {
+                if (solutions++ == 0) std::copy(lab, lab + 81, found);
+            }
+            return;
+        }
+        const int d = diag[next], r = d / 9, c = d % 9;
+        const int nb[4] = {c > 0 ? d - 1 : -1, c < 8 ? d + 1 : -1, r > 0 ? d - 9 : -1, r < 8 ? d + 9 : -1};
+        int tried[4], n = 0;
+        for (int q : nb) {
+            if (q < 0 || colour[q] < 0) continue;
+            const int k = colour[q];
+            if (std::find(tried, tried + n, k) != tried + n) continue;
+            tried[n++] = k;
+            colour[d] = k;
+            bool ok = group_ok(d);
+            for (int e : nb)
+                if (ok && e >= 0 && colour[e] >= 0 && colour[e] != k) ok = group_ok(e);
+            if (ok) search(next + 1);
+            colour[d] = -1;
+        }
+    }
+};
+
+bool regions_under_shade(const int pal[81], int* out) {
+    int count[10] = {}, offCount[10] = {};
+    for (int i = 0; i < 81; ++i) {
+        if (pal[i] < 0) continue;
+        const int r = i / 9, c = i % 9;
+        ++(r == c || r + c == 8 ? count : offCount)[pal[i]];
+    }
+    const int shade = int(std::max_element(count, count + 10) - count);
+    if (count[shade] < 13 || offCount[shade] > 4) return false;
+    ShadeSearch s;
+    int nd = 0;
+    for (int i = 0; i < 81; ++i) {
+        const int r = i / 9, c = i % 9;
+        const bool d = r == c || r + c == 8;
+        // Diagonal cells are open; a plain cell must have a colour of its own.
+        if (!d && (pal[i] < 0 || pal[i] == shade)) return false;
+        s.colour[i] = d ? -1 : pal[i];
+        if (d) s.diag[nd++] = i;
+    }
+    s.search(0);
+    if (s.aborted || s.solutions != 1) return false;
+    std::copy(s.found, s.found + 81, out);
+    return true;
+}
+
 // Each wall as the larger of its darkness and its colour difference, each
 // measured in units of its median over the 144 walls.
 bool combined_walls(const float darkC[9][8], const float darkR[8][9], const float colC[9][8], const float colR[8][9],
@@ -290,7 +401,8 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     if (walls_to_map(t.lookC, t.lookR, out)) return true;
     if (combined_walls(darkC, darkR, t.lookC, t.lookR, out)) return true;
     if (walls_to_map(t.sideC, t.sideR, out)) return true;
-    return combined_walls(t.sideC, t.sideR, t.lookC, t.lookR, out);
+    if (combined_walls(t.sideC, t.sideR, t.lookC, t.lookR, out)) return true;
+    return regions_under_shade(t.pal, out);
 }
 
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {

@@ -150,3 +150,16 @@ TEST(OcrSecondTries, RegionsOfFillsCloseInHue) {
     ASSERT_TRUE(regions_at(px.data(), 270, 270, 3, grey.data(), 0, 0, 30, 30, out));
     for (int i = 0; i < 81; ++i) EXPECT_EQ(out[i], (i / 27) * 3 + (i % 9) / 3) << i;
 }
+
+TEST(OcrSecondTries, RegionsUnderShadedDiagonals) {
+    // Boxes in two colours, neighbours different; the grey X shade hides
+    // the colour of the diagonal cells, which the search gives back.
+    auto px = rgb_board([&](int r, int c) {
+        return diagonal(r, c) ? Rgb{170, 170, 170} : (r / 3 + c / 3) % 2 ? Rgb{250, 200, 200} : Rgb{200, 200, 250};
+    });
+    Bytes grey;
+    grey_of(px.data(), 270, 270, 3, grey);
+    int out[81];
+    ASSERT_TRUE(regions_at(px.data(), 270, 270, 3, grey.data(), 0, 0, 30, 30, out));
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(out[i], (i / 27) * 3 + (i % 9) / 3) << i;
+}
