@@ -16,7 +16,10 @@ extern const bool g_dbg;
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark);
 // The same with the threshold moved towards the dark class's mean:
 // darkMean + level * (midpoint - darkMean); level 1 is find_quad_pol.
-bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level);
+// pooled: the reduced copy takes the darkest (bright blob: brightest) pixel
+// of each block instead of the nearest one.
+bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level,
+                     bool pooled = false);
 bool solve_homography(const float* xs, const float* ys, float* H);
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
 // The warp of every channel of a picture at once, each channel exactly as

@@ -27,7 +27,8 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
     v = FirstView{};
     const int M = warp_size(w, h);
     float xs[4], ys[4];
-    if (find_quad_pol(grey, w, h, xs, ys, true)) {
+    const bool outline = find_quad_pol(grey, w, h, xs, ys, true);
+    if (outline) {
         const float top = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
         const float left = std::hypot(xs[3] - xs[0], ys[3] - ys[0]);
         float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
@@ -72,6 +73,27 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
         v.kind = 2;
         v.deg = a;
         shear_correct(grey, w, h, a, v.pixels);
+    }
+    if (!outline) {
+        // Thin lines break apart in the outline finder's reduced copy, and a
+        // grid turned by a degree is then read without any lattice. Only then:
+        // the outline once more from a reduced copy that keeps thin lines.
+        int l, t, r, b;
+        std::vector<int> rows, cols;
+        if (locate_lattice_either(v.kind == 2 ? v.pixels.data() : grey, w, h, l, t, r, b, rows, cols)) return;
+        float H2[9];
+        Bytes warped;
+        if (!find_quad_level(grey, w, h, xs, ys, true, 1.0f, true) || !solve_homography(xs, ys, H2)) return;
+        warp_quad(grey, w, h, H2, warped, M);
+        const int comb = comb_score(warped.data(), M, M);
+        if (g_dbg) std::printf("warp of the thin outline %s (comb=%d)\n", comb >= 4 ? "ACCEPTED" : "rejected", comb);
+        if (comb < 4) return;
+        v.kind = 1;
+        v.comb = comb;
+        std::copy(H2, H2 + 9, v.H);
+        v.deg = 0;
+        v.pixels.swap(warped);
+        v.width = v.height = M;
     }
 }
 
