@@ -100,6 +100,7 @@ struct WallTables {
     float lookC[9][8], lookR[8][9];  // appearance distance alone, without the palette
     float sideC[9][8], sideR[8][9];  // darkness against each side's own paper
     int pal[81];                     // palette colour of each cell, -1 for none
+    Look looks[81];
 };
 bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
                  WallTables& t);

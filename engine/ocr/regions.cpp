@@ -161,7 +161,7 @@ bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, 
     auto& darkR = t.darkR;
     auto& colC = t.colC;
     auto& colR = t.colR;
-    Look looks[81];
+    Look* looks = t.looks;
     for (int i = 0; i < 81; ++i)
         if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
     std::vector<Rgb> palette;
@@ -335,6 +335,8 @@ struct ShadeSearch {
     }
 };
 
+bool fill_diagonals(const int colour[81], int* out);
+
 bool regions_under_shade(const int pal[81], int* out) {
     int count[10] = {}, offCount[10] = {};
     for (int i = 0; i < 81; ++i) {
@@ -344,20 +346,78 @@ bool regions_under_shade(const int pal[81], int* out) {
     }
     const int shade = int(std::max_element(count, count + 10) - count);
     if (count[shade] < 13 || offCount[shade] > 4) return false;
+    for (int i = 0; i < 81; ++i) {
+        const int r = i / 9, c = i % 9;
+        // A plain cell must have a colour of its own.
+        if (r != c && r + c != 8 && (pal[i] < 0 || pal[i] == shade)) return false;
+    }
+    return fill_diagonals(pal, out);
+}
+
+// The search itself: the plain cells' colours as given, the diagonal cells
+// open; true with the single assignment that gives nine regions of nine.
+bool fill_diagonals(const int colour[81], int* out) {
     ShadeSearch s;
     int nd = 0;
     for (int i = 0; i < 81; ++i) {
         const int r = i / 9, c = i % 9;
         const bool d = r == c || r + c == 8;
-        // Diagonal cells are open; a plain cell must have a colour of its own.
-        if (!d && (pal[i] < 0 || pal[i] == shade)) return false;
-        s.colour[i] = d ? -1 : pal[i];
+        s.colour[i] = d ? -1 : colour[i];
         if (d) s.diag[nd++] = i;
     }
     s.search(0);
     if (s.aborted || s.solutions != 1) return false;
     std::copy(s.found, s.found + 81, out);
     return true;
+}
+
+// The same when the palette took two fills close in hue for one: the plain
+// cells are grouped by their own appearance instead, at each of the widest
+// gaps between the appearance differences of neighbouring plain cells.
+bool regions_under_shade_by_look(const Look looks[81], const float lookC[9][8], const float lookR[8][9], int* out) {
+    auto plain = [](int i) { return i / 9 != i % 9 && i / 9 + i % 9 != 8; };
+    std::vector<float> v;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (plain(r * 9 + c) && plain(r * 9 + c + 1)) v.push_back(lookC[r][c]);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c)
+            if (plain(r * 9 + c) && plain(r * 9 + c + 9)) v.push_back(lookR[r][c]);
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<float, float>> cand;  // gap, threshold
+    for (size_t k = 0; k + 1 < v.size(); ++k)
+        if (v[k + 1] - v[k] > 0.000001f) cand.push_back({v[k + 1] - v[k], (v[k] + v[k + 1]) * 0.5f});
+    std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (cand.size() > 6) cand.resize(6);
+    auto dist = [&](int a, int b) {
+        const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
+                    d2 = looks[a].gChroma - looks[b].gChroma;
+        return d0 * d0 + d1 * d1 + d2 * d2;
+    };
+    for (const auto& [gap, tau] : cand) {
+        // Plain cells within tau of each other share a colour (chained).
+        int parent[81];
+        for (int i = 0; i < 81; ++i) parent[i] = i;
+        auto find = [&](int x) {
+            while (parent[x] != x) x = parent[x] = parent[parent[x]];
+            return x;
+        };
+        for (int a = 0; a < 81; ++a)
+            for (int b = a + 1; b < 81; ++b)
+                if (plain(a) && plain(b) && dist(a, b) <= tau) parent[find(a)] = find(b);
+        int colour[81], ids[81], n = 0;
+        std::fill(ids, ids + 81, -1);
+        for (int i = 0; i < 81; ++i) {
+            colour[i] = -1;
+            if (!plain(i)) continue;
+            int& id = ids[find(i)];
+            if (id < 0) id = n++;
+            colour[i] = id;
+        }
+        if (n < 2 || n > 9) continue;
+        if (fill_diagonals(colour, out)) return true;
+    }
+    return false;
 }
 
 // Each wall as the larger of its darkness and its colour difference, each
@@ -402,7 +462,7 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     if (combined_walls(darkC, darkR, t.lookC, t.lookR, out)) return true;
     if (walls_to_map(t.sideC, t.sideR, out)) return true;
     if (combined_walls(t.sideC, t.sideR, t.lookC, t.lookR, out)) return true;
-    return regions_under_shade(t.pal, out);
+    return regions_under_shade(t.pal, out) || regions_under_shade_by_look(t.looks, t.lookC, t.lookR, out);
 }
 
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {
