@@ -136,9 +136,10 @@ bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w
     return found;
 }
 
-// How many of the 16 inner lines of a box lie within the tight tolerance.
-int tight_count(const std::vector<int>& R, const std::vector<int>& Cl, int left, int top, int right, int bottom) {
-    const int g = bottom - top, c = right - left, t = tolerance(g, 0.02f);
+// How many of the 16 inner lines of a box lie within share * span + 2.
+int tight_count(const std::vector<int>& R, const std::vector<int>& Cl, int left, int top, int right, int bottom,
+                float share = 0.02f) {
+    const int g = bottom - top, c = right - left, t = tolerance(g, share);
     auto near = [t](const std::vector<int>& lines, int e) {
         for (int p : lines)
             if (std::abs(p - e) <= t) return true;
@@ -171,6 +172,16 @@ bool lattice_regular(const std::vector<int>& R, const std::vector<int>& Cl, int 
     if (loose < 14 && lattice_search(R, Cl, w, h, 0.02f, t[0], t[1], t[2], t[3]) &&
         tight_count(R, Cl, t[0], t[1], t[2], t[3]) > loose)
         std::copy(t, t + 4, b);
+    // A line of text or a page edge about a cell beyond the grid makes a
+    // box of the same count but a slightly larger span, and the larger span
+    // wins the tie although its lines drift from the lattice's places. A
+    // box whose lines are not all within 1 % of the span is checked against
+    // the search at that tolerance; a box clearly more regular replaces it.
+    const int fine = tight_count(R, Cl, b[0], b[1], b[2], b[3], 0.01f);
+    if (fine < 16 && lattice_search(R, Cl, w, h, 0.01f, t[0], t[1], t[2], t[3])) {
+        const int other = tight_count(R, Cl, t[0], t[1], t[2], t[3], 0.01f);
+        if (other >= 14 && other > fine + 1) std::copy(t, t + 4, b);
+    }
     left = b[0]; top = b[1]; right = b[2]; bottom = b[3];
     return true;
 }

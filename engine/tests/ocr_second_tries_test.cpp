@@ -71,6 +71,19 @@ TEST(OcrSecondTries, SixCellBlockDoesNotWinOverTheGrid) {
     EXPECT_EQ(std::vector<int>(box, box + 4), std::vector<int>({50, 50, 950, 950}));
 }
 
+TEST(OcrSecondTries, LinesBelowTheGridDoNotStretchTheBox) {
+    // Lines of a photographed grid (pitch about 110) and two more below it:
+    // with 6 % of its span, the box down to the last of them has as many
+    // lines and a larger span.
+    const std::vector<int> rows = {29, 138, 248, 358, 468, 578, 688, 798, 908, 1018, 1120, 1146};
+    const std::vector<int> cols = {82, 191, 300, 411, 521, 631, 741, 851, 960, 1070};
+    int box[4];
+    ASSERT_TRUE(lattice_from_lines(rows, cols, 1185, 1185, box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(std::vector<int>(box, box + 4), std::vector<int>({82, 29, 1070, 1146}));
+    ASSERT_TRUE(lattice_regular(rows, cols, 1185, 1185, box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(std::vector<int>(box, box + 4), std::vector<int>({82, 29, 1070, 1018}));
+}
+
 TEST(OcrSecondTries, GreyLinesArePlacedAtTheAdaptiveLevel) {
     // Lines of grey 150 on white: none is a line under the fixed threshold.
     TestPicture p = blank_picture(300, 300);
