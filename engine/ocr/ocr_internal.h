@@ -91,7 +91,9 @@ int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store);
 bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size);
-void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
+// lattice (optional): false when no lattice placed the box (fallback box).
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom,
+             bool* lattice = nullptr);
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
 // The wall tables of a placed grid: darkness and colour difference.

@@ -54,7 +54,9 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
     return true;
 }
 
-void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom) {
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom,
+             bool* lattice) {
+    if (lattice) *lattice = true;
     if (warped) {
         left = 0; top = 0; right = w - 1; bottom = h - 1;
         return;
@@ -63,8 +65,10 @@ void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top
     // fixed threshold's lattice is irregular, and the repair against the
     // lines of the level that gave the box.
     std::vector<int> rows, cols;
-    if (!locate_lattice_either(grey, w, h, left, top, right, bottom, rows, cols))
+    if (!locate_lattice_either(grey, w, h, left, top, right, bottom, rows, cols)) {
         grid_box(grey, w, h, left, top, right, bottom);
+        if (lattice) *lattice = false;
+    }
     repair_span(grey, w, h, true, rows, top, bottom);
     repair_span(grey, w, h, false, cols, left, right);
 }
@@ -502,13 +506,39 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int to
 
 namespace {
 
-bool regions_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, int* out) {
+// A map read where no lattice placed the grid (the fallback box or the
+// whole picture) is held back while a later try (sheared, warped) may still
+// read the grid at its lattice: on a turned grid such a map can cut nine
+// regions of nine that are not the drawn ones. It is used when no later try
+// succeeds.
+struct RegionsTry {
+    int* out = nullptr;
+    int held[81] = {};
+    bool haveHeld = false;
+};
+
+bool regions_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, RegionsTry& ctx) {
     Bytes g;
     grey_of(q, W, H, bpp, g);
     int l, t, r, b;
-    box_for(g.data(), W, H, warped, l, t, r, b);
-    if (regions_from_box(q, W, H, bpp, l, t, r, b, out)) return true;
-    return !warped && regions_from_box(q, W, H, bpp, 0, 0, W - 1, H - 1, out);
+    bool lattice = true;
+    box_for(g.data(), W, H, warped, l, t, r, b, &lattice);
+    int map[81];
+    bool ok = regions_from_box(q, W, H, bpp, l, t, r, b, map);
+    if (!ok && !warped) {
+        ok = regions_from_box(q, W, H, bpp, 0, 0, W - 1, H - 1, map);
+        lattice = false;
+    }
+    if (!ok) return false;
+    if (lattice) {
+        std::copy(map, map + 81, ctx.out);
+        return true;
+    }
+    if (!ctx.haveHeld) {
+        std::copy(map, map + 81, ctx.held);
+        ctx.haveHeld = true;
+    }
+    return false;
 }
 
 // Each channel sheared on its own plane.
@@ -552,9 +582,15 @@ bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
     try {
         auto attempt = [](const uint8_t* q, int W, int H, int b, bool warped, void* ctx) {
-            return regions_attempt(q, W, H, b, warped, static_cast<int*>(ctx));
+            return regions_attempt(q, W, H, b, warped, *static_cast<RegionsTry*>(ctx));
         };
-        if (three_tries(px, w, h, bpp, attempt, out)) return true;
+        RegionsTry ctx;
+        ctx.out = out;
+        if (three_tries(px, w, h, bpp, attempt, &ctx)) return true;
+        if (ctx.haveHeld) {
+            std::copy(ctx.held, ctx.held + 81, out);
+            return true;
+        }
     } catch (...) {
     }
     std::memset(out, 0, 81 * sizeof(int));
