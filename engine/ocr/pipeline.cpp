@@ -43,13 +43,17 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
             v.comb = comb_score(v.pixels.data(), M, M);
         }
     }
-    if (v.comb >= 4 && v.comb < 16) {
-        // Inner lines missing from an accepted warp: the blob often took in a
-        // shaded corner of the page. The outline is looked for once more with
-        // a darker threshold, and the warp that shows more lines is kept.
+    // Inner lines missing from an accepted warp: the blob often took in a
+    // shaded corner of the page, or thin lines broke apart in the reduced
+    // copy and the blob is only part of the grid. The outline is looked for
+    // once more with a darker threshold, then in a reduced copy that keeps
+    // thin lines; the warp that shows the most lines is kept.
+    for (int again = 0; again < 2 && v.comb >= 4 && v.comb < 16; ++again) {
         float H2[9];
         Bytes second;
-        if (find_quad_level(grey, w, h, xs, ys, true, 0.5f) && solve_homography(xs, ys, H2)) {
+        const bool found = again == 0 ? find_quad_level(grey, w, h, xs, ys, true, 0.5f)
+                                      : find_quad_level(grey, w, h, xs, ys, true, 1.0f, true);
+        if (found && solve_homography(xs, ys, H2)) {
             warp_quad(grey, w, h, H2, second, M);
             const int comb = comb_score(second.data(), M, M);
             if (comb > v.comb) {
