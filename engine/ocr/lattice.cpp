@@ -309,7 +309,14 @@ void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector
         return b >= a ? double(count) / double(b - a + 1) : 0.0;
     };
     const double dLo = darkness(lo), dHi = darkness(hi);
-    const bool moveLo = dLo < dHi;
+    bool moveLo = dLo < dHi;
+    // An outer line at the very edge of a straightened picture is half cut
+    // off and can look lighter than an inner line. When moving the lighter
+    // end would push the box a good half pitch out of the picture while
+    // moving the other end keeps it (nearly) inside, the other end moves.
+    const float overLo = float(-(hi - span)), overHi = float(lo + span - (extent - 1));
+    const float ownOver = moveLo ? overLo : overHi, otherOver = moveLo ? overHi : overLo;
+    if (ownOver > 0.5f * float(pitch) && otherOver <= 0.25f * float(pitch)) moveLo = !moveLo;
     const int newEnd = moveLo ? hi - span : lo + span;
     const float over = moveLo ? float(-newEnd) : float(newEnd - (extent - 1));
     if (over > 1.5f * float(pitch)) {

@@ -116,6 +116,21 @@ TEST(OcrSecondTries, SpanRepairKeepsAnOuterLineCutByTheEdge) {
     EXPECT_EQ(hi, 181);
 }
 
+TEST(OcrSecondTries, SpanRepairKeepsTheBoxInsideThePicture) {
+    // The top border at row 1 is half cut off by the picture's edge and
+    // looks lighter than the thick inner line at 161; moving the top would
+    // put it a pitch above the picture, moving the bottom stays inside.
+    TestPicture p = blank_picture(300, 182);
+    std::vector<int> lines;
+    for (int k = 0; k <= 8; ++k) lines.push_back(1 + 20 * k);
+    for (int y : lines) fill_rect(p, 0, y, 299, y, 0);
+    fill_rect(p, 0, 160, 299, 162, 0);
+    int lo = 1, hi = 161;
+    repair_span(p.px.data(), 300, 182, true, lines, lo, hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 181);
+}
+
 TEST(OcrSecondTries, DigitBesideALineRemnantIsRead) {
     // Cell (0, 0) of pitch 100; its crop runs from 8 to 92. A grid line left
     // inside the crop along its top and left edges, and a digit-like bar.
