@@ -263,7 +263,7 @@ struct ShadeSearch {
     int diag[17];
     int solutions = 0;
     int found[81];
-    long steps = 0;
+    long steps = 0, budget = 20000;
     bool aborted = false;
 
     // Regions by colour; true when nine regions of nine cells.
@@ -313,7 +313,7 @@ struct ShadeSearch {
     }
     void search(int next) {
         if (solutions > 1 || aborted) return;
-        if (++steps > 20000) { aborted = true; return; }
+        if (++steps > budget) { aborted = true; return; }
         if (next == 17) {
             int lab[81];
             if (partition(lab)) {
@@ -339,7 +339,7 @@ struct ShadeSearch {
     }
 };
 
-bool fill_diagonals(const int colour[81], int* out);
+bool fill_diagonals(const int colour[81], int* out, long* budget = nullptr);
 
 bool regions_under_shade(const int pal[81], int* out) {
     int count[10] = {}, offCount[10] = {};
@@ -360,8 +360,9 @@ bool regions_under_shade(const int pal[81], int* out) {
 
 // The search itself: the plain cells' colours as given, the diagonal cells
 // open; true with the single assignment that gives nine regions of nine.
-bool fill_diagonals(const int colour[81], int* out) {
+bool fill_diagonals(const int colour[81], int* out, long* budget) {
     ShadeSearch s;
+    if (budget) s.budget = *budget;
     int nd = 0;
     for (int i = 0; i < 81; ++i) {
         const int r = i / 9, c = i % 9;
@@ -370,6 +371,7 @@ bool fill_diagonals(const int colour[81], int* out) {
         if (d) s.diag[nd++] = i;
     }
     s.search(0);
+    if (budget) *budget -= s.steps;
     if (s.aborted || s.solutions != 1) return false;
     std::copy(s.found, s.found + 81, out);
     return true;
@@ -393,6 +395,7 @@ bool regions_under_shade_by_look(const Look looks[81], const float lookC[9][8], 
         if (v[k + 1] - v[k] > 0.000001f) cand.push_back({v[k + 1] - v[k], (v[k] + v[k + 1]) * 0.5f});
     std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (cand.size() > 6) cand.resize(6);
+    long budget = 20000;  // search steps over all thresholds together
     auto dist = [&](int a, int b) {
         const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
                     d2 = looks[a].gChroma - looks[b].gChroma;
@@ -419,7 +422,8 @@ bool regions_under_shade_by_look(const Look looks[81], const float lookC[9][8], 
             colour[i] = id;
         }
         if (n < 2 || n > 9) continue;
-        if (fill_diagonals(colour, out)) return true;
+        if (fill_diagonals(colour, out, &budget)) return true;
+        if (budget <= 0) break;
     }
     return false;
 }
