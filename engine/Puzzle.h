@@ -139,6 +139,9 @@ struct Puzzle {
     int64_t bruteNodes;
     uint8_t bruteBudgetHit;
     PUZZLE_CELL* firstInDim[DIM_COUNT][9];
+    // Where the last stuck solve ended, for the next solve on the same board
+    // (null: not kept). Owned by whoever sets it; see Puzzle_solver.cpp.
+    struct LadderMemo* ladderMemo;
 
     // --- board set-up (Puzzle.cpp) ---
     void setup(const Matrix<int, 9>& groups);
@@ -305,6 +308,9 @@ struct Puzzle {
     int solve_by_recursion(int m);
     // One application of technique m; true when it removed a candidate.
     bool simplify(int m);
+    // simplify(m), unless ladderMemo shows that m already failed on this
+    // very board.
+    bool simplify_remembered(int m);
     bool simplify_once_by_cells(int m);
     void reset_solver();
     bool puzzle_is_solved() const;
@@ -368,6 +374,19 @@ static_assert(offsetof(Puzzle, mapType) == 5220);
 static_assert(offsetof(Puzzle, adjacency) == 5224);
 static_assert(offsetof(Puzzle, level) == 5228);
 static_assert(offsetof(Puzzle, cancelled) == kPuzzleDataBytes);
+
+// The end of the last solve that got stuck: every technique of the ladder up
+// to the solve's own (rank topRank) failed on these cells without changing
+// them. A technique's result depends on the cells alone, so a later solve
+// that meets the same cells skips those searches.
+struct LadderMemo {
+    bool valid;      // marks/given hold such an end
+    bool armed;      // this solve has not yet left that board
+    bool dirty;      // a failed search of this solve changed the board
+    int32_t topRank;
+    uint32_t marks[kCells];
+    int32_t given[kCells];
+};
 
 // Digit number (1..9) of a single-bit solving-state digit; 0 for 0.
 inline int digit_of_bit(uint32_t bit) { return bit ? __builtin_ctz(bit) : 0; }
