@@ -1,5 +1,7 @@
 // Cell forcing net: assume each candidate of each open cell, propagate basic
 // eliminations and hidden singles, and drop the candidates that break the board.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Puzzle.h"
@@ -32,7 +34,199 @@ bool Puzzle::some_digit_has_no_home() {
     return false;
 }
 
+namespace {
+
+// The bit-parallel trials. A trial asks only whether basic eliminations and
+// hidden singles, run until neither changes anything, break the board (a cell
+// without candidates, or a house without a digit). Both steps only strike
+// candidates, a broken board stays broken, and a step that applies to a board
+// applies to every board below it that is not broken: so every order of the
+// steps ends broken or at the same board, and the answer does not depend on
+// the order. Here the steps run per digit over 81-bit cell sets.
+using CellSet = unsigned __int128;
+
+inline CellSet cell_bit(int i) { return CellSet{1} << i; }
+inline int lowest_cell(CellSet s) {
+    const uint64_t lo = static_cast<uint64_t>(s);
+    return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
+}
+inline bool one_cell(CellSet s) { return s && !(s & (s - 1)); }
+
+struct Net {
+    CellSet all = 0;
+    CellSet peers[kCells];     // what a single strikes (basic elimination)
+    CellSet rule[kCells * DIM_COUNT];   // houses of the hidden-single step
+    CellSet ruleCells[kCells * DIM_COUNT];  // the cells that take it as their house
+    int nRule = 0;
+    CellSet check[9 * DIM_COUNT];  // houses of the broken-board test
+    int nCheck = 0;
+};
+
+// The ring of `from` in dimension k as a cell set; false when it leaves the
+// board or does not close within 81 steps.
+bool ring_of(const PUZZLE_CELL* cells, const PUZZLE_CELL* from, int k, CellSet& out) {
+    out = 0;
+    const PUZZLE_CELL* c = from;
+    for (int steps = 0; steps < kCells; ++steps) {
+        const long i = c - cells;
+        if (i < 0 || i >= kCells) return false;
+        out |= cell_bit(static_cast<int>(i));
+        c = c->next(k);
+        if (c == from) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+#ifdef FORCING_SELFCHECK
+static bool forcing_bits(Puzzle& p);
 bool Puzzle::simplify_cell_forcing_net() {
+    PUZZLE_CELL before[kCells];
+    std::memcpy(before, cells, sizeof cells);
+    int32_t cb[kTechniqueCount];
+    std::memcpy(cb, counters, sizeof cb);
+    const bool a = forcing_bits(*this);
+    PUZZLE_CELL after[kCells];
+    std::memcpy(after, cells, sizeof cells);
+    std::memcpy(cells, before, sizeof cells);
+    const bool b = simplify_cell_forcing_net_by_steps();
+    if (a != b || std::memcmp(after, cells, sizeof cells) != 0 || std::memcmp(cb, counters, sizeof cb) != 0) {
+        std::fprintf(stderr, "FORCING MISMATCH\n");
+        std::abort();
+    }
+    static long calls = 0;
+    if (++calls % 1000 == 0) std::fprintf(stderr, "forcing checked %ld\n", calls);
+    return b;
+}
+static bool forcing_bits(Puzzle& pz) { return pz.simplify_cell_forcing_net_bits(); }
+bool Puzzle::simplify_cell_forcing_net_bits() {
+#else
+bool Puzzle::simplify_cell_forcing_net() {
+#endif
+    // Boards the bit sets cannot stand for go the step-by-step way.
+    Net n;
+    for (int i = 0; i < kCells; ++i)
+        if (cells[i].marks & ~kAllMarks) return simplify_cell_forcing_net_by_steps();
+    const int dims = adjacency == ADJACENCY_X ? 5 : 3;
+    for (int k = 0; k < dims; ++k) {
+        const int houses = k >= DIM_MAIN_DIAG ? 1 : 9;
+        for (int h = 0; h < houses; ++h) {
+            const PUZZLE_CELL* first = firstInDim[k][h];
+            if (!first || !ring_of(cells, first, k, n.check[n.nCheck])) return simplify_cell_forcing_net_by_steps();
+            ++n.nCheck;
+        }
+    }
+    for (int i = 0; i < kCells; ++i) {
+        n.all |= cell_bit(i);
+        n.peers[i] = 0;
+        int ds[DIM_COUNT];
+        const int nd = house_dims_of(&cells[i], ds);
+        for (int t = 0; t < nd; ++t) {
+            CellSet ring;
+            if (!ring_of(cells, &cells[i], ds[t], ring)) return simplify_cell_forcing_net_by_steps();
+            n.peers[i] |= ring;
+            int r = 0;
+            while (r < n.nRule && n.rule[r] != ring) ++r;
+            if (r == n.nRule) {
+                // A hidden-single house must be one the broken-board test
+                // sees too, or a trial could end differently.
+                bool checked = false;
+                for (int c = 0; c < n.nCheck && !checked; ++c) checked = n.check[c] == ring;
+                if (!checked) return simplify_cell_forcing_net_by_steps();
+                n.rule[r] = ring;
+                n.ruleCells[r] = 0;
+                ++n.nRule;
+            }
+            n.ruleCells[r] |= cell_bit(i);
+        }
+        n.peers[i] &= ~cell_bit(i);
+    }
+
+    CellSet base[10] = {};
+    CellSet flagged = 0;  // singles already propagated: basic elimination passes them by
+    uint32_t marks[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        marks[i] = cells[i].marks;
+        for (uint32_t m = marks[i]; m; m &= m - 1) base[__builtin_ctz(m)] |= cell_bit(i);
+        if (cells[i].given & 2) flagged |= cell_bit(i);
+    }
+
+    // A trial that does not break ends at a board F below the base. Every
+    // other trial that fixes a cell to its single digit in F starts above F,
+    // and F is a resting board no step changes: that trial rests above F as
+    // well, so it cannot break either. Once the base loses candidates, F may
+    // no longer lie below it, and what it showed is dropped.
+    uint32_t safe[kCells] = {};
+    auto broken = [&n, flagged, &safe](CellSet cand[10]) {
+        CellSet done = flagged;
+        for (;;) {
+            CellSet once = 0, more = 0;
+            for (int d = 1; d <= 9; ++d) {
+                more |= once & cand[d];
+                once = (once | cand[d]) & ~more;
+            }
+            if ((once | more) != n.all) return true;
+            const CellSet fresh = once & ~done;
+            if (fresh) {
+                done |= fresh;
+                for (int d = 1; d <= 9; ++d)
+                    for (CellSet s = fresh & cand[d]; s; s &= s - 1) cand[d] &= ~n.peers[lowest_cell(s)];
+                continue;
+            }
+            bool changed = false;
+            for (int r = 0; r < n.nRule; ++r)
+                for (int d = 1; d <= 9; ++d) {
+                    const CellSet x = cand[d] & n.rule[r];
+                    if (!x) return true;
+                    if (!one_cell(x) || !(x & n.ruleCells[r])) continue;
+                    for (int e = 1; e <= 9; ++e)
+                        if (e != d && (cand[e] & x)) {
+                            cand[e] &= ~x;
+                            changed = true;
+                        }
+                }
+            if (!changed) break;
+        }
+        for (int c = 0; c < n.nCheck; ++c)
+            for (int d = 1; d <= 9; ++d)
+                if (!(cand[d] & n.check[c])) return true;
+        CellSet once = 0, more = 0;
+        for (int d = 1; d <= 9; ++d) {
+            more |= once & cand[d];
+            once = (once | cand[d]) & ~more;
+        }
+        for (int d = 1; d <= 9; ++d)
+            for (CellSet s = once & cand[d]; s; s &= s - 1) safe[lowest_cell(s)] |= 1u << d;
+        return false;
+    };
+
+    bool changed = false;
+    for (int p = 0; p < kCells; ++p) {
+        const uint32_t m = marks[p];
+        if (candidate_count(m) < 2) continue;
+        uint32_t bad = 0;
+        for (int d = 1; d <= 9; ++d) {
+            const uint32_t bit = 1u << d;
+            if (!(m & bit) || (safe[p] & bit)) continue;
+            CellSet cand[10];
+            for (int e = 0; e <= 9; ++e) cand[e] = e == d ? base[e] : base[e] & ~cell_bit(p);
+            if (broken(cand)) bad |= bit;
+        }
+        if (bad) {
+            marks[p] &= ~bad;
+            for (uint32_t b = bad; b; b &= b - 1) base[__builtin_ctz(b)] &= ~cell_bit(p);
+            changed = true;
+            std::memset(safe, 0, sizeof safe);
+        }
+    }
+    for (int i = 0; i < kCells; ++i) cells[i].marks = marks[i];
+    return changed;
+}
+
+// The trials cell by cell as the ladder's own steps do them; serves boards
+// the bit-parallel trials below do not take.
+bool Puzzle::simplify_cell_forcing_net_by_steps() {
     // The trials run on this board itself; the counters they bump are put back.
     PUZZLE_CELL saved[kCells];
     int32_t savedCounters[kTechniqueCount];
