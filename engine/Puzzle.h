@@ -227,7 +227,6 @@ struct Puzzle {
     // --- cell forcing net (Puzzle_forcing.cpp) ---
     bool simplify_cell_forcing_net();
     bool simplify_cell_forcing_net_by_steps();
-    bool simplify_cell_forcing_net_bits();
     bool some_digit_has_no_home();
 
     // --- fish (Puzzle_fish.cpp) ---

@@ -1,7 +1,5 @@
 // Cell forcing net: assume each candidate of each open cell, propagate basic
 // eliminations and hidden singles, and drop the candidates that break the board.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "Puzzle.h"
@@ -79,31 +77,7 @@ bool ring_of(const PUZZLE_CELL* cells, const PUZZLE_CELL* from, int k, CellSet& 
 
 }  // namespace
 
-#ifdef FORCING_SELFCHECK
-static bool forcing_bits(Puzzle& p);
 bool Puzzle::simplify_cell_forcing_net() {
-    PUZZLE_CELL before[kCells];
-    std::memcpy(before, cells, sizeof cells);
-    int32_t cb[kTechniqueCount];
-    std::memcpy(cb, counters, sizeof cb);
-    const bool a = forcing_bits(*this);
-    PUZZLE_CELL after[kCells];
-    std::memcpy(after, cells, sizeof cells);
-    std::memcpy(cells, before, sizeof cells);
-    const bool b = simplify_cell_forcing_net_by_steps();
-    if (a != b || std::memcmp(after, cells, sizeof cells) != 0 || std::memcmp(cb, counters, sizeof cb) != 0) {
-        std::fprintf(stderr, "FORCING MISMATCH\n");
-        std::abort();
-    }
-    static long calls = 0;
-    if (++calls % 1000 == 0) std::fprintf(stderr, "forcing checked %ld\n", calls);
-    return b;
-}
-static bool forcing_bits(Puzzle& pz) { return pz.simplify_cell_forcing_net_bits(); }
-bool Puzzle::simplify_cell_forcing_net_bits() {
-#else
-bool Puzzle::simplify_cell_forcing_net() {
-#endif
     // Boards the bit sets cannot stand for go the step-by-step way.
     Net n;
     for (int i = 0; i < kCells; ++i)
