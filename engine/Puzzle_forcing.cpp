@@ -134,6 +134,9 @@ bool Puzzle::simplify_cell_forcing_net() {
     uint32_t safe[kCells] = {};
     auto broken = [&n, flagged, &safe](CellSet cand[10]) {
         CellSet done = flagged;
+        // The hidden-single step of a digit looks at that digit's cells
+        // alone: it need only run again for digits that lost cells.
+        uint32_t dirty = 0x3FE;
         for (;;) {
             CellSet once = 0, more = 0;
             for (int d = 1; d <= 9; ++d) {
@@ -145,22 +148,30 @@ bool Puzzle::simplify_cell_forcing_net() {
             if (fresh) {
                 done |= fresh;
                 for (int d = 1; d <= 9; ++d)
-                    for (CellSet s = fresh & cand[d]; s; s &= s - 1) cand[d] &= ~n.peers[lowest_cell(s)];
+                    for (CellSet s = fresh & cand[d]; s; s &= s - 1) {
+                        const CellSet peers = n.peers[lowest_cell(s)];
+                        if (cand[d] & peers) {
+                            cand[d] &= ~peers;
+                            dirty |= 1u << d;
+                        }
+                    }
                 continue;
             }
-            bool changed = false;
-            for (int r = 0; r < n.nRule; ++r)
-                for (int d = 1; d <= 9; ++d) {
+            if (!dirty) break;
+            while (dirty) {
+                const int d = __builtin_ctz(dirty);
+                dirty &= dirty - 1;
+                for (int r = 0; r < n.nRule; ++r) {
                     const CellSet x = cand[d] & n.rule[r];
                     if (!x) return true;
                     if (!one_cell(x) || !(x & n.ruleCells[r])) continue;
                     for (int e = 1; e <= 9; ++e)
                         if (e != d && (cand[e] & x)) {
                             cand[e] &= ~x;
-                            changed = true;
+                            dirty |= 1u << e;
                         }
                 }
-            if (!changed) break;
+            }
         }
         for (int c = 0; c < n.nCheck; ++c)
             for (int d = 1; d <= 9; ++d)
