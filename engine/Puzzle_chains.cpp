@@ -25,6 +25,37 @@ struct OnChain {
 
 bool is_line(int kind) { return kind == DIM_ROW || kind == DIM_COL; }
 
+// What an X-chain search reads again and again while the board stands still:
+// the cells holding the digit, and per cell the cells that see it, as 81-bit
+// sets, so that closing the chain tests one set instead of every cell.
+__extension__ using CellBits = unsigned __int128;
+inline CellBits cell_bit(long i) { return CellBits(1) << i; }
+
+struct XChainSight {
+    const Puzzle* p = nullptr;
+    CellBits holds = 0;
+    CellBits known = 0;
+    CellBits seen[kCells];
+    // The cells y with are_neighbors(y, c).
+    CellBits seeing(const PUZZLE_CELL* c) {
+        const long i = c - p->cells;
+        if (!(known & cell_bit(i))) {
+            CellBits s = 0;
+            for (int y = 0; y < kCells; ++y)
+                if (p->are_neighbors(&p->cells[y], c)) s |= cell_bit(y);
+            seen[i] = s;
+            known |= cell_bit(i);
+        }
+        return seen[i];
+    }
+};
+thread_local XChainSight* t_sight = nullptr;
+
+struct SightScope {
+    explicit SightScope(XChainSight* s) { t_sight = s; }
+    ~SightScope() { t_sight = nullptr; }
+};
+
 }  // namespace
 
 int Puzzle::get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIMENSION* out) const {
@@ -44,8 +75,14 @@ int Puzzle::get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIM
 bool Puzzle::simplify_x_chain_tarnel(int maxLength) {
     const int limit = chain_limit(maxLength);
     const int kinds = adjacency == ADJACENCY_X ? 5 : 3;
+    XChainSight sight;
+    sight.p = this;
+    SightScope scope(&sight);
     for (int d = 1; d <= 9; ++d) {
         const unsigned bit = 1u << d;
+        sight.holds = 0;
+        for (int i = 0; i < kCells; ++i)
+            if (cells[i].marks & bit) sight.holds |= cell_bit(i);
         for (int kind = 0; kind < kinds; ++kind) {
             const int houses = kind < DIM_MAIN_DIAG ? 9 : 1;
             for (int h = 0; h < houses; ++h) {
@@ -100,9 +137,17 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
         if (others != 1 || p->answer) continue;
 
         bool changed = false;
-        for (PUZZLE_CELL& y : cells)
-            if (&y != start && &y != p && (y.marks & bit) && are_neighbors(&y, start) && are_neighbors(&y, p))
-                changed |= strike(&y, bit);
+        if (XChainSight* sight = t_sight) {
+            // Every cell of the set holds the digit, so each strike removes it.
+            const CellBits targets = sight->holds & sight->seeing(start) & sight->seeing(p) &
+                                     ~cell_bit(start - cells) & ~cell_bit(p - cells);
+            for (int y = 0; y < kCells; ++y)
+                if (targets & cell_bit(y)) changed |= strike(&cells[y], bit);
+        } else {
+            for (PUZZLE_CELL& y : cells)
+                if (&y != start && &y != p && (y.marks & bit) && are_neighbors(&y, start) && are_neighbors(&y, p))
+                    changed |= strike(&y, bit);
+        }
         if (changed) {
             if (length == 3) {
                 const int last = dims[i];
