@@ -36,6 +36,19 @@ struct XChainSight {
     CellBits holds = 0;
     CellBits known = 0;
     CellBits seen[kCells];
+    uint8_t ringKnown[kCells] = {};
+    CellBits rings[kCells][DIM_COUNT];
+    // The cells of c's ring in dimension k, c included.
+    CellBits ring(const PUZZLE_CELL* c, int k) {
+        const long i = c - p->cells;
+        if (!(ringKnown[i] & (1u << k))) {
+            CellBits s = cell_bit(i);
+            for (const PUZZLE_CELL* y = c->next(k); y != c; y = y->next(k)) s |= cell_bit(y - p->cells);
+            rings[i][k] = s;
+            ringKnown[i] |= static_cast<uint8_t>(1u << k);
+        }
+        return rings[i][k];
+    }
     // The cells y with are_neighbors(y, c).
     CellBits seeing(const PUZZLE_CELL* c) {
         const long i = c - p->cells;
@@ -129,15 +142,25 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
         return false;
     }
 
+    XChainSight* sight = t_sight;
     for (int i = 0; i < n; ++i) {
         PUZZLE_CELL* p = nullptr;
-        int others = 0;
-        for (PUZZLE_CELL* y = current->next(dims[i]); y != current; y = y->next(dims[i]))
-            if (y->marks & bit) ++others, p = y;
-        if (others != 1 || p->answer) continue;
+        if (sight) {
+            // The one other cell of the house that holds the digit, if only one does.
+            const CellBits others = sight->holds & sight->ring(current, dims[i]) & ~cell_bit(current - cells);
+            if (!others || (others & (others - 1))) continue;
+            const uint64_t lo = static_cast<uint64_t>(others);
+            p = &cells[lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(others >> 64))];
+            if (p->answer) continue;
+        } else {
+            int others = 0;
+            for (PUZZLE_CELL* y = current->next(dims[i]); y != current; y = y->next(dims[i]))
+                if (y->marks & bit) ++others, p = y;
+            if (others != 1 || p->answer) continue;
+        }
 
         bool changed = false;
-        if (XChainSight* sight = t_sight) {
+        if (sight) {
             // Every cell of the set holds the digit, so each strike removes it.
             const CellBits targets = sight->holds & sight->seeing(start) & sight->seeing(p) &
                                      ~cell_bit(start - cells) & ~cell_bit(p - cells);
