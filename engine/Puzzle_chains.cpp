@@ -37,17 +37,33 @@ struct XChainSight {
     CellBits known = 0;
     CellBits seen[kCells];
     uint8_t ringKnown[kCells] = {};
+    uint8_t ringOrdered[kCells] = {};
     CellBits rings[kCells][DIM_COUNT];
     // The cells of c's ring in dimension k, c included.
     CellBits ring(const PUZZLE_CELL* c, int k) {
         const long i = c - p->cells;
         if (!(ringKnown[i] & (1u << k))) {
             CellBits s = cell_bit(i);
-            for (const PUZZLE_CELL* y = c->next(k); y != c; y = y->next(k)) s |= cell_bit(y - p->cells);
+            // Whether the ring runs through its cells in ascending order,
+            // wrapping once: then its order is the order of the set's bits.
+            long prev = i;
+            int descents = 0;
+            for (const PUZZLE_CELL* y = c->next(k); y != c; y = y->next(k)) {
+                const long j = y - p->cells;
+                s |= cell_bit(j);
+                descents += j < prev;
+                prev = j;
+            }
+            descents += i < prev;
             rings[i][k] = s;
             ringKnown[i] |= static_cast<uint8_t>(1u << k);
+            if (descents <= 1) ringOrdered[i] |= static_cast<uint8_t>(1u << k);
         }
         return rings[i][k];
+    }
+    bool ordered(const PUZZLE_CELL* c, int k) {
+        ring(c, k);
+        return ringOrdered[c - p->cells] & (1u << k);
     }
     // The cells y with are_neighbors(y, c).
     CellBits seeing(const PUZZLE_CELL* c) {
@@ -131,8 +147,26 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
     DIMENSION dims[DIM_COUNT];
     const int n = get_dimensions_for_cell(current, true, dims);
 
+    XChainSight* sight = t_sight;
     if (anyLink) {
         for (int i = 0; i < n; ++i) {
+            if (sight && sight->ordered(current, dims[i])) {
+                // The ring's cells holding the digit in ring order: those
+                // after the current cell, then those before it.
+                const long at = current - cells;
+                const CellBits others = sight->holds & sight->ring(current, dims[i]) & ~cell_bit(at);
+                const CellBits upTo = (cell_bit(at) << 1) - 1;
+                for (CellBits part : {others & ~upTo, others & upTo})
+                    for (; part; part &= part - 1) {
+                        const uint64_t lo = static_cast<uint64_t>(part);
+                        PUZZLE_CELL* p =
+                            &cells[lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(part >> 64))];
+                        if (p->answer) continue;
+                        OnChain mark(p);
+                        if (x_chain_extend(bit, kinds, length + 1, start, p, false, maxLength, firstKind)) return true;
+                    }
+                continue;
+            }
             for (PUZZLE_CELL* p = current->next(dims[i]); p != current; p = p->next(dims[i])) {
                 if (!(p->marks & bit) || p->answer) continue;
                 OnChain mark(p);
@@ -142,7 +176,6 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
         return false;
     }
 
-    XChainSight* sight = t_sight;
     for (int i = 0; i < n; ++i) {
         PUZZLE_CELL* p = nullptr;
         if (sight) {
