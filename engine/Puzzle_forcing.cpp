@@ -132,11 +132,11 @@ bool Puzzle::simplify_cell_forcing_net() {
     // well, so it cannot break either. Once the base loses candidates, F may
     // no longer lie below it, and what it showed is dropped.
     uint32_t safe[kCells] = {};
-    auto broken = [&n, flagged, &safe](CellSet cand[10]) {
+    // dirty: the digits whose hidden-single step must look (again). That step
+    // looks at one digit's cells alone: it need only run again for digits
+    // that lost cells.
+    auto broken = [&n, flagged, &safe](CellSet cand[10], uint32_t dirty) {
         CellSet done = flagged;
-        // The hidden-single step of a digit looks at that digit's cells
-        // alone: it need only run again for digits that lost cells.
-        uint32_t dirty = 0x3FE;
         for (;;) {
             CellSet once = 0, more = 0;
             for (int d = 1; d <= 9; ++d) {
@@ -186,6 +186,28 @@ bool Puzzle::simplify_cell_forcing_net() {
         return false;
     };
 
+    // Whether the base is a resting board that is not broken: then a trial's
+    // hidden-single step need only look at the digits its cell loses first.
+    auto base_rests = [&n, flagged](const CellSet cand[10]) {
+        CellSet once = 0, more = 0;
+        for (int d = 1; d <= 9; ++d) {
+            more |= once & cand[d];
+            once = (once | cand[d]) & ~more;
+        }
+        if ((once | more) != n.all || (once & ~flagged)) return false;
+        for (int r = 0; r < n.nRule; ++r)
+            for (int d = 1; d <= 9; ++d) {
+                const CellSet x = cand[d] & n.rule[r];
+                if (!x) return false;
+                if (one_cell(x) && (x & n.ruleCells[r]) && !(x & once)) return false;
+            }
+        for (int c = 0; c < n.nCheck; ++c)
+            for (int d = 1; d <= 9; ++d)
+                if (!(cand[d] & n.check[c])) return false;
+        return true;
+    };
+    bool rests = base_rests(base);
+
     bool changed = false;
     for (int p = 0; p < kCells; ++p) {
         const uint32_t m = marks[p];
@@ -196,13 +218,14 @@ bool Puzzle::simplify_cell_forcing_net() {
             if (!(m & bit) || (safe[p] & bit)) continue;
             CellSet cand[10];
             for (int e = 0; e <= 9; ++e) cand[e] = e == d ? base[e] : base[e] & ~cell_bit(p);
-            if (broken(cand)) bad |= bit;
+            if (broken(cand, rests ? m & ~bit : 0x3FEu)) bad |= bit;
         }
         if (bad) {
             marks[p] &= ~bad;
             for (uint32_t b = bad; b; b &= b - 1) base[__builtin_ctz(b)] &= ~cell_bit(p);
             changed = true;
             std::memset(safe, 0, sizeof safe);
+            rests = base_rests(base);
         }
     }
     for (int i = 0; i < kCells; ++i) cells[i].marks = marks[i];
