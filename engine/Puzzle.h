@@ -388,6 +388,12 @@ struct LadderMemo {
     int32_t topRank;
     uint32_t marks[kCells];
     int32_t given[kCells];
+    // Per digit, the cells holding it and the open ones among them where the
+    // franken fish search for it last failed: the search reads nothing else
+    // of the board, so it fails again on the same cells.
+    uint16_t frankenFailed;
+    __extension__ unsigned __int128 frankenHolds[10];
+    __extension__ unsigned __int128 frankenOpen[10];
 };
 
 // Digit number (1..9) of a single-bit solving-state digit; 0 for 0.
