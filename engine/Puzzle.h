@@ -394,6 +394,10 @@ struct LadderMemo {
     uint16_t frankenFailed;
     __extension__ unsigned __int128 frankenHolds[10];
     __extension__ unsigned __int128 frankenOpen[10];
+    // The same for the X-chain search of a digit (by the cells holding it),
+    // [0] for turbots (length 4), [1] for the long chains.
+    uint16_t chainFailed[2];
+    __extension__ unsigned __int128 chainHolds[2][10];
 };
 
 // Digit number (1..9) of a single-bit solving-state digit; 0 for 0.

@@ -112,6 +112,10 @@ bool Puzzle::simplify_x_chain_tarnel(int maxLength) {
         sight.holds = 0;
         for (int i = 0; i < kCells; ++i)
             if (cells[i].marks & bit) sight.holds |= cell_bit(i);
+        // A digit's search reads only the cells holding it.
+        LadderMemo* memo = ladderMemo;
+        const int slot = maxLength == 4 ? 0 : maxLength == -1 ? 1 : -1;
+        if (memo && slot >= 0 && (memo->chainFailed[slot] & bit) && memo->chainHolds[slot][d] == sight.holds) continue;
         for (int kind = 0; kind < kinds; ++kind) {
             const int houses = kind < DIM_MAIN_DIAG ? 9 : 1;
             for (int h = 0; h < houses; ++h) {
@@ -133,6 +137,10 @@ bool Puzzle::simplify_x_chain_tarnel(int maxLength) {
                         return true;
                 }
             }
+        }
+        if (memo && slot >= 0) {
+            memo->chainFailed[slot] |= static_cast<uint16_t>(bit);
+            memo->chainHolds[slot][d] = sight.holds;
         }
     }
     return false;
