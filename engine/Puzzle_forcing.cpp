@@ -75,19 +75,16 @@ bool ring_of(const PUZZLE_CELL* cells, const PUZZLE_CELL* from, int k, CellSet& 
     return false;
 }
 
-}  // namespace
-
-bool Puzzle::simplify_cell_forcing_net() {
-    // Boards the bit sets cannot stand for go the step-by-step way.
-    Net n;
-    for (int i = 0; i < kCells; ++i)
-        if (cells[i].marks & ~kAllMarks) return simplify_cell_forcing_net_by_steps();
-    const int dims = adjacency == ADJACENCY_X ? 5 : 3;
+// The sets of a board's layout; false when its rings do not make them.
+bool build_net(const Puzzle& P, Net& n) {
+    n.nCheck = n.nRule = 0;
+    n.all = 0;
+    const int dims = P.adjacency == ADJACENCY_X ? 5 : 3;
     for (int k = 0; k < dims; ++k) {
         const int houses = k >= DIM_MAIN_DIAG ? 1 : 9;
         for (int h = 0; h < houses; ++h) {
-            const PUZZLE_CELL* first = firstInDim[k][h];
-            if (!first || !ring_of(cells, first, k, n.check[n.nCheck])) return simplify_cell_forcing_net_by_steps();
+            const PUZZLE_CELL* first = P.firstInDim[k][h];
+            if (!first || !ring_of(P.cells, first, k, n.check[n.nCheck])) return false;
             ++n.nCheck;
         }
     }
@@ -95,10 +92,10 @@ bool Puzzle::simplify_cell_forcing_net() {
         n.all |= cell_bit(i);
         n.peers[i] = 0;
         int ds[DIM_COUNT];
-        const int nd = house_dims_of(&cells[i], ds);
+        const int nd = P.house_dims_of(&P.cells[i], ds);
         for (int t = 0; t < nd; ++t) {
             CellSet ring;
-            if (!ring_of(cells, &cells[i], ds[t], ring)) return simplify_cell_forcing_net_by_steps();
+            if (!ring_of(P.cells, &P.cells[i], ds[t], ring)) return false;
             n.peers[i] |= ring;
             int r = 0;
             while (r < n.nRule && n.rule[r] != ring) ++r;
@@ -107,7 +104,7 @@ bool Puzzle::simplify_cell_forcing_net() {
                 // sees too, or a trial could end differently.
                 bool checked = false;
                 for (int c = 0; c < n.nCheck && !checked; ++c) checked = n.check[c] == ring;
-                if (!checked) return simplify_cell_forcing_net_by_steps();
+                if (!checked) return false;
                 n.rule[r] = ring;
                 n.ruleCells[r] = 0;
                 ++n.nRule;
@@ -116,6 +113,54 @@ bool Puzzle::simplify_cell_forcing_net() {
         }
         n.peers[i] &= ~cell_bit(i);
     }
+
+    return true;
+}
+
+// The last layout's sets, per thread: boards of one map come in long runs.
+struct NetCache {
+    bool valid = false;
+    bool ok = false;
+    int64_t key[kCells * 7 + 2 * 9 * DIM_COUNT + 1];
+    Net net;
+};
+thread_local NetCache t_netCache;
+
+// The sets of this board's layout, or null when the bit sets cannot stand
+// for it.
+const Net* net_of(const Puzzle& P) {
+    int64_t key[kCells * 7 + 2 * 9 * DIM_COUNT + 1];
+    int k = 0;
+    for (const PUZZLE_CELL& c : P.cells) {
+        for (int d = 0; d < DIM_COUNT; ++d) key[k++] = c.nextInDim[d];
+        key[k++] = c.mainDiagonal == 0;
+        key[k++] = c.antiDiagonal == 0;
+    }
+    for (int d = 0; d < DIM_COUNT; ++d)
+        for (int h = 0; h < 9; ++h) {
+            const PUZZLE_CELL* f = P.firstInDim[d][h];
+            key[k++] = f ? 1 : 0;
+            key[k++] = f ? reinterpret_cast<intptr_t>(f) - reinterpret_cast<intptr_t>(P.cells) : 0;
+        }
+    key[k++] = P.adjacency;
+    NetCache& cache = t_netCache;
+    if (!cache.valid || std::memcmp(cache.key, key, sizeof key) != 0) {
+        std::memcpy(cache.key, key, sizeof key);
+        cache.ok = build_net(P, cache.net);
+        cache.valid = true;
+    }
+    return cache.ok ? &cache.net : nullptr;
+}
+
+}  // namespace
+
+bool Puzzle::simplify_cell_forcing_net() {
+    // Boards the bit sets cannot stand for go the step-by-step way.
+    for (int i = 0; i < kCells; ++i)
+        if (cells[i].marks & ~kAllMarks) return simplify_cell_forcing_net_by_steps();
+    const Net* net = net_of(*this);
+    if (!net) return simplify_cell_forcing_net_by_steps();
+    const Net& n = *net;
 
     CellSet base[10] = {};
     CellSet flagged = 0;  // singles already propagated: basic elimination passes them by
