@@ -139,6 +139,9 @@ struct Puzzle {
     int64_t bruteNodes;
     uint8_t bruteBudgetHit;
     PUZZLE_CELL* firstInDim[DIM_COUNT][9];
+    // Where the last stuck solve ended, for the next solve on the same board
+    // (null: not kept). Owned by whoever sets it; see Puzzle_solver.cpp.
+    struct LadderMemo* ladderMemo;
 
     // --- board set-up (Puzzle.cpp) ---
     void setup(const Matrix<int, 9>& groups);
@@ -223,6 +226,7 @@ struct Puzzle {
 
     // --- cell forcing net (Puzzle_forcing.cpp) ---
     bool simplify_cell_forcing_net();
+    bool simplify_cell_forcing_net_by_steps();
     bool some_digit_has_no_home();
 
     // --- fish (Puzzle_fish.cpp) ---
@@ -305,6 +309,9 @@ struct Puzzle {
     int solve_by_recursion(int m);
     // One application of technique m; true when it removed a candidate.
     bool simplify(int m);
+    // simplify(m), unless ladderMemo shows that m already failed on this
+    // very board.
+    bool simplify_remembered(int m);
     bool simplify_once_by_cells(int m);
     void reset_solver();
     bool puzzle_is_solved() const;
@@ -314,6 +321,7 @@ struct Puzzle {
     // state); false when the search fails, is cancelled or passes deadlineMs.
     bool construct_solution();
     bool recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved);
+    bool fill_from(long pos, uint32_t* saved);
     bool finish_fill_by_search();
     bool initialize_rest_of_array();
     void initialize_ordered_ptrs();
@@ -368,6 +376,29 @@ static_assert(offsetof(Puzzle, mapType) == 5220);
 static_assert(offsetof(Puzzle, adjacency) == 5224);
 static_assert(offsetof(Puzzle, level) == 5228);
 static_assert(offsetof(Puzzle, cancelled) == kPuzzleDataBytes);
+
+// The end of the last solve that got stuck: every technique of the ladder up
+// to the solve's own (rank topRank) failed on these cells without changing
+// them. A technique's result depends on the cells alone, so a later solve
+// that meets the same cells skips those searches.
+struct LadderMemo {
+    bool valid;      // marks/given hold such an end
+    bool armed;      // this solve has not yet left that board
+    bool dirty;      // a failed search of this solve changed the board
+    int32_t topRank;
+    uint32_t marks[kCells];
+    int32_t given[kCells];
+    // Per digit, the cells holding it and the open ones among them where the
+    // franken fish search for it last failed: the search reads nothing else
+    // of the board, so it fails again on the same cells.
+    uint16_t frankenFailed;
+    __extension__ unsigned __int128 frankenHolds[10];
+    __extension__ unsigned __int128 frankenOpen[10];
+    // The same for the X-chain search of a digit (by the cells holding it),
+    // [0] for turbots (length 4), [1] for the long chains.
+    uint16_t chainFailed[2];
+    __extension__ unsigned __int128 chainHolds[2][10];
+};
 
 // Digit number (1..9) of a single-bit solving-state digit; 0 for 0.
 inline int digit_of_bit(uint32_t bit) { return bit ? __builtin_ctz(bit) : 0; }

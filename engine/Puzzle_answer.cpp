@@ -45,6 +45,16 @@ struct PlainFill {
 };
 thread_local PlainFill t_plainFill;
 
+// Per position of the fill order, the later positions whose cells see it
+// (in order): the fill strikes a digit from those alone, and a failed try
+// has only them and the next position to put back.
+struct FillLinks {
+    const Puzzle* owner = nullptr;
+    uint8_t count[kCells + 1];
+    uint8_t next[kCells + 1][kCells];
+};
+thread_local FillLinks t_fillLinks;
+
 }  // namespace
 
 bool Puzzle::set_value(PUZZLE_CELL* cell) {
@@ -159,6 +169,8 @@ bool Puzzle::initialize_rest_of_array() {
 }
 
 bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
+    FillLinks& links = t_fillLinks;
+    if (links.owner == this && list >= ordered + 9 && list < ordered + kCells) return fill_from(list - ordered, saved);
     if (is_timed_out()) return false;
     PlainFill& plain = t_plainFill;
     if (plain.over) return false;
@@ -200,6 +212,52 @@ bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
     return false;
 }
 
+// recursively_fill_cells from position pos of the fill order, taking the same
+// random draws and the same turns; it touches only the cells a try changes.
+bool Puzzle::fill_from(long pos, uint32_t* saved) {
+    if (is_timed_out()) return false;
+    PlainFill& plain = t_plainFill;
+    if (plain.over) return false;
+    if (plain.until.time_since_epoch().count() != 0 && ++plain.steps % 256 == 0 &&
+        std::chrono::steady_clock::now() >= plain.until) {
+        plain.over = true;
+        return false;
+    }
+    if (deadlineMs > 0 && ++fillCalls % 1024 == 0 && steady_ms() >= deadlineMs) {
+        set_timed_out(1);
+        return false;
+    }
+    PUZZLE_CELL* first = ordered[pos];
+    if (pos == kCells - 1) {
+        first->digit = static_cast<int32_t>(first->marks);
+        return true;
+    }
+    const FillLinks& links = t_fillLinks;
+    const int nLinks = links.count[pos];
+    const uint8_t* later = links.next[pos];
+    PUZZLE_CELL* after = ordered[pos + 1];
+    // saved[0]: the next position; saved[1 + k]: the k-th later neighbour.
+    saved[0] = after->marks;
+    for (int k = 0; k < nLinks; ++k) saved[1 + k] = ordered[later[k]]->marks;
+    int n = count_bits(first->marks);
+    while (n > 0) {
+        const uint32_t bit = nth_bit(first->marks, static_cast<int>(arc4random_uniform(n)));
+        first->digit = static_cast<int32_t>(bit);
+        bool dead = false;
+        for (int k = 0; k < nLinks && !dead; ++k) {
+            PUZZLE_CELL* c = ordered[later[k]];
+            c->marks &= ~bit;
+            dead = c->marks == 0;
+        }
+        if (!dead && fill_from(pos + 1, saved + kDepthRow)) return true;
+        first->marks &= ~bit;
+        after->marks = saved[0];
+        for (int k = 0; k < nLinks; ++k) ordered[later[k]]->marks = saved[1 + k];
+        n = count_bits(first->marks);
+    }
+    return false;
+}
+
 bool Puzzle::construct_solution() {
     order_groups_by_restriction();
     initialize_ordered_ptrs();
@@ -212,7 +270,18 @@ bool Puzzle::construct_solution() {
         PlainFill& plain = t_plainFill;
         plain = PlainFill{};
         if (mapType == MAP_IRREGULAR) plain.until = std::chrono::steady_clock::now() + kPlainFillTime;
+        FillLinks& links = t_fillLinks;
+        links.owner = nullptr;
+        bool linked = ordered[kCells] == nullptr;
+        for (int a = 9; a < kCells && linked; ++a) {
+            linked = ordered[a] != nullptr;
+            links.count[a] = 0;
+            for (int b = a + 1; b < kCells && linked; ++b)
+                if (are_neighbors(ordered[b], ordered[a])) links.next[a][links.count[a]++] = static_cast<uint8_t>(b);
+        }
+        if (linked) links.owner = this;
         ok = work && recursively_fill_cells(&ordered[9], work);
+        links.owner = nullptr;
         const bool handOver = !ok && plain.over;
         plain = PlainFill{};
         std::free(work);

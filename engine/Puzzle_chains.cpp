@@ -25,6 +25,66 @@ struct OnChain {
 
 bool is_line(int kind) { return kind == DIM_ROW || kind == DIM_COL; }
 
+// What an X-chain search reads again and again while the board stands still:
+// the cells holding the digit, and per cell the cells that see it, as 81-bit
+// sets, so that closing the chain tests one set instead of every cell.
+__extension__ using CellBits = unsigned __int128;
+inline CellBits cell_bit(long i) { return CellBits(1) << i; }
+
+struct XChainSight {
+    const Puzzle* p = nullptr;
+    CellBits holds = 0;
+    CellBits known = 0;
+    CellBits seen[kCells];
+    uint8_t ringKnown[kCells] = {};
+    uint8_t ringOrdered[kCells] = {};
+    CellBits rings[kCells][DIM_COUNT];
+    // The cells of c's ring in dimension k, c included.
+    CellBits ring(const PUZZLE_CELL* c, int k) {
+        const long i = c - p->cells;
+        if (!(ringKnown[i] & (1u << k))) {
+            CellBits s = cell_bit(i);
+            // Whether the ring runs through its cells in ascending order,
+            // wrapping once: then its order is the order of the set's bits.
+            long prev = i;
+            int descents = 0;
+            for (const PUZZLE_CELL* y = c->next(k); y != c; y = y->next(k)) {
+                const long j = y - p->cells;
+                s |= cell_bit(j);
+                descents += j < prev;
+                prev = j;
+            }
+            descents += i < prev;
+            rings[i][k] = s;
+            ringKnown[i] |= static_cast<uint8_t>(1u << k);
+            if (descents <= 1) ringOrdered[i] |= static_cast<uint8_t>(1u << k);
+        }
+        return rings[i][k];
+    }
+    bool ordered(const PUZZLE_CELL* c, int k) {
+        ring(c, k);
+        return ringOrdered[c - p->cells] & (1u << k);
+    }
+    // The cells y with are_neighbors(y, c).
+    CellBits seeing(const PUZZLE_CELL* c) {
+        const long i = c - p->cells;
+        if (!(known & cell_bit(i))) {
+            CellBits s = 0;
+            for (int y = 0; y < kCells; ++y)
+                if (p->are_neighbors(&p->cells[y], c)) s |= cell_bit(y);
+            seen[i] = s;
+            known |= cell_bit(i);
+        }
+        return seen[i];
+    }
+};
+thread_local XChainSight* t_sight = nullptr;
+
+struct SightScope {
+    explicit SightScope(XChainSight* s) { t_sight = s; }
+    ~SightScope() { t_sight = nullptr; }
+};
+
 }  // namespace
 
 int Puzzle::get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIMENSION* out) const {
@@ -44,8 +104,18 @@ int Puzzle::get_dimensions_for_cell(const PUZZLE_CELL* cell, bool withGroup, DIM
 bool Puzzle::simplify_x_chain_tarnel(int maxLength) {
     const int limit = chain_limit(maxLength);
     const int kinds = adjacency == ADJACENCY_X ? 5 : 3;
+    XChainSight sight;
+    sight.p = this;
+    SightScope scope(&sight);
     for (int d = 1; d <= 9; ++d) {
         const unsigned bit = 1u << d;
+        sight.holds = 0;
+        for (int i = 0; i < kCells; ++i)
+            if (cells[i].marks & bit) sight.holds |= cell_bit(i);
+        // A digit's search reads only the cells holding it.
+        LadderMemo* memo = ladderMemo;
+        const int slot = maxLength == 4 ? 0 : maxLength == -1 ? 1 : -1;
+        if (memo && slot >= 0 && (memo->chainFailed[slot] & bit) && memo->chainHolds[slot][d] == sight.holds) continue;
         for (int kind = 0; kind < kinds; ++kind) {
             const int houses = kind < DIM_MAIN_DIAG ? 9 : 1;
             for (int h = 0; h < houses; ++h) {
@@ -68,6 +138,10 @@ bool Puzzle::simplify_x_chain_tarnel(int maxLength) {
                 }
             }
         }
+        if (memo && slot >= 0) {
+            memo->chainFailed[slot] |= static_cast<uint16_t>(bit);
+            memo->chainHolds[slot][d] = sight.holds;
+        }
     }
     return false;
 }
@@ -81,8 +155,26 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
     DIMENSION dims[DIM_COUNT];
     const int n = get_dimensions_for_cell(current, true, dims);
 
+    XChainSight* sight = t_sight;
     if (anyLink) {
         for (int i = 0; i < n; ++i) {
+            if (sight && sight->ordered(current, dims[i])) {
+                // The ring's cells holding the digit in ring order: those
+                // after the current cell, then those before it.
+                const long at = current - cells;
+                const CellBits others = sight->holds & sight->ring(current, dims[i]) & ~cell_bit(at);
+                const CellBits upTo = (cell_bit(at) << 1) - 1;
+                for (CellBits part : {others & ~upTo, others & upTo})
+                    for (; part; part &= part - 1) {
+                        const uint64_t lo = static_cast<uint64_t>(part);
+                        PUZZLE_CELL* p =
+                            &cells[lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(part >> 64))];
+                        if (p->answer) continue;
+                        OnChain mark(p);
+                        if (x_chain_extend(bit, kinds, length + 1, start, p, false, maxLength, firstKind)) return true;
+                    }
+                continue;
+            }
             for (PUZZLE_CELL* p = current->next(dims[i]); p != current; p = p->next(dims[i])) {
                 if (!(p->marks & bit) || p->answer) continue;
                 OnChain mark(p);
@@ -94,15 +186,32 @@ bool Puzzle::x_chain_extend(unsigned bit, int kinds, int length, PUZZLE_CELL* st
 
     for (int i = 0; i < n; ++i) {
         PUZZLE_CELL* p = nullptr;
-        int others = 0;
-        for (PUZZLE_CELL* y = current->next(dims[i]); y != current; y = y->next(dims[i]))
-            if (y->marks & bit) ++others, p = y;
-        if (others != 1 || p->answer) continue;
+        if (sight) {
+            // The one other cell of the house that holds the digit, if only one does.
+            const CellBits others = sight->holds & sight->ring(current, dims[i]) & ~cell_bit(current - cells);
+            if (!others || (others & (others - 1))) continue;
+            const uint64_t lo = static_cast<uint64_t>(others);
+            p = &cells[lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(others >> 64))];
+            if (p->answer) continue;
+        } else {
+            int others = 0;
+            for (PUZZLE_CELL* y = current->next(dims[i]); y != current; y = y->next(dims[i]))
+                if (y->marks & bit) ++others, p = y;
+            if (others != 1 || p->answer) continue;
+        }
 
         bool changed = false;
-        for (PUZZLE_CELL& y : cells)
-            if (&y != start && &y != p && (y.marks & bit) && are_neighbors(&y, start) && are_neighbors(&y, p))
-                changed |= strike(&y, bit);
+        if (sight) {
+            // Every cell of the set holds the digit, so each strike removes it.
+            const CellBits targets = sight->holds & sight->seeing(start) & sight->seeing(p) &
+                                     ~cell_bit(start - cells) & ~cell_bit(p - cells);
+            for (int y = 0; y < kCells; ++y)
+                if (targets & cell_bit(y)) changed |= strike(&cells[y], bit);
+        } else {
+            for (PUZZLE_CELL& y : cells)
+                if (&y != start && &y != p && (y.marks & bit) && are_neighbors(&y, start) && are_neighbors(&y, p))
+                    changed |= strike(&y, bit);
+        }
         if (changed) {
             if (length == 3) {
                 const int last = dims[i];

@@ -6,6 +6,15 @@
 #include "fish_cells.h"
 #include "insertion_sort.h"
 
+namespace {
+
+// Candidates of a mask, bit 0 included, as the house operations count them.
+inline int candidate_count(uint32_t marks) {
+    return marks < 2048 ? Puzzle::set_bit_array[marks >> 1] + static_cast<int>(marks & 1) : __builtin_popcount(marks);
+}
+
+}  // namespace
+
 using fish::CellSet;
 
 namespace {
@@ -83,10 +92,23 @@ bool Puzzle::simplify_once_fish_methods(METHOD_TYPE m) {
                 if (simplify_once_rows_and_cols_for_digit(m, bit, nRows, nCols, rows, cols)) return true;
             }
             return false;
-        case FRANKEN_FISH:
+        case FRANKEN_FISH: {
+            LadderMemo* memo = ladderMemo;
             for (int i = start; i < 9; ++i) {
                 if (counts[i] < 9) continue;
-                const unsigned bit = 1u << digits[i];
+                const int d = digits[i];
+                const unsigned bit = 1u << d;
+                __extension__ unsigned __int128 holds = 0, open = 0;
+                if (memo) {
+                    for (int c = 0; c < kCells; ++c) {
+                        if (!(cells[c].marks & bit)) continue;
+                        holds |= static_cast<unsigned __int128>(1) << c;
+                        if (candidate_count(cells[c].marks) > 1) open |= static_cast<unsigned __int128>(1) << c;
+                    }
+                    if ((memo->frankenFailed & (1u << d)) && memo->frankenHolds[d] == holds &&
+                        memo->frankenOpen[d] == open)
+                        continue;
+                }
                 int lists[3][9];
                 const int nGroups = determine_unsolved_houses_for_digit(DIM_GROUP, lists[DIM_GROUP], bit);
                 const int nRows = determine_unsolved_houses_for_digit(DIM_ROW, lists[DIM_ROW], bit);
@@ -95,8 +117,14 @@ bool Puzzle::simplify_once_fish_methods(METHOD_TYPE m) {
                 // the two are equal, otherwise the shorter list bounds it so
                 // that no stale entry is read.
                 if (simplify_once_franken_fish_for_digit(bit, std::min(nRows, nCols), nGroups, lists)) return true;
+                if (memo) {
+                    memo->frankenFailed |= static_cast<uint16_t>(1u << d);
+                    memo->frankenHolds[d] = holds;
+                    memo->frankenOpen[d] = open;
+                }
             }
             return false;
+        }
         default:
             return false;
     }

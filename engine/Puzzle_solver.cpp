@@ -180,6 +180,62 @@ bool Puzzle::simplify(int m) {
     std::exit(5);
 }
 
+namespace {
+
+// Place of a technique in the ladder's chain of easier steps (lower_level):
+// every technique of lower rank lies below it. 0: not kept in the memo.
+int ladder_rank(int m) {
+    switch (m) {
+        case HIDDEN_SINGLES: return 1;
+        case LOCKED_CANDIDATES: return 2;
+        case SUBSETS: return 3;
+        case DOUBLE_RESTRICTION: return 4;
+        case X_WING: return 5;
+        case SWORDFISH: return 6;
+        case TURBOT: return 7;
+        case XY_XYZ_WING: return 8;
+        case W_WING: return 9;
+        case JELLYFISH: return 10;
+        case X_CHAIN: return 11;
+        case XY_CHAIN: return 12;
+        case ALS: return 13;
+        case FRANKEN_FISH: return 14;
+        case FORCING_NET: return 15;
+    }
+    return 0;
+}
+
+// Searches only ever strike candidates, so the sum of the marks falls with
+// every change: an equal sum after a failed search means an unchanged board.
+uint64_t marks_sum(const PUZZLE_CELL* cells) {
+    uint64_t s = 0;
+    for (int i = 0; i < kCells; ++i) s += cells[i].marks;
+    return s;
+}
+
+bool same_board(const LadderMemo& memo, const PUZZLE_CELL* cells) {
+    for (int i = 0; i < kCells; ++i)
+        if (cells[i].marks != memo.marks[i] || cells[i].given != memo.given[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool Puzzle::simplify_remembered(int m) {
+    LadderMemo* memo = ladderMemo;
+    if (!memo) return simplify(m);
+    if (memo->armed) {
+        const int rank = ladder_rank(m);
+        if (rank > 0 && rank <= memo->topRank && same_board(*memo, cells)) return false;
+        // Candidates only go within a solve: the board never comes back.
+        memo->armed = false;
+    }
+    const uint64_t before = marks_sum(cells);
+    const bool changed = simplify(m);
+    if (!changed && marks_sum(cells) != before) memo->dirty = true;
+    return changed;
+}
+
 int Puzzle::solve_by_recursion(int m) {
     if (is_cancelled()) return 5;
     if (m == NAKED_SINGLES) {
@@ -191,7 +247,7 @@ int Puzzle::solve_by_recursion(int m) {
     for (;;) {
         const int r = solve_by_recursion(lower);
         if (r == 0 || r == 5) return r;
-        if (!simplify(m)) return r;
+        if (!simplify_remembered(m)) return r;
         ++counters[m];
         // Brute force leaves the board as it is: a unique completion ends the
         // solve (asking again would find the same and never stop).
@@ -205,8 +261,25 @@ int Puzzle::solve(int m) {
     int clues = 0;
     for (const PUZZLE_CELL& c : cells) clues += c.given & 1;
     counters[29] = clues;
+    LadderMemo* memo = ladderMemo;
+    if (memo) {
+        memo->armed = memo->valid;
+        memo->dirty = false;
+    }
     const int r = solve_by_recursion(m);
     counters[28] = r != 0 ? 1 : 0;
+    if (memo) {
+        // Stuck (1 or 2): every technique up to m failed last on this board.
+        memo->valid = (r == 1 || r == 2) && !memo->dirty && ladder_rank(m) > 0;
+        memo->armed = false;
+        if (memo->valid) {
+            memo->topRank = ladder_rank(m);
+            for (int i = 0; i < kCells; ++i) {
+                memo->marks[i] = cells[i].marks;
+                memo->given[i] = cells[i].given;
+            }
+        }
+    }
     for (PUZZLE_CELL& c : cells) c.given &= 1;
     return r;
 }

@@ -161,6 +161,10 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
     PuzzlePtr p = new_puzzle();
     if (p) {
         setup_for_classify(*p, map, adj, clues, groups);
+        // Each level's solve starts where the last one got stuck; the memo
+        // spares it the searches that already failed there.
+        LadderMemo memo{};
+        p->ladderMemo = &memo;
         bool before[81];
         for (int i = 0; i < 81; ++i) before[i] = res.isClue[i];
         for (int li = 0; li <= lastLevel && li < kNSolveLevels; ++li) {
@@ -208,6 +212,7 @@ ClassifyResult classify_impl(MAP_TYPE map, ADJACENCY_TYPE adj, const int clues[9
             }
             std::memcpy(before, now, sizeof before);
         }
+        p->ladderMemo = nullptr;
         p.reset();
     }
 

@@ -79,3 +79,44 @@ TEST(ForcingNet, DigitWithoutHome) {
     xs->cells[40].marks = 0;  // the centre lies on both diagonals
     EXPECT_TRUE(xs->some_digit_has_no_home());
 }
+
+TEST(ForcingNet, BitSetTrialsAgreeWithTheStepByStepTrials) {
+    // Square and jigsaw boards, regular and X (where the clues often clash),
+    // at the state the ladder leaves before the net, then with random
+    // candidates struck so that trials break in every way.
+    uint32_t rng = 0x2545F491u;
+    auto next = [&rng] {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    };
+    int removals = 0;
+    for (const std::string& clues : fixture_lines("sudoku17_sample.txt")) {
+        const std::string solution = reference_solve(clues);
+        for (int kind = 0; kind < 4; ++kind) {
+            auto p = new_puzzle();
+            load_clues(*p, clues, kind / 2 ? jigsaw_for(solution) : box_map(), kind % 2, kind / 2);
+            p->solve(FRANKEN_FISH);
+            for (int round = 0; round < 6; ++round) {
+                for (int k = 0; round > 0 && k < 3 * round; ++k) {
+                    PUZZLE_CELL& c = p->cells[next() % 81];
+                    const uint32_t bit = 1u << (1 + next() % 9);
+                    if (__builtin_popcount(c.marks) > 1) c.marks &= ~bit;
+                }
+                PUZZLE_CELL before[81];
+                std::memcpy(before, p->cells, sizeof before);
+                const bool bits = p->simplify_cell_forcing_net();
+                PUZZLE_CELL after[81];
+                std::memcpy(after, p->cells, sizeof after);
+                std::memcpy(p->cells, before, sizeof before);
+                const bool steps = p->simplify_cell_forcing_net_by_steps();
+                ASSERT_EQ(bits, steps) << clues << " kind " << kind << " round " << round;
+                for (int i = 0; i < 81; ++i)
+                    ASSERT_EQ(after[i].marks, p->cells[i].marks) << clues << " kind " << kind << " cell " << i;
+                removals += steps;
+            }
+        }
+    }
+    EXPECT_GT(removals, 10);
+}
