@@ -84,22 +84,24 @@ bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int r
 
 namespace {
 
-bool x_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, void*) {
-    Bytes g;
-    grey_of(q, W, H, bpp, g);
-    int l, t, r, b;
-    box_for(g.data(), W, H, warped, l, t, r, b);
-    if (x_marked(q, W, H, bpp, l, t, r, b)) return true;
-    return !warped && x_marked(q, W, H, bpp, 0, 0, W - 1, H - 1);
+bool x_attempt(const TryView& v, void*) {
+    const int* b = v.box;
+    if (x_marked(v.px, v.w, v.h, v.bpp, b[0], b[1], b[2], b[3])) return true;
+    return !v.warped && x_marked(v.px, v.w, v.h, v.bpp, 0, 0, v.w - 1, v.h - 1);
 }
 
 }  // namespace
 
-bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
-    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+bool detect_x_in(TryViews& views) {
     try {
-        return three_tries(px, w, h, bpp, x_attempt, nullptr);
+        return three_tries(views, x_attempt, nullptr);
     } catch (...) {
         return false;
     }
+}
+
+bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
+    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+    TryViews views(px, w, h, bpp);
+    return detect_x_in(views);
 }

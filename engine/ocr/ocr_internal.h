@@ -73,17 +73,48 @@ int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float
 // ---- regions and diagonals ----
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store);
-bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size);
+// grey, when given, is grey_of(px) already made.
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey = nullptr);
 void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
-bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out);
+// grey: grey_of(px).
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& grey, int left, int top, int right,
+                      int bottom, int* out);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
                 int* out);
 bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);
-// The picture as it comes, then shear-corrected when rotated by 1 degree or
-// more, then perspective-warped; true as soon as one attempt succeeds.
-bool three_tries(const uint8_t* px, int w, int h, int bpp,
-                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx);
+// One picture region and diagonal detection look at: ink-dark colour pixels,
+// their grey copy and the grid box found in it (the whole picture when warped).
+struct TryView {
+    const uint8_t* px = nullptr;
+    int w = 0, h = 0, bpp = 0;
+    bool warped = false;
+    Bytes grey;
+    int box[4] = {};
+};
+// The views of one picture in the order they are tried: 0 the picture as it
+// comes, 1 shear-corrected when rotated by 1 degree or more, 2 perspective-
+// warped. Each is made on first use and kept, so the region and the diagonal
+// detection of one picture share them.
+class TryViews {
+public:
+    TryViews(const uint8_t* px, int w, int h, int bpp);
+    // Null when the view does not exist (no visible rotation, no outline).
+    const TryView* view(int k);
+
+private:
+    void finish(TryView& v, const uint8_t* q, int W, int H, bool warped);
+    const uint8_t* px_;
+    int w_, h_, bpp_;
+    Bytes store_, sheared_, warped_;
+    TryView views_[3];
+    int state_[3] = {};  // 0 not made yet, 1 made, -1 does not exist
+};
+// True as soon as one attempt succeeds, trying the views in order.
+bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* ctx);
+// ocr_detect_regions and ocr_detect_x on views already (partly) made.
+bool detect_regions_in(TryViews& views, int out[81]);
+bool detect_x_in(TryViews& views);
 bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom);
 
 // ---- referee ----

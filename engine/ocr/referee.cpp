@@ -132,9 +132,11 @@ void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, 
         if (g_dbg) std::printf("referee: %s\n", "first reading kept");
         return;
     }
-    const bool diagonals = ocr_detect_x(px, w, h, bpp);
+    // Both detections try the same views of the picture: make them once.
+    TryViews views(px, w, h, bpp);
+    const bool diagonals = detect_x_in(views);
     int map[81];
-    const bool haveMap = ocr_detect_regions(px, w, h, bpp, map);
+    const bool haveMap = detect_regions_in(views, map);
     if (g_dbg)
         std::printf("referee: the picture's rules are %s%s\n", haveMap ? "its drawn regions" : "the 3x3 boxes",
                     diagonals ? " and both diagonals" : "");

@@ -30,10 +30,13 @@ const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& s
     return store.data();
 }
 
-bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size) {
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey) {
     const size_t n = size_t(w) * size_t(h);
-    Bytes grey;
-    grey_of(px, w, h, bpp, grey);
+    Bytes own;
+    if (!grey) {
+        grey_of(px, w, h, bpp, own);
+        grey = own.data();
+    }
     float xs[4], ys[4];
     bool found = false;
     if (bpp >= 3) {
@@ -45,7 +48,7 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
         }
         found = find_quad_pol(weak.data(), w, h, xs, ys, true);
     }
-    if (!found) found = find_quad_pol(grey.data(), w, h, xs, ys, true);
+    if (!found) found = find_quad_pol(grey, w, h, xs, ys, true);
     if (!found) return false;
     float H[9];
     if (!solve_homography(xs, ys, H)) return false;
@@ -240,11 +243,10 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     return walls_to_map(combC, combR, out);
 }
 
-bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, int left, int top, int right,
+                      int bottom, int* out) {
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
-    Bytes G;
-    grey_of(px, w, h, bpp, G);
     const size_t n = G.size();
     uint64_t sum = 0;
     for (uint8_t v : G) sum += v;
@@ -277,13 +279,10 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int to
 
 namespace {
 
-bool regions_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, int* out) {
-    Bytes g;
-    grey_of(q, W, H, bpp, g);
-    int l, t, r, b;
-    box_for(g.data(), W, H, warped, l, t, r, b);
-    if (regions_from_box(q, W, H, bpp, l, t, r, b, out)) return true;
-    return !warped && regions_from_box(q, W, H, bpp, 0, 0, W - 1, H - 1, out);
+bool regions_attempt(const TryView& v, int* out) {
+    const int* b = v.box;
+    if (regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], out)) return true;
+    return !v.warped && regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, out);
 }
 
 // Each channel sheared on its own plane.
@@ -300,38 +299,70 @@ void shear_colour(const uint8_t* p, int w, int h, int bpp, float deg, Bytes& out
 
 }  // namespace
 
+TryViews::TryViews(const uint8_t* px, int w, int h, int bpp) : px_(px), w_(w), h_(h), bpp_(bpp) {}
+
+void TryViews::finish(TryView& v, const uint8_t* q, int W, int H, bool warped) {
+    v.px = q;
+    v.w = W;
+    v.h = H;
+    v.bpp = bpp_;
+    v.warped = warped;
+    grey_of(q, W, H, bpp_, v.grey);
+    box_for(v.grey.data(), W, H, warped, v.box[0], v.box[1], v.box[2], v.box[3]);
+}
+
+const TryView* TryViews::view(int k) {
+    if (state_[k] == 0) {
+        // Marked only once made or known not to exist: a failure midway
+        // (out of memory) leaves it to be tried again.
+        int made = -1;
+        if (k == 0) {
+            const uint8_t* P = ink_dark_color(px_, w_, h_, bpp_, store_);
+            finish(views_[0], P, w_, h_, false);
+            made = 1;
+        } else if (const TryView* first = view(0); k == 1) {
+            const float a = estimate_skew_deg(first->grey.data(), w_, h_);
+            if (std::fabs(a) >= 0.9f) {
+                shear_colour(first->px, w_, h_, bpp_, a, sheared_);
+                finish(views_[1], sheared_.data(), w_, h_, false);
+                made = 1;
+            }
+        } else {
+            int size = 0;
+            if (warp_colour(first->px, w_, h_, bpp_, warped_, size, first->grey.data())) {
+                finish(views_[2], warped_.data(), size, size, true);
+                made = 1;
+            }
+        }
+        state_[k] = made;
+    }
+    return state_[k] > 0 ? &views_[k] : nullptr;
+}
+
 // Shared by the region and the diagonal detection: the picture as it comes,
 // then shear-corrected when visibly rotated, then perspective-warped.
-bool three_tries(const uint8_t* px, int w, int h, int bpp,
-                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx) {
-    Bytes store;
-    const uint8_t* P = ink_dark_color(px, w, h, bpp, store);
-    if (attempt(P, w, h, bpp, false, ctx)) return true;
-    {
-        Bytes g;
-        grey_of(P, w, h, bpp, g);
-        const float a = estimate_skew_deg(g.data(), w, h);
-        if (std::fabs(a) >= 0.9f) {
-            Bytes sh;
-            shear_colour(P, w, h, bpp, a, sh);
-            if (attempt(sh.data(), w, h, bpp, false, ctx)) return true;
-        }
+bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* ctx) {
+    for (int k = 0; k < 3; ++k) {
+        const TryView* v = views.view(k);
+        if (v && attempt(*v, ctx)) return true;
     }
-    Bytes warped;
-    int size = 0;
-    return warp_colour(P, w, h, bpp, warped, size) && attempt(warped.data(), size, size, bpp, true, ctx);
+    return false;
+}
+
+bool detect_regions_in(TryViews& views, int out[81]) {
+    std::memset(out, 0, 81 * sizeof(int));
+    try {
+        auto attempt = [](const TryView& v, void* ctx) { return regions_attempt(v, static_cast<int*>(ctx)); };
+        if (three_tries(views, attempt, out)) return true;
+    } catch (...) {
+    }
+    std::memset(out, 0, 81 * sizeof(int));
+    return false;
 }
 
 bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     std::memset(out, 0, 81 * sizeof(int));
     if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
-    try {
-        auto attempt = [](const uint8_t* q, int W, int H, int b, bool warped, void* ctx) {
-            return regions_attempt(q, W, H, b, warped, static_cast<int*>(ctx));
-        };
-        if (three_tries(px, w, h, bpp, attempt, out)) return true;
-    } catch (...) {
-    }
-    std::memset(out, 0, 81 * sizeof(int));
-    return false;
+    TryViews views(px, w, h, bpp);
+    return detect_regions_in(views, out);
 }
