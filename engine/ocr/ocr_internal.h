@@ -120,7 +120,9 @@ bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int r
 // ---- referee ----
 int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals);
 int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals);
-void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81]);
+// rulesLooked, when given, is set when the picture's own rules were detected.
+void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
+                   bool* rulesLooked = nullptr);
 
 // ---- pipeline ----
 int warp_size(int w, int h);
@@ -136,6 +138,12 @@ struct FirstView {
     Bytes pixels;
 };
 void first_view(const uint8_t* grey, int w, int h, FirstView& v);
+// ocr_recognize telling which stages ran (for the benchmark).
+struct RecognizeRoute {
+    bool referee = false;  // the first reading broke the rules
+    bool rules = false;    // the referee looked for the picture's own rules
+};
+bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route);
 // Grey copy with ink dark (inverted when mostly dark).
 void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 

@@ -66,7 +66,7 @@ void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
     }
 }
 
-bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
     Bytes grey;
     normalised_grey(px, w, h, bpp, grey);
     const int M = warp_size(w, h);
@@ -90,17 +90,23 @@ bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     }
     v.pixels = Bytes{};
     if (ocr_unit_conflicts(out, nullptr, false) == 0) return true;
-    referee_stage(grey.data(), w, h, M, px, bpp, out);
+    if (route) route->referee = true;
+    referee_stage(grey.data(), w, h, M, px, bpp, out, route ? &route->rules : nullptr);
     return true;
 }
 
 }  // namespace
 
 bool ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    return recognize_routed(px, w, h, bpp, out, nullptr);
+}
+
+bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
+    if (route) *route = RecognizeRoute{};
     std::memset(out, 0, 81 * sizeof(int));
     if (!px || w < 27 || h < 27 || bpp < 1 || bpp > 4) return false;
     try {
-        return recognize(px, w, h, bpp, out);
+        return recognize(px, w, h, bpp, out, route);
     } catch (...) {
         // Out of memory (or any other failure) reads as nothing recognised.
         std::memset(out, 0, 81 * sizeof(int));

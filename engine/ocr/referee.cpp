@@ -114,7 +114,8 @@ int best_opinion(const int* first, const int (*alternatives)[81], const int* reg
     return choice;
 }
 
-void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81]) {
+void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
+                   bool* rulesLooked) {
     if (g_dbg)
         std::printf("referee: first reading repeats %d, digits %d\n", ocr_unit_conflicts(out, nullptr, false),
                     digit_count(out));
@@ -132,6 +133,7 @@ void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, 
         if (g_dbg) std::printf("referee: %s\n", "first reading kept");
         return;
     }
+    if (rulesLooked) *rulesLooked = true;
     // Both detections try the same views of the picture: make them once.
     TryViews views(px, w, h, bpp);
     const bool diagonals = detect_x_in(views);
