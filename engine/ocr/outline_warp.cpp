@@ -149,88 +149,78 @@ inline I4 to_byte(F4 val) {
 
 // Each output pixel is computed exactly as the plain per-pixel expressions
 // would (same operations in the same order, no contraction); the work is
-// only arranged so that the divisions and blends run four lanes at a time.
+// only arranged so that four output pixels go through them at once.
 void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N) {
     out.assign(size_t(N) * size_t(N) * size_t(bpp), 255);
     const size_t n = size_t(N), padded = (n + 3) & ~size_t(3);
-    std::vector<float> us(padded, 0.5f), X(padded), Y(padded), D(padded);
+    std::vector<float> us(padded, 0.5f);
     for (int c = 0; c < N; ++c) us[size_t(c)] = (float(c) + 0.5f) / float(N);
-    // Grey pictures: the four neighbours of the pixels of a row, gathered.
-    std::vector<float> ga, gb, gc, gd, gx, gy;
-    std::vector<int> gcol;
-    if (bpp == 1) {
-        for (auto* v : {&ga, &gb, &gc, &gd, &gx, &gy}) v->assign(padded, 0.0f);
-        gcol.resize(padded);
-    }
     const size_t stride = size_t(w) * size_t(bpp);
-    const F4 h0 = {H[0], H[0], H[0], H[0]}, h2 = {H[2], H[2], H[2], H[2]}, h3 = {H[3], H[3], H[3], H[3]},
-             h5 = {H[5], H[5], H[5], H[5]}, h6 = {H[6], H[6], H[6], H[6]}, h8 = {H[8], H[8], H[8], H[8]};
+    const F4 h0 = F4{} + H[0], h2 = F4{} + H[2], h3 = F4{} + H[3], h5 = F4{} + H[5], h6 = F4{} + H[6],
+             h8 = F4{} + H[8];
+    const F4 zero = {}, tiny = F4{} + 1e-9f, xEnd = F4{} + float(w - 1), yEnd = F4{} + float(h - 1);
+    const I4 absMask = I4{} + 0x7fffffff, ixEnd = I4{} + (w - 1), iyEnd = I4{} + (h - 1);
     for (int r = 0; r < N; ++r) {
         const float v = (float(r) + 0.5f) / float(N);
         // Products that do not depend on the column, in the same order of
         // operations as the full expressions.
         const float d1 = H[7] * v, x1 = H[1] * v, y1 = H[4] * v;
-        const F4 d1v = {d1, d1, d1, d1}, x1v = {x1, x1, x1, x1}, y1v = {y1, y1, y1, y1};
+        const F4 d1v = F4{} + d1, x1v = F4{} + x1, y1v = F4{} + y1;
+        uint8_t* o = out.data() + size_t(r) * size_t(N) * size_t(bpp);
         for (size_t c = 0; c < padded; c += 4) {
             F4 u;
             std::memcpy(&u, &us[c], sizeof u);
             const F4 d = h6 * u + d1v + h8;
             const F4 x = (h0 * u + x1v + h2) / d;
             const F4 y = (h3 * u + y1v + h5) / d;
-            std::memcpy(&D[c], &d, sizeof d);
-            std::memcpy(&X[c], &x, sizeof x);
-            std::memcpy(&Y[c], &y, sizeof y);
-        }
-        uint8_t* o = out.data() + size_t(r) * size_t(N) * size_t(bpp);
-        size_t m = 0;
-        for (int c = 0; c < N; ++c) {
-            if (std::fabs(D[size_t(c)]) < 1e-9f) continue;
-            const float x = X[size_t(c)], y = Y[size_t(c)];
+            const F4 absD = F4(I4(d) & absMask);
             // Compare before converting: a far-away point must not overflow int.
-            if (!(x >= 0.0f && y >= 0.0f && x < float(w - 1) && y < float(h - 1))) continue;
-            const int ix = int(x), iy = int(y);
-            if (ix >= w - 1 || iy >= h - 1) continue;
-            const float fx = x - float(ix), fy = y - float(iy);
-            const uint8_t* p = px + size_t(iy) * stride + size_t(ix) * size_t(bpp);
+            I4 ok = ~(absD < tiny) & (x >= zero) & (y >= zero) & (x < xEnd) & (y < yEnd);
+            // Lanes left out read pixel (0, 0) and are not written.
+            const F4 xs = F4(I4(x) & ok), ys = F4(I4(y) & ok);
+            const I4 ix = __builtin_convertvector(xs, I4), iy = __builtin_convertvector(ys, I4);
+            ok &= (ix < ixEnd) & (iy < iyEnd);
+            if (!(ok[0] | ok[1] | ok[2] | ok[3])) continue;
+            const F4 fx = xs - __builtin_convertvector(ix, F4), fy = ys - __builtin_convertvector(iy, F4);
+            const uint8_t* p[4];
+            for (int j = 0; j < 4; ++j)
+                p[j] = px + size_t(ok[j] ? iy[j] : 0) * stride + size_t(ok[j] ? ix[j] : 0) * size_t(bpp);
+            const size_t lanes = std::min<size_t>(4, n - std::min(n, c));
             if (bpp == 1) {
-                ga[m] = float(p[0]);
-                gb[m] = float(p[1]);
-                gc[m] = float(p[stride]);
-                gd[m] = float(p[stride + 1]);
-                gx[m] = fx;
-                gy[m] = fy;
-                gcol[m++] = c;
-            } else if (bpp == 4) {
-                U4 a, b, cc, dd;
-                std::memcpy(&a, p, 4);
-                std::memcpy(&b, p + 4, 4);
-                std::memcpy(&cc, p + stride, 4);
-                std::memcpy(&dd, p + stride + 4, 4);
-                const F4 fxv = {fx, fx, fx, fx}, fyv = {fy, fy, fy, fy};
+                const I4 a = {p[0][0], p[1][0], p[2][0], p[3][0]}, b = {p[0][1], p[1][1], p[2][1], p[3][1]},
+                         cc = {p[0][stride], p[1][stride], p[2][stride], p[3][stride]},
+                         dd = {p[0][stride + 1], p[1][stride + 1], p[2][stride + 1], p[3][stride + 1]};
                 const I4 q = to_byte(blend(__builtin_convertvector(a, F4), __builtin_convertvector(b, F4),
-                                           __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), fxv, fyv));
-                uint8_t* t = o + size_t(c) * 4;
-                for (int ch = 0; ch < 4; ++ch) t[ch] = uint8_t(q[ch]);
-            } else {
+                                           __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), fx, fy));
+                for (size_t j = 0; j < lanes; ++j)
+                    if (ok[j]) o[c + j] = uint8_t(q[j]);
+                continue;
+            }
+            for (size_t j = 0; j < lanes; ++j) {
+                if (!ok[j]) continue;
+                uint8_t* t = o + (c + j) * size_t(bpp);
+                const uint8_t* q = p[j];
+                if (bpp == 4) {
+                    U4 a, b, cc, dd;
+                    std::memcpy(&a, q, 4);
+                    std::memcpy(&b, q + 4, 4);
+                    std::memcpy(&cc, q + stride, 4);
+                    std::memcpy(&dd, q + stride + 4, 4);
+                    const I4 val =
+                        to_byte(blend(__builtin_convertvector(a, F4), __builtin_convertvector(b, F4),
+                                      __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), F4{} + fx[j],
+                                      F4{} + fy[j]));
+                    for (int ch = 0; ch < 4; ++ch) t[ch] = uint8_t(val[ch]);
+                    continue;
+                }
+                const float fxj = fx[j], fyj = fy[j];
                 for (int ch = 0; ch < bpp; ++ch) {
-                    const float val = float(p[ch]) * (1 - fx) * (1 - fy) + float(p[ch + bpp]) * fx * (1 - fy) +
-                                      float(p[stride + size_t(ch)]) * (1 - fx) * fy +
-                                      float(p[stride + size_t(ch + bpp)]) * fx * fy;
-                    o[size_t(c) * size_t(bpp) + size_t(ch)] = uint8_t(int(val + 0.5f));
+                    const float val = float(q[ch]) * (1 - fxj) * (1 - fyj) + float(q[ch + bpp]) * fxj * (1 - fyj) +
+                                      float(q[stride + size_t(ch)]) * (1 - fxj) * fyj +
+                                      float(q[stride + size_t(ch + bpp)]) * fxj * fyj;
+                    t[ch] = uint8_t(int(val + 0.5f));
                 }
             }
-        }
-        if (bpp != 1) continue;
-        for (size_t k = 0; k < m; k += 4) {
-            F4 a, b, c, d, fx, fy;
-            std::memcpy(&a, &ga[k], sizeof a);
-            std::memcpy(&b, &gb[k], sizeof b);
-            std::memcpy(&c, &gc[k], sizeof c);
-            std::memcpy(&d, &gd[k], sizeof d);
-            std::memcpy(&fx, &gx[k], sizeof fx);
-            std::memcpy(&fy, &gy[k], sizeof fy);
-            const I4 q = to_byte(blend(a, b, c, d, fx, fy));
-            for (size_t j = 0; j < 4 && k + j < m; ++j) o[gcol[k + j]] = uint8_t(q[j]);
         }
     }
 }
