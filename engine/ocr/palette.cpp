@@ -26,10 +26,23 @@ void inner_range(float origin, float pitch, int index, float a, float b, int lim
     hi = std::clamp(hi, 0, limit - 1);
 }
 
+// ceil(2^32 / s) for s = 1 .. 765: (n * kRecip[s]) >> 32 equals n / s for
+// every n up to 255 * 765 (checked over that whole range), so the shares
+// below need no division.
+struct Reciprocals {
+    uint64_t v[766] = {};
+    Reciprocals() {
+        for (uint64_t s = 1; s <= 765; ++s) v[s] = ((uint64_t(1) << 32) + s - 1) / s;
+    }
+};
+const Reciprocals kRecip;
+
+inline int share(int n, int s) { return int((uint64_t(n) * kRecip.v[s]) >> 32); }
+
 void chroma(int r, int g, int b, int c[3]) {
     const int s = r + g + b;
     if (s == 0) { c[0] = c[1] = c[2] = 0; return; }
-    c[0] = r * 255 / s; c[1] = g * 255 / s; c[2] = b * 255 / s;
+    c[0] = share(r * 255, s); c[1] = share(g * 255, s); c[2] = share(b * 255, s);
 }
 
 int chroma_dist(const int a[3], const int b[3]) {
@@ -81,13 +94,17 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
 
 void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY,
                    std::vector<Rgb>& palette) {
+    // Colour bins of 8 x 8 x 8 levels; only the bins hit are kept, in order
+    // of first hit, with the first pixel that hit each as its representative.
     struct Bin {
         long count = 0;
         Rgb rep;
-        int order = -1;
+        int c[3] = {};
+        bool taken = false;
     };
-    std::vector<Bin> bins(32768);
-    std::vector<int> hitOrder;  // bin numbers in order of first hit
+    constexpr uint16_t kNone = 0xffff;
+    std::vector<uint16_t> slot(32768, kNone);
+    std::vector<Bin> bins;
     long total = 0;
     for (int row = 0; row < 9; ++row)
         for (int col = 0; col < 9; ++col) {
@@ -99,34 +116,31 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
                     const Pix p = pixel(px, w, bpp, x, y);
                     if (p.sum < 120000) continue;
                     const int k = (p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8;
-                    Bin& b = bins[size_t(k)];
-                    if (b.count == 0) {
+                    uint16_t& sl = slot[size_t(k)];
+                    if (sl == kNone) {
+                        sl = uint16_t(bins.size());
+                        Bin b;
                         b.rep = {p.r, p.g, p.b};
-                        b.order = int(hitOrder.size());
-                        hitOrder.push_back(k);
+                        chroma(p.r, p.g, p.b, b.c);
+                        bins.push_back(b);
                     }
-                    ++b.count;
+                    ++bins[sl].count;
                     ++total;
                 }
         }
     if (total == 0) return;
-    std::vector<char> taken(32768, 0);
     for (int pass = 0; pass < 9; ++pass) {
         int seed = -1;
-        for (int k : hitOrder)  // order of first hit: equal counts keep the earlier bin
-            if (!taken[size_t(k)] && (seed < 0 || bins[size_t(k)].count > bins[size_t(seed)].count)) seed = k;
+        for (size_t k = 0; k < bins.size(); ++k)  // order of first hit: equal counts keep the earlier bin
+            if (!bins[k].taken && (seed < 0 || bins[k].count > bins[size_t(seed)].count)) seed = int(k);
         if (seed < 0) break;
-        int sc[3];
-        chroma(bins[size_t(seed)].rep.r, bins[size_t(seed)].rep.g, bins[size_t(seed)].rep.b, sc);
+        const int sc[3] = {bins[size_t(seed)].c[0], bins[size_t(seed)].c[1], bins[size_t(seed)].c[2]};
         long count = 0;
         double sr = 0, sg = 0, sb = 0;
-        for (int k : hitOrder) {
-            if (taken[size_t(k)]) continue;
-            const Bin& b = bins[size_t(k)];
-            int c[3];
-            chroma(b.rep.r, b.rep.g, b.rep.b, c);
-            if (chroma_dist(c, sc) > 99) continue;
-            taken[size_t(k)] = 1;
+        for (Bin& b : bins) {
+            if (b.taken) continue;
+            if (chroma_dist(b.c, sc) > 99) continue;
+            b.taken = true;
             count += b.count;
             sr += double(b.rep.r) * double(b.count);
             sg += double(b.rep.g) * double(b.count);

@@ -7,13 +7,26 @@
 #include "ocr.h"
 #include "ocr_internal.h"
 
+namespace {
+
+template <int kBpp>
+void grey_loop(const uint8_t* px, size_t n, uint8_t* grey) {
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t* q = px + k * kBpp;
+        grey[k] = uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
+    }
+}
+
+}  // namespace
+
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
     const size_t n = size_t(w) * size_t(h);
     grey.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const uint8_t* q = px + k * size_t(bpp);
-        grey[k] = bpp < 3 ? q[0] : uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
-    }
+    // The pixel size fixed at compile time, so the loops run without a test per pixel.
+    if (bpp == 4) grey_loop<4>(px, n, grey.data());
+    else if (bpp == 3) grey_loop<3>(px, n, grey.data());
+    else
+        for (size_t k = 0; k < n; ++k) grey[k] = px[k * size_t(bpp)];
 }
 
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store) {
