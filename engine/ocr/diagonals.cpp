@@ -16,19 +16,19 @@ bool on_diagonal(int i) {
 
 }  // namespace
 
-bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom) {
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, BoardLooks* memo) {
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
     const float x0 = float(left), y0 = float(top);
-    Look looks[81];
-    for (int i = 0; i < 81; ++i)
-        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
-    std::vector<Rgb> palette;
-    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
+    BoardLook own;
+    if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
+    const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
+    if (!board.ok) return false;
+    const Look* looks = board.looks;
+    const std::vector<Rgb>& palette = board.palette;
     int colour[81] = {};
     if (palette.size() >= 2)
-        for (int i = 0; i < 81; ++i)
-            colour[i] = std::max(0, cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette));
+        for (int i = 0; i < 81; ++i) colour[i] = std::max(0, board.pal[i]);
 
     // A diagonal cell whose colour no off-diagonal cell shares has no
     // reference: it keeps the zero feature vector.
@@ -86,8 +86,8 @@ namespace {
 
 bool x_attempt(const TryView& v, void*) {
     const int* b = v.box;
-    if (x_marked(v.px, v.w, v.h, v.bpp, b[0], b[1], b[2], b[3])) return true;
-    return !v.warped && x_marked(v.px, v.w, v.h, v.bpp, 0, 0, v.w - 1, v.h - 1);
+    if (x_marked(v.px, v.w, v.h, v.bpp, b[0], b[1], b[2], b[3], &v.looks)) return true;
+    return !v.warped && x_marked(v.px, v.w, v.h, v.bpp, 0, 0, v.w - 1, v.h - 1, &v.looks);
 }
 
 }  // namespace

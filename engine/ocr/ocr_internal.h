@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -69,6 +70,31 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
                    std::vector<Rgb>& palette);
 int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
                        int col, const std::vector<Rgb>& palette);
+// The looks of all 81 cells of a board placed at (x0, y0) with pitches pX, pY
+// (ok false when a cell has too little paper to judge; the rest is then
+// empty), its palette, and each cell's palette index when the palette has two
+// colours or more (else -1).
+struct BoardLook {
+    bool ok = false;
+    Look looks[81];
+    std::vector<Rgb> palette;
+    int pal[81] = {};
+};
+void board_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, BoardLook& out);
+// Board looks of one unchanging picture, each placement measured once.
+class BoardLooks {
+public:
+    const BoardLook& get(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY);
+
+private:
+    struct Entry {
+        const uint8_t* px;
+        int w, h, bpp;
+        float x0, y0, pX, pY;
+        std::unique_ptr<BoardLook> look;
+    };
+    std::vector<Entry> entries_;
+};
 
 // ---- regions and diagonals ----
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
@@ -77,11 +103,12 @@ const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& s
 bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey = nullptr);
 void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
 // grey: grey_of(px).
+// memo, when given, keeps the board looks measured in px.
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& grey, int left, int top, int right,
-                      int bottom, int* out);
+                      int bottom, int* out, BoardLooks* memo = nullptr);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out);
+                int* out, BoardLooks* memo = nullptr);
 bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);
 // One picture region and diagonal detection look at: ink-dark colour pixels,
 // their grey copy and the grid box found in it (the whole picture when warped).
@@ -91,6 +118,7 @@ struct TryView {
     bool warped = false;
     Bytes grey;
     int box[4] = {};
+    mutable BoardLooks looks;
 };
 // The views of one picture in the order they are tried: 0 the picture as it
 // comes, 1 shear-corrected when rotated by 1 degree or more, 2 perspective-
@@ -115,7 +143,8 @@ bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* 
 // ocr_detect_regions and ocr_detect_x on views already (partly) made.
 bool detect_regions_in(TryViews& views, int out[81]);
 bool detect_x_in(TryViews& views);
-bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom);
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom,
+              BoardLooks* memo = nullptr);
 
 // ---- referee ----
 int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals);
@@ -147,5 +176,13 @@ bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], Rec
 // Grey copy with ink dark (inverted when mostly dark).
 void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 
-// Nearest integer, halves away from zero.
-inline int round_half_away(float v) { return int(std::lround(v)); }
+// Nearest integer, halves away from zero: int(std::lround(v)), computed
+// inline for the values it meets (the fraction v - trunc(v) is exact).
+inline int round_half_away(float v) {
+    if (!(std::fabs(v) < 1073741824.0f)) return int(std::lround(v));
+    int i = int(v);
+    const float frac = v - float(i);
+    if (frac >= 0.5f) ++i;
+    else if (frac <= -0.5f) --i;
+    return i;
+}

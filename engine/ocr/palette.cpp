@@ -185,3 +185,26 @@ int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float
         if (votes[k] > 0 && (win < 0 || votes[k] > votes[size_t(win)])) win = int(k);
     return win;
 }
+
+void board_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, BoardLook& out) {
+    out = BoardLook{};
+    for (int i = 0; i < 81; ++i)
+        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, out.looks[i])) return;
+    out.ok = true;
+    board_palette(px, w, h, bpp, x0, y0, pX, pY, out.palette);
+    std::fill(out.pal, out.pal + 81, -1);
+    if (out.palette.size() >= 2)
+        for (int i = 0; i < 81; ++i)
+            out.pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, out.palette);
+}
+
+const BoardLook& BoardLooks::get(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY) {
+    for (const Entry& e : entries_)
+        if (e.px == px && e.w == w && e.h == h && e.bpp == bpp && e.x0 == x0 && e.y0 == y0 && e.pX == pX &&
+            e.pY == pY)
+            return *e.look;
+    auto look = std::make_unique<BoardLook>();
+    board_look(px, w, h, bpp, x0, y0, pX, pY, *look);
+    entries_.push_back({px, w, h, bpp, x0, y0, pX, pY, std::move(look)});
+    return *entries_.back().look;
+}

@@ -171,17 +171,14 @@ bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* o
 }
 
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out) {
+                int* out, BoardLooks* memo) {
     if (pX < 6 || pY < 6) return false;
-    Look looks[81];
-    for (int i = 0; i < 81; ++i)
-        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
-    std::vector<Rgb> palette;
-    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
-    int pal[81];
-    std::fill(pal, pal + 81, -1);
-    if (palette.size() >= 2)
-        for (int i = 0; i < 81; ++i) pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette);
+    BoardLook own;
+    if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
+    const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
+    if (!board.ok) return false;
+    const Look* looks = board.looks;
+    const int* pal = board.pal;
 
     auto colour = [&](int a, int b) {
         if (pal[a] >= 0 && pal[b] >= 0) return pal[a] == pal[b] ? 0.0f : 1000.0f;
@@ -257,7 +254,7 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
 }
 
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, int left, int top, int right,
-                      int bottom, int* out) {
+                      int bottom, int* out, BoardLooks* memo) {
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
     const size_t n = G.size();
@@ -285,17 +282,17 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, 
         }
     float fx0, fpx, fy0, fpy;
     if (fit_lines(colP, float(left), pX, fx0, fpx) && fit_lines(rowP, float(top), pY, fy0, fpy) && fpx >= 6 &&
-        fpy >= 6 && regions_at(px, w, h, bpp, G.data(), fx0, fy0, fpx, fpy, out))
+        fpy >= 6 && regions_at(px, w, h, bpp, G.data(), fx0, fy0, fpx, fpy, out, memo))
         return true;
-    return regions_at(px, w, h, bpp, G.data(), float(left), float(top), pX, pY, out);
+    return regions_at(px, w, h, bpp, G.data(), float(left), float(top), pX, pY, out, memo);
 }
 
 namespace {
 
 bool regions_attempt(const TryView& v, int* out) {
     const int* b = v.box;
-    if (regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], out)) return true;
-    return !v.warped && regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, out);
+    if (regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], out, &v.looks)) return true;
+    return !v.warped && regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, out, &v.looks);
 }
 
 // Each channel sheared on its own plane.
