@@ -100,18 +100,27 @@ int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals) {
     return count;
 }
 
-int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals) {
+namespace {
+
+// The judgement of best_opinion, printing nothing when trace is false.
+int judge(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals, bool trace) {
     const int F = ocr_unit_conflicts(first, regions, diagonals), J = digit_count(first);
     int best = F, choice = -1;
     for (int a = 0; a < 3; ++a) {
         const int R = ocr_unit_conflicts(alternatives[a], regions, diagonals), D = digit_count(alternatives[a]);
-        if (g_dbg) std::printf("referee: %s repeats %d, digits %d\n", kAltNames[a], R, D);
+        if (trace) std::printf("referee: %s repeats %d, digits %d\n", kAltNames[a], R, D);
         if (R < best && D >= J) {
             best = R;
             choice = a;
         }
     }
     return choice;
+}
+
+}  // namespace
+
+int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals) {
+    return judge(first, alternatives, regions, diagonals, g_dbg);
 }
 
 void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
@@ -134,11 +143,23 @@ void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, 
         return;
     }
     if (rulesLooked) *rulesLooked = true;
-    // Both detections try the same views of the picture: make them once.
-    TryViews views(px, w, h, bpp);
-    const bool diagonals = detect_x_in(views);
+    bool diagonals = false;
     int map[81];
-    const bool haveMap = detect_regions_in(views, map);
+    bool haveMap = false;
+    if (g_dbg) {
+        // Traced: each detection on its own, as ocr_detect_x and
+        // ocr_detect_regions would run, so their trace lines all appear.
+        TryViews forX(px, w, h, bpp), forRegions(px, w, h, bpp);
+        diagonals = detect_x_in(forX);
+        haveMap = detect_regions_in(forRegions, map);
+    } else {
+        // Both detections try the same views of the picture: make them once.
+        // The diagonals are looked for only when they can change the judgement.
+        TryViews views(px, w, h, bpp);
+        haveMap = detect_regions_in(views, map);
+        const int* rules = haveMap ? map : nullptr;
+        if (judge(out, alt, rules, true, false) != judge(out, alt, rules, false, false)) diagonals = detect_x_in(views);
+    }
     if (g_dbg)
         std::printf("referee: the picture's rules are %s%s\n", haveMap ? "its drawn regions" : "the 3x3 boxes",
                     diagonals ? " and both diagonals" : "");
