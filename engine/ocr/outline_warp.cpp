@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocr_internal.h"
 
@@ -131,7 +134,6 @@ namespace {
 
 typedef float F4 __attribute__((vector_size(16)));
 typedef int I4 __attribute__((vector_size(16)));
-typedef uint8_t U4 __attribute__((vector_size(4)));
 
 // Bilinear blend of four neighbours, lane by lane in the order of the scalar
 // expression p00 (1 - fx)(1 - fy) + p10 fx (1 - fy) + p01 (1 - fx) fy + p11 fx fy.
@@ -144,6 +146,27 @@ inline I4 to_byte(F4 val) {
     const F4 half = {0.5f, 0.5f, 0.5f, 0.5f};
     return __builtin_convertvector(val + half, I4);
 }
+
+// Four bytes as four floats, and four values 0 .. 255 back to bytes.
+#if defined(__SSE2__)
+inline F4 bytes_to_f4(const uint8_t* q) {
+    int32_t word;
+    std::memcpy(&word, q, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return F4(_mm_cvtepi32_ps(v));
+}
+inline void store_bytes(I4 v, uint8_t* t) {
+    const __m128i w16 = _mm_packs_epi32(__m128i(v), __m128i(v));
+    const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+    std::memcpy(t, &word, 4);
+}
+#else
+inline F4 bytes_to_f4(const uint8_t* q) { return F4{float(q[0]), float(q[1]), float(q[2]), float(q[3])}; }
+inline void store_bytes(I4 v, uint8_t* t) {
+    for (int k = 0; k < 4; ++k) t[k] = uint8_t(v[k]);
+}
+#endif
 
 }  // namespace
 
@@ -182,9 +205,9 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
             ok &= (ix < ixEnd) & (iy < iyEnd);
             if (!(ok[0] | ok[1] | ok[2] | ok[3])) continue;
             const F4 fx = xs - __builtin_convertvector(ix, F4), fy = ys - __builtin_convertvector(iy, F4);
+            const I4 ixs = ix & ok, iys = iy & ok;
             const uint8_t* p[4];
-            for (int j = 0; j < 4; ++j)
-                p[j] = px + size_t(ok[j] ? iy[j] : 0) * stride + size_t(ok[j] ? ix[j] : 0) * size_t(bpp);
+            for (int j = 0; j < 4; ++j) p[j] = px + size_t(iys[j]) * stride + size_t(ixs[j]) * size_t(bpp);
             const size_t lanes = std::min<size_t>(4, n - std::min(n, c));
             if (bpp == 1) {
                 const I4 a = {p[0][0], p[1][0], p[2][0], p[3][0]}, b = {p[0][1], p[1][1], p[2][1], p[3][1]},
@@ -201,16 +224,9 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
                 uint8_t* t = o + (c + j) * size_t(bpp);
                 const uint8_t* q = p[j];
                 if (bpp == 4) {
-                    U4 a, b, cc, dd;
-                    std::memcpy(&a, q, 4);
-                    std::memcpy(&b, q + 4, 4);
-                    std::memcpy(&cc, q + stride, 4);
-                    std::memcpy(&dd, q + stride + 4, 4);
-                    const I4 val =
-                        to_byte(blend(__builtin_convertvector(a, F4), __builtin_convertvector(b, F4),
-                                      __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), F4{} + fx[j],
-                                      F4{} + fy[j]));
-                    for (int ch = 0; ch < 4; ++ch) t[ch] = uint8_t(val[ch]);
+                    store_bytes(to_byte(blend(bytes_to_f4(q), bytes_to_f4(q + 4), bytes_to_f4(q + stride),
+                                              bytes_to_f4(q + stride + 4), F4{} + fx[j], F4{} + fy[j])),
+                                t);
                     continue;
                 }
                 const float fxj = fx[j], fyj = fy[j];

@@ -258,15 +258,20 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, 
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
     const size_t n = G.size();
+    // The sums over the pixels taken from their histogram: the same integers.
+    uint64_t hist[256] = {};
+    for (uint8_t v : G) ++hist[v];
     uint64_t sum = 0;
-    for (uint8_t v : G) sum += v;
+    for (int v = 0; v < 256; ++v) sum += uint64_t(v) * hist[v];
     const float m = float(double(sum) / double(n));
     uint64_t sL = 0, nL = 0;
-    for (uint8_t v : G)
-        if (float(v) >= m) { sL += v; ++nL; }
+    for (int v = 0; v < 256; ++v)
+        if (float(v) >= m) { sL += uint64_t(v) * hist[v]; nL += hist[v]; }
     const float L = nL ? float(double(sL) / double(nL)) : 255.0f;
     const int l0 = std::max(left, 0), r0 = std::min(right, w - 1), t0 = std::max(top, 0), b0 = std::min(bottom, h - 1);
-    auto ink = [&](int x, int y) { return std::max(0.0f, L - float(G[size_t(y) * w + x])); };
+    float inkOf[256];
+    for (int v = 0; v < 256; ++v) inkOf[v] = std::max(0.0f, L - float(v));
+    auto ink = [&](int x, int y) { return inkOf[G[size_t(y) * w + x]]; };
     std::vector<float> colP(size_t(w), 0.0f), rowP(size_t(h), 0.0f);
     if (t0 <= b0) {
         // Row by row, so each column's sum still runs down its rows in order.
