@@ -2,6 +2,7 @@
 // background colours of a board.
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 #include "ocr_internal.h"
 
@@ -12,10 +13,30 @@ struct Pix {
     long sum;  // 299 R + 587 G + 114 B
 };
 
-inline Pix pixel(const uint8_t* px, int w, int bpp, int x, int y) {
-    const uint8_t* q = px + (size_t(y) * size_t(w) + size_t(x)) * size_t(bpp);
-    if (bpp < 3) return {q[0], q[0], q[0], 1000L * q[0]};
-    return {q[0], q[1], q[2], 299L * q[0] + 587L * q[1] + 114L * q[2]};
+// The pixel at q of a picture with kBpp bytes per pixel.
+template <int kBpp>
+inline Pix pixel_at(const uint8_t* q) {
+    if constexpr (kBpp < 3) return {q[0], q[0], q[0], 1000L * q[0]};
+    else return {q[0], q[1], q[2], 299L * q[0] + 587L * q[1] + 114L * q[2]};
+}
+
+// Calls visit(pixel) for every pixel of the rectangle [xa, xb] x [ya, yb]
+// (inclusive), row by row, with the pixel size fixed at compile time.
+template <class Visit>
+inline void each_pixel(const uint8_t* px, int w, int bpp, int xa, int xb, int ya, int yb, Visit&& visit) {
+    auto rows = [&](auto size) {
+        constexpr int kBpp = decltype(size)::value;
+        for (int y = ya; y <= yb; ++y) {
+            const uint8_t* q = px + (size_t(y) * size_t(w) + size_t(xa)) * kBpp;
+            for (int x = xa; x <= xb; ++x, q += kBpp) visit(pixel_at<kBpp>(q));
+        }
+    };
+    switch (bpp) {
+        case 1: rows(std::integral_constant<int, 1>{}); break;
+        case 2: rows(std::integral_constant<int, 2>{}); break;
+        case 3: rows(std::integral_constant<int, 3>{}); break;
+        default: rows(std::integral_constant<int, 4>{}); break;
+    }
 }
 
 // Inclusive pixel range of the inner part [a, b] of one cell on one axis.
@@ -61,19 +82,19 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     // Grey values are whole numbers 120..255: their quartiles come from a
     // histogram; the medians of the shares need only a selection, not a sort.
     int hist[256] = {};
-    std::vector<float> rs, gs;
-    rs.reserve(size_t(xb - xa + 1) * size_t(yb - ya + 1));
-    gs.reserve(rs.capacity());
-    for (int y = ya; y <= yb; ++y)
-        for (int x = xa; x <= xb; ++x) {
-            const Pix p = pixel(px, w, bpp, x, y);
-            if (p.sum < 120000) continue;
-            const float s = float(p.r + p.g + p.b);
-            ++hist[p.sum / 1000];
-            rs.push_back(float(p.r * 255) / s);
-            gs.push_back(float(p.g * 255) / s);
-        }
-    const size_t n = rs.size();
+    const size_t most = xb >= xa && yb >= ya ? size_t(xb - xa + 1) * size_t(yb - ya + 1) : 0;
+    std::vector<float> rs(most), gs(most);
+    size_t n = 0;
+    each_pixel(px, w, bpp, xa, xb, ya, yb, [&](const Pix& p) {
+        if (p.sum < 120000) return;
+        const float s = float(p.r + p.g + p.b);
+        ++hist[p.sum / 1000];
+        rs[n] = float(p.r * 255) / s;
+        gs[n] = float(p.g * 255) / s;
+        ++n;
+    });
+    rs.resize(n);
+    gs.resize(n);
     if (n < 9) return false;
     auto quantile = [&](size_t index) {
         size_t acc = 0;
@@ -111,22 +132,20 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
             int xa, xb, ya, yb;
             inner_range(x0, pX, col, 0.15f, 0.85f, w, xa, xb);
             inner_range(y0, pY, row, 0.15f, 0.85f, h, ya, yb);
-            for (int y = ya; y <= yb; ++y)
-                for (int x = xa; x <= xb; ++x) {
-                    const Pix p = pixel(px, w, bpp, x, y);
-                    if (p.sum < 120000) continue;
-                    const int k = (p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8;
-                    uint16_t& sl = slot[size_t(k)];
-                    if (sl == kNone) {
-                        sl = uint16_t(bins.size());
-                        Bin b;
-                        b.rep = {p.r, p.g, p.b};
-                        chroma(p.r, p.g, p.b, b.c);
-                        bins.push_back(b);
-                    }
-                    ++bins[sl].count;
-                    ++total;
+            each_pixel(px, w, bpp, xa, xb, ya, yb, [&](const Pix& p) {
+                if (p.sum < 120000) return;
+                const int k = (p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8;
+                uint16_t& sl = slot[size_t(k)];
+                if (sl == kNone) {
+                    sl = uint16_t(bins.size());
+                    Bin b;
+                    b.rep = {p.r, p.g, p.b};
+                    chroma(p.r, p.g, p.b, b.c);
+                    bins.push_back(b);
                 }
+                ++bins[sl].count;
+                ++total;
+            });
         }
     if (total == 0) return;
     for (int pass = 0; pass < 9; ++pass) {
@@ -160,26 +179,24 @@ int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float
     int xa, xb, ya, yb;
     inner_range(x0, pX, col, 0.12f, 0.88f, w, xa, xb);
     inner_range(y0, pY, row, 0.12f, 0.88f, h, ya, yb);
-    for (int y = ya; y <= yb; ++y)
-        for (int x = xa; x <= xb; ++x) {
-            const Pix p = pixel(px, w, bpp, x, y);
-            if (p.sum < 120000) continue;
-            int c[3];
-            chroma(p.r, p.g, p.b, c);
-            int best = -1, bestD = 0, second = -1;
-            for (size_t k = 0; k < palette.size(); ++k) {
-                const int d = chroma_dist(c, &pc[k * 3]);
-                if (best < 0 || d < bestD) {
-                    second = best < 0 ? -1 : bestD;
-                    best = int(k);
-                    bestD = d;
-                } else if (second < 0 || d < second) {
-                    second = d;
-                }
+    each_pixel(px, w, bpp, xa, xb, ya, yb, [&](const Pix& p) {
+        if (p.sum < 120000) return;
+        int c[3];
+        chroma(p.r, p.g, p.b, c);
+        int best = -1, bestD = 0, second = -1;
+        for (size_t k = 0; k < palette.size(); ++k) {
+            const int d = chroma_dist(c, &pc[k * 3]);
+            if (best < 0 || d < bestD) {
+                second = best < 0 ? -1 : bestD;
+                best = int(k);
+                bestD = d;
+            } else if (second < 0 || d < second) {
+                second = d;
             }
-            // With one colour there is no runner-up: it always wins the pixel.
-            if (second < 0 || second >= 3 * bestD) ++votes[size_t(best)];
         }
+        // With one colour there is no runner-up: it always wins the pixel.
+        if (second < 0 || second >= 3 * bestD) ++votes[size_t(best)];
+    });
     int win = -1;
     for (size_t k = 0; k < votes.size(); ++k)
         if (votes[k] > 0 && (win < 0 || votes[k] > votes[size_t(win)])) win = int(k);
