@@ -183,6 +183,8 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
              h8 = F4{} + H[8];
     const F4 zero = {}, tiny = F4{} + 1e-9f, xEnd = F4{} + float(w - 1), yEnd = F4{} + float(h - 1);
     const I4 absMask = I4{} + 0x7fffffff, ixEnd = I4{} + (w - 1), iyEnd = I4{} + (h - 1);
+    // Pixel offsets fit in int lanes unless the picture is very large.
+    const bool smallPicture = uint64_t(h) * stride < (uint64_t(1) << 31);
     for (int r = 0; r < N; ++r) {
         const float v = (float(r) + 0.5f) / float(N);
         // Products that do not depend on the column, in the same order of
@@ -207,16 +209,26 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
             const F4 fx = xs - __builtin_convertvector(ix, F4), fy = ys - __builtin_convertvector(iy, F4);
             const I4 ixs = ix & ok, iys = iy & ok;
             const uint8_t* p[4];
-            for (int j = 0; j < 4; ++j) p[j] = px + size_t(iys[j]) * stride + size_t(ixs[j]) * size_t(bpp);
+            if (smallPicture) {
+                const I4 off = iys * int(stride) + ixs * bpp;
+                for (int j = 0; j < 4; ++j) p[j] = px + off[j];
+            } else {
+                for (int j = 0; j < 4; ++j) p[j] = px + size_t(iys[j]) * stride + size_t(ixs[j]) * size_t(bpp);
+            }
             const size_t lanes = std::min<size_t>(4, n - std::min(n, c));
+            const bool whole = lanes == 4 && (ok[0] & ok[1] & ok[2] & ok[3]);
             if (bpp == 1) {
                 const I4 a = {p[0][0], p[1][0], p[2][0], p[3][0]}, b = {p[0][1], p[1][1], p[2][1], p[3][1]},
                          cc = {p[0][stride], p[1][stride], p[2][stride], p[3][stride]},
                          dd = {p[0][stride + 1], p[1][stride + 1], p[2][stride + 1], p[3][stride + 1]};
                 const I4 q = to_byte(blend(__builtin_convertvector(a, F4), __builtin_convertvector(b, F4),
                                            __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), fx, fy));
-                for (size_t j = 0; j < lanes; ++j)
-                    if (ok[j]) o[c + j] = uint8_t(q[j]);
+                if (whole) {
+                    store_bytes(q, o + c);
+                } else {
+                    for (size_t j = 0; j < lanes; ++j)
+                        if (ok[j]) o[c + j] = uint8_t(q[j]);
+                }
                 continue;
             }
             for (size_t j = 0; j < lanes; ++j) {
