@@ -3,6 +3,9 @@
 // searched that cuts the board into nine connected regions of nine cells.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocr.h"
 #include "ocr_internal.h"
@@ -11,7 +14,29 @@ namespace {
 
 template <int kBpp>
 void grey_loop(const uint8_t* px, size_t n, uint8_t* grey) {
-    for (size_t k = 0; k < n; ++k) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (kBpp == 4) {
+        // Four pixels at a time: 299 R + 587 G + 114 B by pairwise products,
+        // then / 1000 as (s >> 3) / 125 with the division by 125 done as
+        // (y * 33555) >> 22, exact for every y up to 255000 >> 3.
+        const __m128i zero = _mm_setzero_si128(), weights = _mm_setr_epi16(299, 587, 114, 0, 299, 587, 114, 0);
+        const __m128i magic = _mm_set1_epi16(int16_t(33555));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + k * 4));
+            const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights));
+            const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights));
+            const __m128i sum = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                              _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m128i y = _mm_srli_epi32(sum, 3);
+            const __m128i y16 = _mm_packs_epi32(y, y);
+            const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(y16, magic), 6);
+            const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+            std::memcpy(grey + k, &word, 4);
+        }
+    }
+#endif
+    for (; k < n; ++k) {
         const uint8_t* q = px + k * kBpp;
         grey[k] = uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
     }
