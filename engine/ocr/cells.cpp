@@ -2,6 +2,7 @@
 // reject shapes no printed digit has, frame it 24 x 24 and classify it.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ocr_internal.h"
 
@@ -12,6 +13,20 @@ struct InkComponent {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool spans = false;
 };
+
+typedef uint8_t U16 __attribute__((vector_size(16)));
+
+// Whether one of the 16 bytes at p is below thr.
+bool has_ink16(const uint8_t* p, int thr) {
+    if (thr <= 0) return false;
+    if (thr > 255) return true;
+    U16 v;
+    std::memcpy(&v, p, 16);
+    const U16 ink = U16(v < (U16{} + uint8_t(thr)));
+    uint64_t half[2];
+    std::memcpy(half, &ink, 16);
+    return (half[0] | half[1]) != 0;
+}
 
 void trace_crop(const uint8_t* crop, int cw, int ch) {
     const int sx = std::max(1, cw / 20), sy = std::max(1, ch / 20);
@@ -69,6 +84,11 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
     std::vector<InkComponent> comps(1);
     std::vector<int> stack;
     for (size_t start = 0; start < n; ++start) {
+        // A stretch of 16 pixels without ink holds no start: skip it whole.
+        if (start % 16 == 0 && start + 16 <= n && !has_ink16(crop.data() + start, thr)) {
+            start += 15;
+            continue;
+        }
         if (label[start] || int(crop[start]) >= thr) continue;
         const int id = int(comps.size());
         InkComponent c;

@@ -44,16 +44,11 @@ void add_below(const uint8_t* p, int n, uint8_t k, uint8_t* counts) {
     for (; x < n; ++x) counts[x] += p[x] < k;
 }
 
-}  // namespace
-
-std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+// Pixels below `below` (0 .. 256) in each row (rows) or each column.
+std::vector<int> dark_counts(const uint8_t* grey, int w, int h, bool rows, int below) {
     const int n = rows ? h : w, len = rows ? w : h;
     std::vector<int> dark(size_t(n), 0);
-    // A grey value v is dark when threshold > float(v): exactly the values
-    // below `below`, so the pixels are compared as bytes.
-    int below = 0;
-    while (below < 256 && threshold > float(below)) ++below;
-    if (below == 256) {
+    if (below >= 256) {
         std::fill(dark.begin(), dark.end(), len);
     } else if (below > 0 && rows) {
         for (int y = 0; y < h; ++y) dark[size_t(y)] = count_below(grey + size_t(y) * size_t(w), w, uint8_t(below));
@@ -68,6 +63,18 @@ std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float t
             }
         }
     }
+    return dark;
+}
+
+}  // namespace
+
+std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+    const int n = rows ? h : w, len = rows ? w : h;
+    // A grey value v is dark when threshold > float(v): exactly the values
+    // below `below`, so the pixels are compared as bytes.
+    int below = 0;
+    while (below < 256 && threshold > float(below)) ++below;
+    const std::vector<int> dark = dark_counts(grey, w, h, rows, below);
     std::vector<int> out;
     const float need = 0.35f * float(len);
     int s = -1;
@@ -210,12 +217,7 @@ int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right,
 }
 
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom) {
-    std::vector<int> rowDark(size_t(h), 0), colDark(size_t(w), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = grey + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            if (p[x] < 128) { ++rowDark[y]; ++colDark[x]; }
-    }
+    const std::vector<int> rowDark = dark_counts(grey, w, h, true, 128), colDark = dark_counts(grey, w, h, false, 128);
     int l = 0, t = 0, r = w - 1, b = h - 1;
     auto rowLine = [&](int y) { return float(rowDark[y]) / float(w) > 0.35f; };
     auto colLine = [&](int x) { return float(colDark[x]) / float(h) > 0.35f; };
