@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocr_internal.h"
 
@@ -85,14 +88,53 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     const size_t most = xb >= xa && yb >= ya ? size_t(xb - xa + 1) * size_t(yb - ya + 1) : 0;
     std::vector<float> rs(most), gs(most);
     size_t n = 0;
-    each_pixel(px, w, bpp, xa, xb, ya, yb, [&](const Pix& p) {
+    auto take = [&](const Pix& p) {
         if (p.sum < 120000) return;
         const float s = float(p.r + p.g + p.b);
         ++hist[p.sum / 1000];
         rs[n] = float(p.r * 255) / s;
         gs[n] = float(p.g * 255) / s;
         ++n;
-    });
+    };
+#if defined(__SSE2__)
+    if (bpp == 4 && most > 0) {
+        // Four pixels at a time: the same integer sums and the same single
+        // divisions, lane by lane; the medians and quartiles do not depend
+        // on the order the values are gathered in.
+        const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi32(255),
+                      weights = _mm_setr_epi16(299, 587, 114, 0, 299, 587, 114, 0), paper = _mm_set1_epi32(119999);
+        alignas(16) int32_t sums[4];
+        alignas(16) float rq[4], gq[4];
+        for (int y = ya; y <= yb; ++y) {
+            const uint8_t* q = px + (size_t(y) * size_t(w) + size_t(xa)) * 4;
+            int x = xa;
+            for (; x + 3 <= xb; x += 4, q += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights));
+                const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights));
+                const __m128i sum = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                  _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+                const int keep = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sum, paper)));
+                if (!keep) continue;
+                const __m128i r = _mm_and_si128(v, bytes), g = _mm_and_si128(_mm_srli_epi32(v, 8), bytes),
+                              b = _mm_and_si128(_mm_srli_epi32(v, 16), bytes);
+                const __m128 total = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(r, g), b));
+                _mm_store_ps(rq, _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_slli_epi32(r, 8), r)), total));
+                _mm_store_ps(gq, _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_slli_epi32(g, 8), g)), total));
+                _mm_store_si128(reinterpret_cast<__m128i*>(sums), sum);
+                for (int j = 0; j < 4; ++j)
+                    if (keep & (1 << j)) {
+                        ++hist[sums[j] / 1000];
+                        rs[n] = rq[j];
+                        gs[n] = gq[j];
+                        ++n;
+                    }
+            }
+            for (; x <= xb; ++x, q += 4) take(pixel_at<4>(q));
+        }
+    } else
+#endif
+        each_pixel(px, w, bpp, xa, xb, ya, yb, take);
     rs.resize(n);
     gs.resize(n);
     if (n < 9) return false;

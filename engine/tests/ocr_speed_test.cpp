@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -135,6 +136,36 @@ TEST(OcrSpeed, LineRunsMatchPlainCounting) {
             }
             if (s >= 0) want.push_back((s + n - 1) / 2);
             EXPECT_EQ(line_runs(grey.data(), w, h, rows, t), want) << t << " " << rows;
+        }
+    }
+}
+
+TEST(OcrSpeed, CellLooksOfFourBytePixelsMatchThreeBytePixels) {
+    // Four-byte pixels take a four-at-a-time path; three-byte ones the plain one.
+    const int w = 211, h = 190;
+    std::mt19937 rng(21);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4), rgb(size_t(w) * h * 3);
+    for (size_t k = 0; k < size_t(w) * h; ++k) {
+        // Mostly light paper with some dark ink and some colour.
+        const int base = rng() % 5 == 0 ? int(rng() % 120) : 150 + int(rng() % 106);
+        for (int ch = 0; ch < 3; ++ch) {
+            const uint8_t v = uint8_t(std::clamp(base + int(rng() % 40) - 20, 0, 255));
+            rgba[k * 4 + size_t(ch)] = v;
+            rgb[k * 3 + size_t(ch)] = v;
+        }
+        rgba[k * 4 + 3] = uint8_t(rng());
+    }
+    for (float pitch : {20.5f, 22.0f}) {
+        for (int i = 0; i < 81; ++i) {
+            Look a, b;
+            const bool okA = cell_look(rgba.data(), w, h, 4, 3.0f, 1.5f, pitch, pitch, i / 9, i % 9, a);
+            const bool okB = cell_look(rgb.data(), w, h, 3, 3.0f, 1.5f, pitch, pitch, i / 9, i % 9, b);
+            ASSERT_EQ(okA, okB) << i;
+            if (!okA) continue;
+            EXPECT_EQ(a.light, b.light) << i;
+            EXPECT_EQ(a.lowLight, b.lowLight) << i;
+            EXPECT_EQ(a.rChroma, b.rChroma) << i;
+            EXPECT_EQ(a.gChroma, b.gChroma) << i;
         }
     }
 }
