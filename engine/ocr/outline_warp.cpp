@@ -304,16 +304,20 @@ float estimate_skew_deg(const uint8_t* grey, int w, int h) {
     double bestScore = -1;
     float best = 0;
     std::vector<int> cnt(static_cast<size_t>(dh));
+    // Dark flags column by column, so each column's shifted run is contiguous.
+    std::vector<uint8_t> darkT(size_t(dw) * size_t(dh));
+    for (int y = 0; y < dh; ++y)
+        for (int j = 0; j < dw; ++j) darkT[size_t(j) * dh + y] = s[size_t(y) * dw + j] < 128;
     for (int ai = 0; ai < 25; ++ai) {
         const float a = -6.0f + 0.5f * float(ai);
         const float t = std::tan(a * 3.1415927f / 180.0f);
         std::fill(cnt.begin(), cnt.end(), 0);
         for (int j = 0; j < dw; ++j) {
             const int off = int(float(j) * t);
-            for (int i = 0; i < dh; ++i) {
-                const int y = i + off;
-                if (y >= 0 && y < dh && s[size_t(y) * dw + j] < 128) ++cnt[i];
-            }
+            // Rows i with 0 <= i + off < dh.
+            const int i0 = std::max(0, -off), i1 = std::min(dh, dh - off);
+            const uint8_t* col = darkT.data() + size_t(j) * dh;
+            for (int i = i0; i < i1; ++i) cnt[size_t(i)] += col[i + off];
         }
         double mean = 0;
         for (int c : cnt) mean += c;

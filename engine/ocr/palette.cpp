@@ -86,7 +86,10 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     // histogram; the medians of the shares need only a selection, not a sort.
     int hist[256] = {};
     const size_t most = xb >= xa && yb >= ya ? size_t(xb - xa + 1) * size_t(yb - ya + 1) : 0;
-    std::vector<float> rs(most), gs(most);
+    // Filled before they are read: no need to clear them first.
+    const std::unique_ptr<float[]> rBuf(new float[std::max<size_t>(most, 1)]), gBuf(new float[std::max<size_t>(most, 1)]);
+    float* const rs = rBuf.get();
+    float* const gs = gBuf.get();
     size_t n = 0;
     auto take = [&](const Pix& p) {
         if (p.sum < 120000) return;
@@ -135,8 +138,6 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     } else
 #endif
         each_pixel(px, w, bpp, xa, xb, ya, yb, take);
-    rs.resize(n);
-    gs.resize(n);
     if (n < 9) return false;
     auto quantile = [&](size_t index) {
         size_t acc = 0;
@@ -148,8 +149,8 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     };
     look.light = quantile((3 * n) / 4);
     look.lowLight = quantile(n / 4);
-    std::nth_element(rs.begin(), rs.begin() + std::ptrdiff_t(n / 2), rs.end());
-    std::nth_element(gs.begin(), gs.begin() + std::ptrdiff_t(n / 2), gs.end());
+    std::nth_element(rs, rs + n / 2, rs + n);
+    std::nth_element(gs, gs + n / 2, gs + n);
     look.rChroma = rs[n / 2];
     look.gChroma = gs[n / 2];
     return true;
