@@ -126,14 +126,18 @@ struct TryView {
 // detection of one picture share them.
 class TryViews {
 public:
-    TryViews(const uint8_t* px, int w, int h, int bpp);
+    // grey, when given, is the grey copy of px made ink-dark as
+    // normalised_grey makes it, and inverted says whether it was inverted.
+    TryViews(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey = nullptr, bool inverted = false);
     // Null when the view does not exist (no visible rotation, no outline).
     const TryView* view(int k);
 
 private:
-    void finish(TryView& v, const uint8_t* q, int W, int H, bool warped);
+    void finish(TryView& v, const uint8_t* q, int W, int H, bool warped, const uint8_t* grey = nullptr);
     const uint8_t* px_;
     int w_, h_, bpp_;
+    const uint8_t* grey_;
+    bool inverted_;
     Bytes store_, sheared_, warped_;
     TryView views_[3];
     int state_[3] = {};  // 0 not made yet, 1 made, -1 does not exist
@@ -150,8 +154,10 @@ bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int r
 int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals);
 int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals);
 // rulesLooked, when given, is set when the picture's own rules were detected.
+// greyInverted: 1 when normalised_grey inverted the grey copy, 0 when not,
+// -1 when not known.
 void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
-                   bool* rulesLooked = nullptr);
+                   bool* rulesLooked = nullptr, int greyInverted = -1);
 
 // ---- pipeline ----
 int warp_size(int w, int h);
@@ -173,8 +179,8 @@ struct RecognizeRoute {
     bool rules = false;    // the referee looked for the picture's own rules
 };
 bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route);
-// Grey copy with ink dark (inverted when mostly dark).
-void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
+// Grey copy with ink dark (inverted when mostly dark); true when inverted.
+bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 
 // Nearest integer, halves away from zero: int(std::lround(v)), computed
 // inline for the values it meets (the fraction v - trunc(v) is exact).

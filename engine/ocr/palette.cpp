@@ -177,7 +177,7 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
             inner_range(y0, pY, row, 0.15f, 0.85f, h, ya, yb);
             each_pixel(px, w, bpp, xa, xb, ya, yb, [&](const Pix& p) {
                 if (p.sum < 120000) return;
-                const int k = (p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8;
+                const int k = ((p.r >> 3) << 10) | ((p.g >> 3) << 5) | (p.b >> 3);  // channels are 0 .. 255
                 uint16_t& sl = slot[size_t(k)];
                 if (sl == kNone) {
                     sl = uint16_t(bins.size());

@@ -124,7 +124,7 @@ int best_opinion(const int* first, const int (*alternatives)[81], const int* reg
 }
 
 void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
-                   bool* rulesLooked) {
+                   bool* rulesLooked, int greyInverted) {
     if (g_dbg)
         std::printf("referee: first reading repeats %d, digits %d\n", ocr_unit_conflicts(out, nullptr, false),
                     digit_count(out));
@@ -155,7 +155,7 @@ void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, 
     } else {
         // Both detections try the same views of the picture: make them once.
         // The diagonals are looked for only when they can change the judgement.
-        TryViews views(px, w, h, bpp);
+        TryViews views(px, w, h, bpp, greyInverted >= 0 ? grey : nullptr, greyInverted == 1);
         haveMap = detect_regions_in(views, map);
         const int* rules = haveMap ? map : nullptr;
         if (judge(out, alt, rules, true, false) != judge(out, alt, rules, false, false)) diagonals = detect_x_in(views);

@@ -339,15 +339,17 @@ void shear_colour(const uint8_t* p, int w, int h, int bpp, float deg, Bytes& out
 
 }  // namespace
 
-TryViews::TryViews(const uint8_t* px, int w, int h, int bpp) : px_(px), w_(w), h_(h), bpp_(bpp) {}
+TryViews::TryViews(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, bool inverted)
+    : px_(px), w_(w), h_(h), bpp_(bpp), grey_(grey), inverted_(inverted) {}
 
-void TryViews::finish(TryView& v, const uint8_t* q, int W, int H, bool warped) {
+void TryViews::finish(TryView& v, const uint8_t* q, int W, int H, bool warped, const uint8_t* grey) {
     v.px = q;
     v.w = W;
     v.h = H;
     v.bpp = bpp_;
     v.warped = warped;
-    grey_of(q, W, H, bpp_, v.grey);
+    if (grey) v.grey.assign(grey, grey + size_t(W) * size_t(H));
+    else grey_of(q, W, H, bpp_, v.grey);
     box_for(v.grey.data(), W, H, warped, v.box[0], v.box[1], v.box[2], v.box[3]);
 }
 
@@ -357,8 +359,17 @@ const TryView* TryViews::view(int k) {
         // (out of memory) leaves it to be tried again.
         int made = -1;
         if (k == 0) {
-            const uint8_t* P = ink_dark_color(px_, w_, h_, bpp_, store_);
-            finish(views_[0], P, w_, h_, false);
+            if (!grey_) {
+                finish(views_[0], ink_dark_color(px_, w_, h_, bpp_, store_), w_, h_, false);
+            } else if (inverted_) {
+                // Mostly dark, as the grey copy already told: the inverted colours.
+                store_.resize(size_t(w_) * size_t(h_) * size_t(bpp_));
+                for (size_t i = 0; i < store_.size(); ++i) store_[i] = uint8_t(255 - px_[i]);
+                finish(views_[0], store_.data(), w_, h_, false);
+            } else {
+                // Not inverted: the grey copy is the grey of the picture as it comes.
+                finish(views_[0], px_, w_, h_, false, grey_);
+            }
             made = 1;
         } else if (const TryView* first = view(0); k == 1) {
             const float a = estimate_skew_deg(first->grey.data(), w_, h_);
