@@ -147,6 +147,9 @@ inline I4 to_byte(F4 val) {
     return __builtin_convertvector(val + half, I4);
 }
 
+// p[0] + 256 p[1].
+inline int pair_at(const uint8_t* p) { return int(p[0]) | (int(p[1]) << 8); }
+
 // Four bytes as four floats, and four values 0 .. 255 back to bytes.
 #if defined(__SSE2__)
 inline F4 bytes_to_f4(const uint8_t* q) {
@@ -218,11 +221,14 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
             const size_t lanes = std::min<size_t>(4, n - std::min(n, c));
             const bool whole = lanes == 4 && (ok[0] & ok[1] & ok[2] & ok[3]);
             if (bpp == 1) {
-                const I4 a = {p[0][0], p[1][0], p[2][0], p[3][0]}, b = {p[0][1], p[1][1], p[2][1], p[3][1]},
-                         cc = {p[0][stride], p[1][stride], p[2][stride], p[3][stride]},
-                         dd = {p[0][stride + 1], p[1][stride + 1], p[2][stride + 1], p[3][stride + 1]};
-                const I4 q = to_byte(blend(__builtin_convertvector(a, F4), __builtin_convertvector(b, F4),
-                                           __builtin_convertvector(cc, F4), __builtin_convertvector(dd, F4), fx, fy));
+                // Each pixel and its right neighbour in one two-byte load.
+                const I4 top = {pair_at(p[0]), pair_at(p[1]), pair_at(p[2]), pair_at(p[3])},
+                         low = {pair_at(p[0] + stride), pair_at(p[1] + stride), pair_at(p[2] + stride),
+                                pair_at(p[3] + stride)};
+                const I4 byte = I4{} + 255;
+                const I4 q = to_byte(blend(__builtin_convertvector(top & byte, F4), __builtin_convertvector(top >> 8, F4),
+                                           __builtin_convertvector(low & byte, F4), __builtin_convertvector(low >> 8, F4),
+                                           fx, fy));
                 if (whole) {
                     store_bytes(q, o + c);
                 } else {
