@@ -105,6 +105,18 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
             c.minX = std::min(c.minX, x); c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y); c.maxY = std::max(c.maxY, y);
             l |= x == 0; r |= x == cw - 1; t |= y == 0; b |= y == ch - 1;
+            if (x > 0 && y > 0 && x < cw - 1 && y < ch - 1) {
+                // Inside the crop all eight neighbours exist: same visits, no bounds tests.
+                const int around[8] = {-cw - 1, -cw, -cw + 1, -1, 1, cw - 1, cw, cw + 1};
+                for (int d : around) {
+                    const int q = k + d;
+                    if (!label[q] && int(crop[q]) < thr) {
+                        label[q] = id;
+                        stack.push_back(q);
+                    }
+                }
+                continue;
+            }
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
