@@ -79,7 +79,27 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
     bool found = false;
     if (bpp >= 3) {
         Bytes weak(n);
-        for (size_t k = 0; k < n; ++k) {
+        size_t k = 0;
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            // Four pixels at a time: the low byte of each lane holds the
+            // largest and the smallest of R, G and B; 255 - 3 (max - min)
+            // saturates to 0 when packed, as the test below clears it.
+            const __m128i low = _mm_set1_epi32(255);
+            for (; k + 4 <= n; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + k * 4));
+                const __m128i g = _mm_srli_epi32(v, 8), b = _mm_srli_epi32(v, 16);
+                const __m128i hi = _mm_and_si128(_mm_max_epu8(_mm_max_epu8(v, g), b), low);
+                const __m128i lo = _mm_and_si128(_mm_min_epu8(_mm_min_epu8(v, g), b), low);
+                const __m128i d = _mm_sub_epi32(hi, lo);
+                const __m128i val = _mm_sub_epi32(low, _mm_add_epi32(d, _mm_slli_epi32(d, 1)));
+                const __m128i w16 = _mm_packs_epi32(val, val);
+                const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+                std::memcpy(weak.data() + k, &word, 4);
+            }
+        }
+#endif
+        for (; k < n; ++k) {
             const uint8_t* q = px + k * size_t(bpp);
             const int spread = 3 * (std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
             weak[k] = spread >= 255 ? 0 : uint8_t(255 - spread);
