@@ -70,6 +70,8 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
                    std::vector<Rgb>& palette);
 int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
                        int col, const std::vector<Rgb>& palette);
+// What std::nth_element(v, v + k, v + n) leaves at v[k]; v is reordered.
+float kth_smallest(float* v, size_t n, size_t k);
 // The looks of all 81 cells of a board placed at (x0, y0) with pitches pX, pY
 // (ok false when a cell has too little paper to judge; the rest is then
 // empty), its palette, and each cell's palette index when the palette has two
