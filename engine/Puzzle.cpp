@@ -69,6 +69,28 @@ void Puzzle::setup(const Matrix<int, 9>& groups) {
 void Puzzle::define_are_neighbors_array() {
     if (!are_neighbors_array) are_neighbors_array = static_cast<uint8_t*>(std::malloc(kNeighborBytes));
     const bool x = adjacency == ADJACENCY_X;
+    // Boards of one map come in long runs (a classification for every clue
+    // removal), so each thread keeps the last matrix with the cell layout it
+    // was made from.
+    struct Last {
+        bool valid = false;
+        uint32_t key[kCells + 1];
+        uint8_t matrix[kNeighborBytes];
+    };
+    thread_local Last last;
+    uint32_t key[kCells + 1];
+    bool keyed = true;
+    for (int i = 0; i < kCells; ++i) {
+        const PUZZLE_CELL& c = cells[i];
+        keyed &= c.group >= 0 && c.group < 256 && c.row >= 0 && c.row < 16 && c.col >= 0 && c.col < 16;
+        key[i] = uint32_t(c.group & 0xFF) | uint32_t(c.row & 15) << 8 | uint32_t(c.col & 15) << 12 |
+                 uint32_t(c.mainDiagonal == 0) << 16 | uint32_t(c.antiDiagonal == 0) << 17;
+    }
+    key[kCells] = x ? 1 : 0;
+    if (keyed && last.valid && std::memcmp(key, last.key, sizeof key) == 0) {
+        std::memcpy(are_neighbors_array, last.matrix, kNeighborBytes);
+        return;
+    }
     for (int a = 0; a < kCells; ++a) {
         const PUZZLE_CELL& p = cells[a];
         for (int b = 0; b < kCells; ++b) {
@@ -78,6 +100,11 @@ void Puzzle::define_are_neighbors_array() {
                 n = (p.mainDiagonal == 0 && q.mainDiagonal == 0) || (p.antiDiagonal == 0 && q.antiDiagonal == 0);
             are_neighbors_array[a * kCells + b] = n ? 1 : 0;
         }
+    }
+    last.valid = keyed;
+    if (keyed) {
+        std::memcpy(last.key, key, sizeof key);
+        std::memcpy(last.matrix, are_neighbors_array, kNeighborBytes);
     }
 }
 

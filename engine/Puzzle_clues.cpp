@@ -10,6 +10,7 @@
 
 #include "Puzzle.h"
 #include "comb_util.h"
+#include "digit_swap.h"
 #include "glibc_compat.h"
 #include "matrix_engine.h"
 #include "rand_utils.h"
@@ -318,10 +319,23 @@ namespace {
 // decides as before.
 constexpr long kPrecheckNodes = 20000;
 
-// Whether the clues may have one completion only: false when the completion
-// count finds a second one. Logic cannot finish a grid with two completions,
-// so a solve of it would only fail slower.
+// Whether the clues may have one completion only: false when a known second
+// completion or the completion count shows another one. Logic cannot finish
+// a grid with two completions, so a solve of it would only fail slower.
 bool may_be_unique(const Puzzle& p) {
+    thread_local KnownOpenings known;
+    {
+        int solution[kCells], groups[kCells];
+        for (int i = 0; i < kCells; ++i) {
+            solution[i] = __builtin_ctz(static_cast<uint32_t>(p.cells[i].digit));
+            groups[i] = p.cells[i].group;
+        }
+        known.track(solution, groups, p.adjacency == ADJACENCY_X);
+    }
+    DigitSwapParts::CellSet clues = 0;
+    for (int i = 0; i < kCells; ++i)
+        if (p.cells[i].given & 1) clues |= DigitSwapParts::CellSet{1} << i;
+    if (known.open(clues)) return false;
     int groups[9][9];
     matrix_engine::Vec all, placed;
     for (int i = 0; i < kCells; ++i) {
@@ -332,7 +346,10 @@ bool may_be_unique(const Puzzle& p) {
     const matrix_engine::OpsHandle ops = matrix_engine::compile(p.adjacency == ADJACENCY_X, groups);
     int solutions[2][81];
     long budget = kPrecheckNodes;
-    return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) != 2;
+    if (matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) != 2) return true;
+    known.add(solutions[0]);
+    known.add(solutions[1]);
+    return false;
 }
 
 }  // namespace

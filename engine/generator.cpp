@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "Puzzle.h"
+#include "digit_swap.h"
 #include "glibc_compat.h"
+#include "matrix_engine.h"
 #include "gridcore.h"
 #include "puzzle_classify.h"
 
@@ -45,15 +47,34 @@ int count_clues(const Grid g) {
     return n;
 }
 
+// Nodes a completion count before a classification may take; past them the
+// classification decides alone.
+constexpr long kOpenCountNodes = 2000;
+
 struct Classifier {
     MAP_TYPE map;
     ADJACENCY_TYPE adj;
     Grid groups;
     int64_t calls = 0;
+    matrix_engine::OpsHandle ops;
 
     Classifier(const GenParams& gp, const int32_t g[81])
         : map(gp.mapType == 1 ? MAP_IRREGULAR : MAP_SQUARE), adj(gp.adjacency == 1 ? ADJACENCY_X : ADJACENCY_REGULAR) {
         for (int i = 0; i < 81; ++i) groups[i / 9][i % 9] = g[i];
+        ops = matrix_engine::compile(adj == ADJACENCY_X, groups);
+    }
+    // Whether the clues have a second completion, by a short count: such a
+    // grid never passes the ladder, and the count settles it in a fraction
+    // of the ladder's time.
+    bool two_completions(const Grid clues) const {
+        matrix_engine::Vec all, placed;
+        for (int k = 0; k < matrix_engine::kVecWords; ++k) all.w[k] = ~uint64_t{0};
+        all.w[matrix_engine::kVecWords - 1] = (uint64_t{1} << (matrix_engine::kCandidateCount - 704)) - 1;
+        for (int i = 0; i < 81; ++i)
+            if (clues[i / 9][i % 9]) placed.set(matrix_engine::candidate_index(i, clues[i / 9][i % 9]));
+        int solutions[2][81];
+        long budget = kOpenCountNodes;
+        return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) == 2;
     }
     // The bucket of a grid that logic alone solves uniquely, else -1; only
     // buckets up to `highest` are told apart, higher ones give -1 too. The
@@ -70,6 +91,26 @@ struct Classifier {
         if (!r.unique || r.li >= kNSolveLevels) return -1;
         return gen_bucket_index(r.name);
     }
+};
+
+// The digit exchanges of a solution grid: a removal that leaves one of them
+// without a clue leaves two completions, which logic never finishes, so
+// its classification can be skipped.
+struct Swaps {
+    DigitSwapParts parts;
+    DigitSwapParts::CellSet clues = 0;
+    Swaps(const Grid solution, const int32_t groups[81], const GenParams& gp) {
+        int sol[81], g[81];
+        for (int i = 0; i < 81; ++i) {
+            sol[i] = solution[i / 9][i % 9];
+            g[i] = groups[i];
+            if (sol[i]) clues |= DigitSwapParts::CellSet{1} << i;
+        }
+        parts.build(sol, g, gp.adjacency == 1);
+    }
+    // Whether taking the clue off `cell` leaves a second completion.
+    bool opens(int cell) const { return parts.clue_free(clues & ~(DigitSwapParts::CellSet{1} << cell)); }
+    void remove(int cell) { clues &= ~(DigitSwapParts::CellSet{1} << cell); }
 };
 
 }  // namespace
@@ -103,17 +144,19 @@ HarvestResult generate_harvest(const GenParams& gp) {
     int order[81];
     shuffle_visit_order(state, order);
     Classifier cls(gp, res.groups);
+    Swaps swaps(work, res.groups, gp);
     for (int cell : order) {
         if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
         int& clue = work[cell / 9][cell % 9];
-        if (clue == 0) continue;
+        if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.bucket_by_logic(work, 9);
+        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, 9);
         if (b < 0) {
             clue = kept;
             continue;
         }
+        swaps.remove(cell);
         std::memcpy(res.clues[b], work, sizeof work);
         res.hasBucket[b] = 1;
         res.clueCount[b] = count_clues(work);
@@ -137,20 +180,22 @@ int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups
     int order[81];
     shuffle_visit_order(state, order);
     Classifier cls(gp, groups);
+    Swaps swaps(solution, groups, gp);
     Grid snapshot;
     bool haveSnapshot = false;
     for (int cell : order) {
         if (gp.totalMs > 0 && now_ms() - start > gp.totalMs) break;
         if (stop && __atomic_load_n(stop, __ATOMIC_RELAXED)) break;
         int& clue = work[cell / 9][cell % 9];
-        if (clue == 0) continue;
+        if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.bucket_by_logic(work, gp.targetBucket);
+        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, gp.targetBucket);
         if (b < 0 || b > gp.targetBucket) {
             clue = kept;
             continue;
         }
+        swaps.remove(cell);
         if (b == gp.targetBucket) {
             std::memcpy(snapshot, work, sizeof snapshot);
             haveSnapshot = true;

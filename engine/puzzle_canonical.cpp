@@ -82,18 +82,56 @@ void label(int t, const int clues[9][9], const int groups[9][9], Labelled& out) 
     out.key[162] = 0;
 }
 
+// source[t][j]: the caller's cell that orientation t moves to cell j.
+struct Sources {
+    uint8_t cell[kOrientations][81];
+    Sources() {
+        for (int t = 0; t < kOrientations; ++t)
+            for (int i = 0; i < 81; ++i) {
+                int r2, c2;
+                orient_cell(t, i / 9, i % 9, r2, c2);
+                cell[t][r2 * 9 + c2] = static_cast<uint8_t>(i);
+            }
+    }
+};
+const Sources kSources;
+
+// Whether orientation t's key is smaller than `key`, built only as far as
+// the first character that differs (most orientations differ early).
+bool key_smaller(int t, const int clues[9][9], const int groups[9][9], const char* key) {
+    const uint8_t* src = kSources.cell[t];
+    int digitLabel[10] = {};
+    int nextDigit = 1;
+    for (int i = 0; i < 81; ++i) {
+        const int d = clues[src[i] / 9][src[i] % 9];
+        int l = 0;
+        if (d >= 1 && d <= 9) l = digitLabel[d] ? digitLabel[d] : (digitLabel[d] = nextDigit++);
+        const char ch = static_cast<char>('0' + l);
+        if (ch != key[i]) return static_cast<unsigned char>(ch) < static_cast<unsigned char>(key[i]);
+    }
+    int regionLabel[16];
+    std::memset(regionLabel, -1, sizeof regionLabel);
+    int nextRegion = 0;
+    for (int i = 0; i < 81; ++i) {
+        int g = groups[src[i] / 9][src[i] % 9];
+        if (g < 0 || g > 15) g = 0;
+        if (regionLabel[g] < 0) regionLabel[g] = nextRegion++;
+        const char ch = static_cast<char>('0' + regionLabel[g]);
+        if (ch != key[81 + i]) return static_cast<unsigned char>(ch) < static_cast<unsigned char>(key[81 + i]);
+    }
+    return false;
+}
+
 }  // namespace
 
 CanonicalMapping canonicalize(const int clues[9][9], const int groups[9][9], int outClues[9][9], int outGroups[9][9]) {
-    Labelled best, cur;
+    Labelled best;
     int bestT = 0;
     label(0, clues, groups, best);
     for (int t = 1; t < kOrientations; ++t) {
-        label(t, clues, groups, cur);
-        if (std::strcmp(cur.key, best.key) < 0) {
-            best = cur;
-            bestT = t;
-        }
+        if (!key_smaller(t, clues, groups, best.key)) continue;
+        label(t, clues, groups, best);
+        bestT = t;
     }
     std::memcpy(outClues, best.clues, sizeof best.clues);
     std::memcpy(outGroups, best.groups, sizeof best.groups);

@@ -11,12 +11,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "frame_test_helpers.h"
 #include "game/PuzzleEngine.h"
+#include "l10n/AppLocalizations.h"
 #include "screens/InstallParts.h"
 #include "screens/album/AlbumAddFlow.h"
 #include "screens/album/DifficultyScreen.h"
@@ -27,20 +29,25 @@
 #include "screens/play/GameScreen.h"
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
+#include "services/ErrorLog.h"
+#include "services/FailureMessage.h"
 #include "storage/AlbumSession.h"
 #include "storage/AppSettings.h"
+#include "storage/DataPaths.h"
 #include "storage/PuzzleOrigin.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage/QueueGames.h"
 #include "storage/SavedGameStore.h"
 #include "storage/ThumbnailCache.h"
 #include "storage_test_helpers.h"
+#include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/CachedThumbnail.h"
 #include "widgets/EmptyHint.h"
 #include "widgets/GameCard.h"
 #include "widgets/GameGrid.h"
 #include "widgets/GameGridLayout.h"
+#include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
 
 namespace {
@@ -194,6 +201,78 @@ TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {
     ASSERT_TRUE(spinUntil([&] { return !list->showsGrid(); }));
 }
 
+TEST_F(AlbumWalk, TheSlideBoardFliesToThePlayGridAndBack) {
+    start({390, 844});
+    context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy, std::nullopt});
+    GameListScreen* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding(); }, 5000));
+    const auto games = section(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy);
+    ASSERT_EQ(games.size(), 1);
+    const QString tag = QStringLiteral("slide_grid_") + games[0].uuid;
+    context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy, games[0].uuid});
+    SlideshowScreen* slides = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }));
+    QTest::qWait(50);
+
+    const auto flying = [&]() -> std::optional<PageStack::HeroFlight> {
+        for (PageStack* stack : root->findChildren<PageStack*>())
+            for (const auto& f : stack->heroFlights())
+                if (f.tag == tag) return f;
+        return std::nullopt;
+    };
+    PageStack::setAnimationsEnabled(true);
+    click(slides->pager());
+    std::optional<PageStack::HeroFlight> out;
+    ASSERT_TRUE(spinUntil([&] { return (out = flying()).has_value(); }, 5000));
+    // The slide's board and the play grid have one size; the board moves, it does not grow.
+    EXPECT_FALSE(out->from.isEmpty());
+    EXPECT_EQ(out->from.size(), out->to.size());
+    QTest::qWait(120);  // half-way
+    shot(QStringLiteral("albumui_flight_390x844"));
+    ASSERT_TRUE(spinUntil([&] { return !flying() && shown<GameScreen>(root.get()); }, 2000));
+    auto* grid = shown<GameScreen>(root.get())->findChild<QWidget*>(QStringLiteral("puzzleGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(out->to.size(), grid->size());
+
+    // Leaving the game flies the grid back onto its slide.
+    shown<GameScreen>(root.get())->leaveGame();
+    std::optional<PageStack::HeroFlight> back;
+    ASSERT_TRUE(spinUntil([&] { return (back = flying()).has_value(); }, 5000));
+    EXPECT_EQ(back->from, out->to);
+    EXPECT_EQ(back->to, out->from);
+    PageStack::setAnimationsEnabled(false);
+}
+
+TEST_F(AlbumWalk, AGameThatCannotBeSavedIsLoggedAndTold) {
+    start({390, 844});
+    context->album().goTo(AlbumPath{SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy, std::nullopt});
+    GameListScreen* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    // The documents folder now lies under a plain file: every write fails, even for root.
+    const QString blocker = documents.documents() + QStringLiteral("/blocker");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    DataPaths::setDocumentsDirOverride(blocker + QStringLiteral("/documents"));
+    const size_t logged = ErrorLog::instance().entries().size();
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding(); }, 5000));
+    EXPECT_TRUE(section(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy).isEmpty());
+    ASSERT_GT(ErrorLog::instance().entries().size(), logged);
+    EXPECT_EQ(ErrorLog::instance().entries().back().source, "add game");
+    MessageHost* host = MessageHost::of(list);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isShowing());
+    const AppLocalizations& l10n = context->texts();
+    EXPECT_EQ(host->text(), l10n.gameListAddFailed(failureMessage(l10n, FailureKind::other)));
+    // The screen stays usable: the add button is back for another try.
+    EXPECT_TRUE(list->addButton()->isVisible());
+    EXPECT_TRUE(list->addButton()->isEnabled());
+}
+
 TEST_F(AlbumWalk, EmptyQueueWaitsUntilAWorkerDelivers) {
     start({1280, 800}, /*emptyQueue=*/true);
     context->settings().setAlbumSlideshow(false);
@@ -267,6 +346,8 @@ TEST_F(AlbumWalk, Screenshots) {
         EXPECT_TRUE(list->grid()->card("g4")->isExemplar());
         EXPECT_FALSE(list->grid()->card("g0")->isExemplar());
         EXPECT_EQ(GameCard::originIcon(PuzzleOrigin::generated), QString());
+        for (PuzzleOrigin o : {PuzzleOrigin::paste, PuzzleOrigin::qrCode, PuzzleOrigin::camera, PuzzleOrigin::imported})
+            EXPECT_NE(AppIcons::codePoint(GameCard::originIcon(o)), 0u) << GameCard::originIcon(o).toStdString();
         const QImage grid(shot(QStringLiteral("albumui_grid_") + tag));
         // The cover's border is drawn in the user-text colour.
         GameCard* cover = list->grid()->card("g4");
@@ -306,6 +387,25 @@ TEST_F(AlbumWalk, Screenshots) {
         EXPECT_TRUE(dialog->irregularButton()->isChecked());
         EXPECT_TRUE(dialog->xBox()->isChecked());
         EXPECT_TRUE(dialog->chip(SudokuDifficulty::hell)->property("selected").toBool());
+        // The chips wrap onto as many lines as the width needs, none cut off.
+        const auto chipLines = [&] {
+            QSet<int> tops;
+            for (int i = 0; i < 10; ++i) {
+                QPushButton* chip = dialog->chip(static_cast<SudokuDifficulty>(i));
+                EXPECT_LE(chip->mapTo(dialog, QPoint(chip->width(), 0)).x(), dialog->width()) << i;
+                tops.insert(chip->mapTo(dialog, QPoint(0, 0)).y());
+            }
+            return tops.size();
+        };
+        const int lines = chipLines();
+        EXPECT_GT(lines, 1);
+        const QSize natural = dialog->size();
+        EXPECT_LE(natural.width(), root->width());
+        dialog->resize(1000, dialog->height());
+        QCoreApplication::processEvents();
+        EXPECT_LT(chipLines(), lines);
+        dialog->resize(natural);
+        QCoreApplication::processEvents();
         dialog->grab().save(screenshotDir() + QStringLiteral("/albumui_dialog_") + tag + QStringLiteral(".png"));
         dialog->close();
 

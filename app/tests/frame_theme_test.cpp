@@ -1,9 +1,11 @@
 // Colour schemes, scheme selection and its signal, the toolkit palette, the
 // bundled fonts and the icon provider.
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -106,12 +108,20 @@ TEST(BundledFonts, ShippedFamiliesLoadAndAMissingOneIsLogged) {
 }
 
 TEST(BundledFonts, JapaneseSubsetDrawsTheCataloguesKana) {
-    loadBundledFonts();
-    QFont font(QStringLiteral("NotoSansJPSubset"));
-    const QFontMetrics metrics(font);
-    // Characters of the Japanese catalogue are in the subset.
-    EXPECT_TRUE(metrics.inFontUcs4(U'設'));
-    EXPECT_TRUE(metrics.inFontUcs4(U'ム'));
+    // Every kana and kanji of the Japanese catalogue is in both subset files, so
+    // a changed translation cannot leave a character to a font the machine may lack.
+    QFile file(QStringLiteral(L10N_SOURCE_DIR "/messages_ja.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char* face : {"Regular", "Bold"}) {
+        const QRawFont raw(QStringLiteral(":/assets/fonts/noto_sans_jp/NotoSansJP-%1.subset.ttf").arg(face), 12);
+        ASSERT_TRUE(raw.isValid()) << face;
+        QString missing;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x3000 && !raw.supportsCharacter(c) && !missing.contains(c)) missing += c;
+        EXPECT_TRUE(missing.isEmpty()) << face << " lacks " << missing.toStdString()
+                                       << " (rerun tools/make_font_subsets.py)";
+    }
 }
 
 TEST(AppIcons, KnownIconsDrawAndUnknownOnesDoNot) {

@@ -13,12 +13,12 @@ namespace {
 
 // Bars fixed from the figures measured on these fixtures (README: photo
 // recognition); they guard against a change that reads worse.
-constexpr double kCleanCellsWrongMax = 0.025;  // measured 1.5 %
-constexpr double kCellsWrongMax = 0.04;         // measured 3.0 %
-constexpr long kFullyRightMinPercent = 80;      // measured 50 of 60
-constexpr long kBoxMissMaxPercent = 35;         // measured 18 of 60 (turned grids have no upright box)
-constexpr long kRegionsRightMinPercent = 75;    // measured 18 of 22
-constexpr long kXRightMinPercent = 85;          // measured 52 of 60
+constexpr double kCleanCellsWrongMax = 0.001;  // measured 0.037 % (1 cell)
+constexpr double kCellsWrongMax = 0.001;        // measured 0.021 % (1 cell of 4860)
+constexpr long kFullyRightMinPercent = 95;      // measured 59 of 60
+constexpr long kBoxMissMaxPercent = 25;         // measured 14 of 60 (turned grids have no upright box)
+constexpr long kRegionsRightMinPercent = 85;    // measured 19 of 22
+constexpr long kXRightMinPercent = 98;          // measured 59 of 60, none taken for X falsely
 
 struct Fixture {
     QString name;
@@ -129,13 +129,16 @@ TEST(OcrFixtures, FindsJigsawRegions) {
 }
 
 TEST(OcrFixtures, TellsXPuzzles) {
-    long right = 0, xs = 0, found = 0;
+    long right = 0, xs = 0, found = 0, falseX = 0;
     for (const Fixture& f : fixtures()) {
         const bool x = detectSudokuXPixels(bytes(f.image), f.image.width(), f.image.height());
         right += x == f.x;
         xs += f.x;
         found += f.x && x;
+        falseX += !f.x && x;
     }
     std::printf("X right %ld of %zu (%ld of %ld X pictures found)\n", right, fixtures().size(), found, xs);
     EXPECT_GE(right * 100, long(fixtures().size()) * kXRightMinPercent);
+    // A plain puzzle read as X gains two houses it does not have.
+    EXPECT_EQ(falseX, 0);
 }

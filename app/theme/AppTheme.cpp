@@ -105,7 +105,12 @@ QString AppTheme::styleSheet() {
                "QPushButton[filled=\"true\"]:disabled { background: %3; color: %4; }"
                "QPushButton[flat=\"true\"] { background: transparent; border: none; color: %5;"
                " padding: 8px 12px; }"
-               "QToolTip { background: %1; color: white; border: none; padding: 4px; }")
+               "QToolTip { background: %1; color: white; border: none; padding: 4px; }"
+               // The bar's icon buttons: a soft round glow under the pointer instead of
+               // the style's light panel, which hid the white icons.
+               "AppBar QToolButton { background: transparent; border: none; border-radius: 24px; }"
+               "AppBar QToolButton:hover { background: rgba(255, 255, 255, 36); }"
+               "AppBar QToolButton:pressed { background: rgba(255, 255, 255, 72); }")
         .arg(bar, pressed, css(keypadBg()), css(gridLine()), css(clueText()));
 }
 

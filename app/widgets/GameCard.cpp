@@ -87,8 +87,7 @@ QString GameCard::originIcon(PuzzleOrigin origin) {
         case PuzzleOrigin::paste: return QStringLiteral("content_paste");
         case PuzzleOrigin::qrCode: return QStringLiteral("qr_code");
         case PuzzleOrigin::camera: return QStringLiteral("photo_camera");
-        // The bundled icons have no file-open glyph; the picture glyph stands for a file.
-        case PuzzleOrigin::imported: return QStringLiteral("image");
+        case PuzzleOrigin::imported: return QStringLiteral("folder_open");
         default: return {};
     }
 }

@@ -1,11 +1,14 @@
 #include "widgets/PageStack.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,17 +19,24 @@ bool& animationsOn() {
 
 constexpr int kTransitionMs = 250;
 
-// Paints the old and the new page sliding past each other while a transition runs.
+struct Flight {
+    PageStack::HeroFlight geometry;
+    QPixmap picture;  // the element as it looks on the page shown
+};
+
+// Paints the old and the new page sliding past each other while a transition
+// runs, and the shared elements moving between their two places above them.
 class TransitionOverlay : public QWidget {
 public:
-    TransitionOverlay(QWidget* parent, QPixmap from, QPixmap to, bool forward)
-        : QWidget(parent), _from(std::move(from)), _to(std::move(to)), _forward(forward) {
+    TransitionOverlay(QWidget* parent, QPixmap from, QPixmap to, bool forward, std::vector<Flight> flights)
+        : QWidget(parent), _from(std::move(from)), _to(std::move(to)), _forward(forward), _flights(std::move(flights)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setProgress(qreal t) {
         _t = t;
         update();
     }
+    const std::vector<Flight>& flights() const { return _flights; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,13 +52,33 @@ protected:
             p.drawPixmap(QPointF(-0.25 * w * (1.0 - eased), 0), _to);
             p.drawPixmap(QPointF(w * eased, 0), _from);
         }
+        // A smooth start and stop, as the shared element leaves one page and
+        // lands on the other; it flies as it will look where it lands.
+        const qreal s = _t * _t * (3.0 - 2.0 * _t);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const Flight& f : _flights) {
+            const QRectF a(f.geometry.from), b(f.geometry.to);
+            const QRectF at(a.x() + (b.x() - a.x()) * s, a.y() + (b.y() - a.y()) * s,
+                            a.width() + (b.width() - a.width()) * s, a.height() + (b.height() - a.height()) * s);
+            p.drawPixmap(at, f.picture, QRectF(f.picture.rect()));
+        }
     }
 
 private:
     QPixmap _from, _to;
     bool _forward;
+    std::vector<Flight> _flights;
     qreal _t = 0;
 };
+
+// The page picture with the shared elements cut out, so that only the flying
+// copy is seen.
+QPixmap withHolesAt(QPixmap page, const std::vector<std::pair<QRect, QColor>>& holes) {
+    if (holes.empty() || page.isNull()) return page;
+    QPainter p(&page);
+    for (const auto& [rect, ground] : holes) p.fillRect(rect, ground);
+    return page;
+}
 
 }  // namespace
 
@@ -100,19 +130,21 @@ void PageStack::removeTop() {
 void PageStack::push(QWidget* page, const QString& key, ResultCallback onResult, const QVariant& tag) {
     if (!page) return;
     const QPixmap from = (animationsOn() && isVisible() && top()) ? _stack->grab() : QPixmap();
+    const std::vector<HeroShot> heroes = from.isNull() ? std::vector<HeroShot>{} : heroShots(top());
     addEntry(page, key, std::move(onResult), tag);
     _stack->setCurrentWidget(page);
-    if (!from.isNull()) animate(from, true);
+    if (!from.isNull()) animate(from, heroes, true);
     emit topChanged();
 }
 
 bool PageStack::pop(const QVariant& result) {
     if (count() <= 1) return false;
     const QPixmap from = (animationsOn() && isVisible()) ? _stack->grab() : QPixmap();
+    const std::vector<HeroShot> heroes = from.isNull() ? std::vector<HeroShot>{} : heroShots(top());
     Entry entry = _entries.back();
     removeTop();
     _stack->setCurrentWidget(top());
-    if (!from.isNull()) animate(from, false);
+    if (!from.isNull()) animate(from, heroes, false);
     if (entry.onResult) entry.onResult(result);
     emit pagePopped(entry.key, entry.tag);
     emit topChanged();
@@ -142,6 +174,7 @@ void PageStack::setPages(const std::vector<PageSpec>& pages) {
     QWidget* oldTop = top();
     const bool deeper = pages.size() > _entries.size();
     const QPixmap from = (animationsOn() && isVisible() && oldTop) ? _stack->grab() : QPixmap();
+    const std::vector<HeroShot> heroes = from.isNull() ? std::vector<HeroShot>{} : heroShots(oldTop);
     while (_entries.size() > keep) removeTop();
     for (size_t i = keep; i < pages.size(); ++i) {
         QWidget* w = pages[i].build ? pages[i].build() : nullptr;
@@ -150,7 +183,7 @@ void PageStack::setPages(const std::vector<PageSpec>& pages) {
     }
     if (top()) _stack->setCurrentWidget(top());
     if (top() != oldTop) {
-        if (!from.isNull() && top()) animate(from, deeper);
+        if (!from.isNull() && top()) animate(from, heroes, deeper);
         emit topChanged();
     }
 }
@@ -160,11 +193,52 @@ bool PageStack::back() {
     return pop();
 }
 
-void PageStack::animate(const QPixmap& from, bool forward) {
+std::vector<PageStack::HeroShot> PageStack::heroShots(QWidget* page, bool withPictures) const {
+    std::vector<HeroShot> out;
+    if (!page) return out;
+    QList<QWidget*> candidates = page->findChildren<QWidget*>();
+    candidates.prepend(page);
+    const QRect shown = _stack->rect();
+    const QColor ground = page->palette().color(page->backgroundRole());
+    for (QWidget* w : candidates) {
+        const QString tag = w->property("heroTag").toString();
+        if (tag.isEmpty() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+        const QRect rect(w->mapTo(_stack, QPoint(0, 0)), w->size());
+        // A paged view keeps its neighbours laid out beside the one shown.
+        if (!shown.contains(rect.center())) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const HeroShot& h) { return h.tag == tag; })) continue;
+        out.push_back({tag, rect, withPictures ? w->grab() : QPixmap(), ground});
+    }
+    return out;
+}
+
+std::vector<PageStack::HeroFlight> PageStack::heroFlights() const {
+    std::vector<HeroFlight> out;
+    if (const auto* o = dynamic_cast<const TransitionOverlay*>(_overlay))
+        for (const Flight& f : o->flights()) out.push_back(f.geometry);
+    return out;
+}
+
+void PageStack::animate(const QPixmap& from, const std::vector<HeroShot>& fromHeroes, bool forward) {
     if (_animation) _animation->stop();
     delete _overlay;
-    const QPixmap to = _stack->grab();
-    auto* overlay = new TransitionOverlay(this, from, to, forward);
+    // The new page must have its final geometry before its shared elements are
+    // measured and it is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    std::vector<Flight> flights;
+    std::vector<std::pair<QRect, QColor>> fromHoles, toHoles;
+    if (!fromHeroes.empty()) {
+        for (const HeroShot& to : heroShots(top(), true)) {
+            const auto match = std::find_if(fromHeroes.begin(), fromHeroes.end(),
+                                            [&](const HeroShot& h) { return h.tag == to.tag; });
+            if (match == fromHeroes.end()) continue;
+            flights.push_back({{to.tag, match->rect, to.rect}, to.pixmap});
+            fromHoles.emplace_back(match->rect, match->ground);
+            toHoles.emplace_back(to.rect, to.ground);
+        }
+    }
+    const QPixmap to = withHolesAt(_stack->grab(), toHoles);
+    auto* overlay = new TransitionOverlay(this, withHolesAt(from, fromHoles), to, forward, std::move(flights));
     overlay->setGeometry(_stack->geometry());
     overlay->show();
     overlay->raise();

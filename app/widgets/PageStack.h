@@ -66,6 +66,17 @@ public:
     static void setAnimationsEnabled(bool on);
     static bool animationsEnabled();
 
+    // A widget whose "heroTag" property is set on both the page left and the page
+    // shown flies from its old place to its new one while the pages slide, so the
+    // player sees one board move instead of two boards passing each other.
+    struct HeroFlight {
+        QString tag;
+        QRect from;
+        QRect to;
+    };
+    // The flights of the running transition, in the stack's coordinates.
+    std::vector<HeroFlight> heroFlights() const;
+
 signals:
     // A page left by pop (the user's back or a caller's pop), after it left.
     void pagePopped(const QString& key, const QVariant& tag);
@@ -84,9 +95,16 @@ private:
         QVariant tag;
         ResultCallback onResult;
     };
+    struct HeroShot {
+        QString tag;
+        QRect rect;
+        QPixmap pixmap;  // only where asked for: the flying picture is the landing page's
+        QColor ground;  // the page's own background, painted where the hero was
+    };
     void addEntry(QWidget* page, const QString& key, ResultCallback onResult, const QVariant& tag);
     void removeTop();
-    void animate(const QPixmap& from, bool forward);
+    std::vector<HeroShot> heroShots(QWidget* page, bool withPictures = false) const;
+    void animate(const QPixmap& from, const std::vector<HeroShot>& fromHeroes, bool forward);
 
     QStackedWidget* _stack;
     std::vector<Entry> _entries;

@@ -12,6 +12,7 @@ struct InkComponent {
     int area = 0;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool spans = false;
+    bool touches = false;  // reaches any edge of the crop
 };
 
 typedef uint8_t U16 __attribute__((vector_size(16)));
@@ -40,11 +41,15 @@ void trace_crop(const uint8_t* crop, int cw, int ch) {
 
 GridPlacement place_grid(const uint8_t* grey, int w, int h) {
     GridPlacement g;
-    if (!locate_lattice(grey, w, h, g.left, g.top, g.right, g.bottom, false))
+    // Grey lines on grey paper stay above the fixed threshold, and faint
+    // lines missing there can let a block of six cells win: a lattice that
+    // is missing or irregular at the fixed threshold is looked for at the
+    // level between paper and ink too, the more regular one kept, and the
+    // span is repaired against the lines of the level that gave the box.
+    std::vector<int> rows, cols;
+    if (!locate_lattice_either(grey, w, h, g.left, g.top, g.right, g.bottom, rows, cols))
         grid_box(grey, w, h, g.left, g.top, g.right, g.bottom);
-    const std::vector<int> rows = line_positions(grey, w, h, true);
     repair_span(grey, w, h, true, rows, g.top, g.bottom);
-    const std::vector<int> cols = line_positions(grey, w, h, false);
     repair_span(grey, w, h, false, cols, g.left, g.right);
     return g;
 }
@@ -129,6 +134,7 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
                 }
         }
         c.spans = (l && r) || (t && b);
+        c.touches = l || r || t || b;
         comps.push_back(c);
     }
 
@@ -139,20 +145,41 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         for (size_t k = 1; k < comps.size(); ++k)
             if (chosen == 0 || comps[k].area > comps[size_t(chosen)].area) chosen = int(k);
 
-    bool reject = chosen == 0;
+    // The shape rules on a chosen component; inner: only components clear
+    // of the crop's edges take part.
     int bw = 0, bh = 0;
-    if (!reject) {
-        const InkComponent& c = comps[size_t(chosen)];
+    auto rejected = [&](int pick, bool inner) {
+        if (pick == 0) return true;
+        const InkComponent& c = comps[size_t(pick)];
         const int A = c.area;
         bw = c.maxX - c.minX + 1;
         bh = c.maxY - c.minY + 1;
-        reject = A < std::max(6, int(float(cw * ch) * 0.006f)) || float(bh) < 0.4f * float(ch) ||
-                 float(bw) > 1.15f * float(bh) || float(A) < (float(bh) * 0.1f) * float(bw);
-        for (size_t k = 1; k < comps.size() && !reject; ++k) {
-            if (int(k) == chosen || comps[k].spans) continue;
+        if (A < std::max(6, int(float(cw * ch) * 0.006f)) || float(bh) < 0.4f * float(ch) ||
+            float(bw) > 1.15f * float(bh) || float(A) < (float(bh) * 0.1f) * float(bw))
+            return true;
+        for (size_t k = 1; k < comps.size(); ++k) {
+            if (int(k) == pick || comps[k].spans || (inner && comps[k].touches)) continue;
             const int oh = comps[k].maxY - comps[k].minY + 1;
-            if (float(oh) >= 0.8f * float(bh) && float(oh) >= 0.4f * float(ch)) reject = true;
+            if (float(oh) >= 0.8f * float(bh) && float(oh) >= 0.4f * float(ch)) return true;
         }
+        return false;
+    };
+    bool reject = rejected(chosen, false);
+    if (reject) {
+        // A piece of a grid line or wall left inside the crop (an L along two
+        // edges, a wall stub) can be the largest mark or a second tall one
+        // and hide a clear digit. Second try for a rejected cell only: marks
+        // that reach the crop's edge are left out.
+        int inner = 0;
+        for (size_t k = 1; k < comps.size(); ++k)
+            if (!comps[k].touches && (inner == 0 || comps[k].area > comps[size_t(inner)].area)) inner = int(k);
+        if (inner != 0 && inner != chosen && !rejected(inner, true)) {
+            chosen = inner;
+            reject = false;
+        } else if (inner != 0 && inner == chosen && !rejected(inner, true)) {
+            reject = false;
+        }
+        if (reject) rejected(chosen, false);  // bw, bh of the first choice again
     }
     if (reject) {
         if (g_dbg) {

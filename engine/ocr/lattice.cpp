@@ -126,8 +126,14 @@ struct SpanBest {
 // each tolerance the best column pair of every column span is tabulated once;
 // a row pair then only looks at the spans its size admits. Ties resolve as
 // in the plain nested loops: a later candidate needs a strictly greater score.
-bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
-                        int& right, int& bottom) {
+namespace {
+
+// Tolerance of a lattice line around its expected place, from the row span.
+int tolerance(int g, float share) { return int(float(g) * share) + 2; }
+
+// The lattice search with the tolerance share * span + 2.
+bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, float share, int& left,
+                    int& top, int& right, int& bottom) {
     const int minSpan = std::min(w, h) / 3;
     const LineIndex rowIx(R, h), colIx(Cl, w);
     std::map<int, std::vector<SpanBest>> tables;
@@ -155,7 +161,7 @@ bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, i
         for (size_t di = ui + 1; di < R.size(); ++di) {
             const int upper = R[ui], g = R[di] - upper;
             if (g < minSpan) continue;
-            const int t = int(float(g) * 0.06f) + 2;
+            const int t = tolerance(g, share);
             if (!rowIx.near(upper + g / 3, t) || !rowIx.near(upper + 2 * g / 3, t)) continue;
             int rowCount = 0;
             for (int k = 1; k <= 8; ++k) rowCount += rowIx.near(upper + k * g / 9, t);
@@ -185,7 +191,57 @@ bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, i
     return found;
 }
 
-bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
+// How many of the 16 inner lines of a box lie within share * span + 2.
+int tight_count(const std::vector<int>& R, const std::vector<int>& Cl, int left, int top, int right, int bottom,
+                float share = 0.02f) {
+    const int g = bottom - top, c = right - left, t = tolerance(g, share);
+    auto near = [t](const std::vector<int>& lines, int e) {
+        for (int p : lines)
+            if (std::abs(p - e) <= t) return true;
+        return false;
+    };
+    int count = 0;
+    for (int k = 1; k <= 8; ++k) count += near(R, top + k * g / 9) + near(Cl, left + k * c / 9);
+    return count;
+}
+
+}  // namespace
+
+bool lattice_from_lines(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
+                        int& right, int& bottom) {
+    return lattice_search(R, Cl, w, h, 0.06f, left, top, right, bottom);
+}
+
+// The search's tolerance of 6 % of the span lets a block of six cells pass
+// as a whole lattice (its lines fall a third of a cell from the real ones),
+// and it wins as soon as one line of the real grid is missing. A winner
+// whose lines do not sit where a lattice puts them is checked against the
+// search with a tolerance of 2 %, which only a true lattice passes; the more
+// regular box is kept.
+bool lattice_regular(const std::vector<int>& R, const std::vector<int>& Cl, int w, int h, int& left, int& top,
+                     int& right, int& bottom) {
+    int b[4];
+    if (!lattice_search(R, Cl, w, h, 0.06f, b[0], b[1], b[2], b[3])) return false;
+    const int loose = tight_count(R, Cl, b[0], b[1], b[2], b[3]);
+    int t[4];
+    if (loose < 14 && lattice_search(R, Cl, w, h, 0.02f, t[0], t[1], t[2], t[3]) &&
+        tight_count(R, Cl, t[0], t[1], t[2], t[3]) > loose)
+        std::copy(t, t + 4, b);
+    // A line of text or a page edge about a cell beyond the grid makes a
+    // box of the same count but a slightly larger span, and the larger span
+    // wins the tie although its lines drift from the lattice's places. A
+    // box whose lines are not all within 1 % of the span is checked against
+    // the search at that tolerance; a box clearly more regular replaces it.
+    const int fine = tight_count(R, Cl, b[0], b[1], b[2], b[3], 0.01f);
+    if (fine < 16 && lattice_search(R, Cl, w, h, 0.01f, t[0], t[1], t[2], t[3])) {
+        const int other = tight_count(R, Cl, t[0], t[1], t[2], t[3], 0.01f);
+        if (other >= 14 && other > fine + 1) std::copy(t, t + 4, b);
+    }
+    left = b[0]; top = b[1]; right = b[2]; bottom = b[3];
+    return true;
+}
+
+float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive) {
     float thr = 128.0f;
     if (adaptive) {
         const size_t n = size_t(w) * size_t(h);
@@ -199,11 +255,49 @@ bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int&
         }
         if (nD && nL) thr = (float(double(sL) / double(nL)) + float(double(sD) / double(nD))) * 0.5f;
     }
+    return thr;
+}
+
+bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive) {
+    const float thr = lattice_threshold(grey, w, h, adaptive);
     const std::vector<int> R = line_runs(grey, w, h, true, thr);
     const std::vector<int> C = line_runs(grey, w, h, false, thr);
     int l = 0, t = 0, r = 0, b = 0;
-    if (!lattice_from_lines(R, C, w, h, l, t, r, b)) return false;
+    if (!lattice_regular(R, C, w, h, l, t, r, b)) return false;
     left = l; top = t; right = r; bottom = b;
+    return true;
+}
+
+bool locate_lattice_either(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom,
+                           std::vector<int>& rows, std::vector<int>& cols) {
+    int f[4], a[4];
+    std::vector<int> R = line_runs(grey, w, h, true, 128.0f), C = line_runs(grey, w, h, false, 128.0f);
+    const bool fixed = lattice_regular(R, C, w, h, f[0], f[1], f[2], f[3]);
+    const int fixedTight = fixed ? tight_count(R, C, f[0], f[1], f[2], f[3]) : -1;
+    rows = R;
+    cols = C;
+    const int* pick = fixed ? f : nullptr;
+    if (fixedTight < 14) {
+        const float thr = lattice_threshold(grey, w, h, true);
+        R = line_runs(grey, w, h, true, thr);
+        C = line_runs(grey, w, h, false, thr);
+        // The adaptive lattice must hold the fixed one: lines of text or a
+        // page edge seen only at the adaptive level can shift a lattice by a
+        // cell, and the fixed one's outer and box lines are then the real ones.
+        auto holds = [&]() {
+            if (!fixed) return true;
+            const int t = tolerance(f[3] - f[1], 0.02f);
+            return a[0] <= f[0] + t && a[1] <= f[1] + t && a[2] >= f[2] - t && a[3] >= f[3] - t;
+        };
+        if (lattice_regular(R, C, w, h, a[0], a[1], a[2], a[3]) && holds() &&
+            tight_count(R, C, a[0], a[1], a[2], a[3]) > fixedTight) {
+            pick = a;
+            rows.swap(R);
+            cols.swap(C);
+        }
+    }
+    if (!pick) return false;
+    left = pick[0]; top = pick[1]; right = pick[2]; bottom = pick[3];
     return true;
 }
 
@@ -251,17 +345,28 @@ void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector
     if (!((n == 8 || n == 10) && std::fabs(r - float(n)) <= 0.2f)) return;
     const int span = round_half_away(9.0f * float(pitch));
     const int extent = rows ? h : w, len = rows ? w : h;
+    // Dark pixels per line over the five lines around an end: an end line
+    // cut by the picture's edge has fewer lines to count, and a plain sum
+    // would call it the lighter end and move the real outer line away.
     auto darkness = [&](int e) {
         long count = 0;
-        for (int l = std::max(0, e - 2); l <= std::min(e + 2, extent - 1); ++l)
+        const int a = std::max(0, e - 2), b = std::min(e + 2, extent - 1);
+        for (int l = a; l <= b; ++l)
             for (int k = 0; k < len; ++k) {
                 const uint8_t v = rows ? grey[size_t(l) * size_t(w) + size_t(k)] : grey[size_t(k) * size_t(w) + size_t(l)];
                 count += v < 128;
             }
-        return count;
+        return b >= a ? double(count) / double(b - a + 1) : 0.0;
     };
-    const long dLo = darkness(lo), dHi = darkness(hi);
-    const bool moveLo = dLo < dHi;
+    const double dLo = darkness(lo), dHi = darkness(hi);
+    bool moveLo = dLo < dHi;
+    // An outer line at the very edge of a straightened picture is half cut
+    // off and can look lighter than an inner line. When moving the lighter
+    // end would push the box a good half pitch out of the picture while
+    // moving the other end keeps it (nearly) inside, the other end moves.
+    const float overLo = float(-(hi - span)), overHi = float(lo + span - (extent - 1));
+    const float ownOver = moveLo ? overLo : overHi, otherOver = moveLo ? overHi : overLo;
+    if (ownOver > 0.5f * float(pitch) && otherOver <= 0.25f * float(pitch)) moveLo = !moveLo;
     const int newEnd = moveLo ? hi - span : lo + span;
     const float over = moveLo ? float(-newEnd) : float(newEnd - (extent - 1));
     if (over > 1.5f * float(pitch)) {

@@ -15,6 +15,12 @@ extern const bool g_dbg;
 
 // ---- outline, warp, skew, comb ----
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark);
+// The same with the threshold moved towards the dark class's mean:
+// darkMean + level * (midpoint - darkMean); level 1 is find_quad_pol.
+// pooled: the reduced copy takes the darkest (bright blob: brightest) pixel
+// of each block instead of the nearest one.
+bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level,
+                     bool pooled = false);
 bool solve_homography(const float* xs, const float* ys, float* H);
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
 // The warp of every channel of a picture at once, each channel exactly as
@@ -30,7 +36,18 @@ std::vector<int> line_positions(const uint8_t* grey, int w, int h, bool rows);
 // The lattice search over given line lists (rows: y positions, cols: x positions).
 bool lattice_from_lines(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h,
                         int& left, int& top, int& right, int& bottom);
+// The same search with a second, tighter one when its winner is irregular.
+bool lattice_regular(const std::vector<int>& rowLines, const std::vector<int>& colLines, int w, int h, int& left,
+                     int& top, int& right, int& bottom);
+// The lattice threshold: 128, or the level between the picture's two classes.
+float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive);
 bool locate_lattice(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom, bool adaptive);
+// The lattice at the fixed threshold, or at the adaptive level when none is
+// found there or its lines sit irregularly and the adaptive lattice is more
+// regular. rows and cols receive the lines of the level that gave the box
+// (those of the fixed threshold when no lattice is found).
+bool locate_lattice_either(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom,
+                           std::vector<int>& rows, std::vector<int>& cols);
 int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right, int bottom);
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom);
 void repair_span(const uint8_t* grey, int w, int h, bool rows, const std::vector<int>& lines, int& lo, int& hi);
@@ -103,12 +120,24 @@ void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store);
 // grey, when given, is grey_of(px) already made.
 bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey = nullptr);
-void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom);
+// lattice (optional): false when no lattice placed the box (fallback box).
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom,
+             bool* lattice = nullptr);
 // grey: grey_of(px).
 // memo, when given, keeps the board looks measured in px.
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& grey, int left, int top, int right,
                       int bottom, int* out, BoardLooks* memo = nullptr);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
+// The wall tables of a placed grid: darkness and colour difference.
+struct WallTables {
+    float darkC[9][8], darkR[8][9], colC[9][8], colR[8][9];
+    float lookC[9][8], lookR[8][9];  // appearance distance alone, without the palette
+    float sideC[9][8], sideR[8][9];  // darkness against each side's own paper
+    int pal[81];                     // palette colour of each cell, -1 for none
+    Look looks[81];
+};
+bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                 WallTables& t, BoardLooks* memo = nullptr);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
                 int* out, BoardLooks* memo = nullptr);
 bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);
@@ -120,6 +149,7 @@ struct TryView {
     bool warped = false;
     Bytes grey;
     int box[4] = {};
+    bool lattice = true;  // false when no lattice placed the box
     mutable BoardLooks looks;
 };
 // The views of one picture in the order they are tried: 0 the picture as it

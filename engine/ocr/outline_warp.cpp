@@ -32,10 +32,29 @@ float dist(float ax, float ay, float bx, float by) {
 }  // namespace
 
 bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark) {
+    return find_quad_level(grey, w, h, xs, ys, dark, 1.0f);
+}
+
+bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level, bool pooled) {
     const int dw = std::min(w, 400), dh = std::min(h, 400);
     if (dw < 40 || dh < 40) return false;
     Bytes s;
-    downsample(grey, w, h, dw, dh, s);
+    if (pooled) {
+        // Each reduced pixel the darkest (or brightest) of its block, so a
+        // line thinner than a block still joins up.
+        s.assign(size_t(dw) * size_t(dh), dark ? 255 : 0);
+        for (int y = 0; y < h; ++y) {
+            const int i = int(int64_t(y) * dh / h);
+            const uint8_t* row = grey + size_t(y) * size_t(w);
+            uint8_t* out = &s[size_t(i) * dw];
+            for (int x = 0; x < w; ++x) {
+                uint8_t& o = out[int64_t(x) * dw / w];
+                o = dark ? std::min(o, row[x]) : std::max(o, row[x]);
+            }
+        }
+    } else {
+        downsample(grey, w, h, dw, dh, s);
+    }
     const size_t n = s.size();
     uint64_t sum = 0;
     for (uint8_t v : s) sum += v;
@@ -46,7 +65,9 @@ bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool
         else { sumL += v; ++nL; }
     }
     if (nD == 0 || nL == 0) return false;
-    const float T = (float(double(sumL) / double(nL)) + float(double(sumD) / double(nD))) * 0.5f;
+    const float darkMean = float(double(sumD) / double(nD));
+    const float mid = (float(double(sumL) / double(nL)) + darkMean) * 0.5f;
+    const float T = level == 1.0f ? mid : darkMean + (mid - darkMean) * level;
 
     // 4-connected components with an explicit stack; labels 1, 2, ...
     std::vector<int> label(n, 0);

@@ -28,13 +28,40 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
     v = FirstView{};
     const int M = warp_size(w, h);
     float xs[4], ys[4];
-    if (find_quad_pol(grey, w, h, xs, ys, true)) {
+    const bool outline = find_quad_pol(grey, w, h, xs, ys, true);
+    if (outline) {
         const float top = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
         const float left = std::hypot(xs[3] - xs[0], ys[3] - ys[0]);
-        const float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
+        float tilt = std::fabs(ys[1] - ys[0]) / std::max(top, 1.0f) + std::fabs(xs[3] - xs[0]) / std::max(left, 1.0f);
+        // A keystoned grid can have a square top-left corner: its bottom and
+        // right sides are measured the same way, and the larger tilt counts.
+        const float bottom = std::hypot(xs[2] - xs[3], ys[2] - ys[3]);
+        const float right = std::hypot(xs[2] - xs[1], ys[2] - ys[1]);
+        tilt = std::max(tilt, std::fabs(ys[2] - ys[3]) / std::max(bottom, 1.0f) +
+                                  std::fabs(xs[2] - xs[1]) / std::max(right, 1.0f));
         if (tilt > 0.02f && solve_homography(xs, ys, v.H)) {
             warp_quad(grey, w, h, v.H, v.pixels, M);
             v.comb = comb_score(v.pixels.data(), M, M);
+        }
+    }
+    // Inner lines missing from an accepted warp: the blob often took in a
+    // shaded corner of the page, or thin lines broke apart in the reduced
+    // copy and the blob is only part of the grid. The outline is looked for
+    // once more with a darker threshold, then in a reduced copy that keeps
+    // thin lines; the warp that shows the most lines is kept.
+    for (int again = 0; again < 2 && v.comb >= 4 && v.comb < 16; ++again) {
+        float H2[9];
+        Bytes second;
+        const bool found = again == 0 ? find_quad_level(grey, w, h, xs, ys, true, 0.5f)
+                                      : find_quad_level(grey, w, h, xs, ys, true, 1.0f, true);
+        if (found && solve_homography(xs, ys, H2)) {
+            warp_quad(grey, w, h, H2, second, M);
+            const int comb = comb_score(second.data(), M, M);
+            if (comb > v.comb) {
+                v.comb = comb;
+                std::copy(H2, H2 + 9, v.H);
+                v.pixels.swap(second);
+            }
         }
     }
     if (g_dbg) std::printf("warp %s (comb=%d)\n", v.comb >= 4 ? "ACCEPTED" : "rejected", v.comb);
@@ -51,6 +78,27 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
         v.kind = 2;
         v.deg = a;
         shear_correct(grey, w, h, a, v.pixels);
+    }
+    if (!outline) {
+        // Thin lines break apart in the outline finder's reduced copy, and a
+        // grid turned by a degree is then read without any lattice. Only then:
+        // the outline once more from a reduced copy that keeps thin lines.
+        int l, t, r, b;
+        std::vector<int> rows, cols;
+        if (locate_lattice_either(v.kind == 2 ? v.pixels.data() : grey, w, h, l, t, r, b, rows, cols)) return;
+        float H2[9];
+        Bytes warped;
+        if (!find_quad_level(grey, w, h, xs, ys, true, 1.0f, true) || !solve_homography(xs, ys, H2)) return;
+        warp_quad(grey, w, h, H2, warped, M);
+        const int comb = comb_score(warped.data(), M, M);
+        if (g_dbg) std::printf("warp of the thin outline %s (comb=%d)\n", comb >= 4 ? "ACCEPTED" : "rejected", comb);
+        if (comb < 4) return;
+        v.kind = 1;
+        v.comb = comb;
+        std::copy(H2, H2 + 9, v.H);
+        v.deg = 0;
+        v.pixels.swap(warped);
+        v.width = v.height = M;
     }
 }
 

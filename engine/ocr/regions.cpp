@@ -115,17 +115,22 @@ bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size
     return true;
 }
 
-void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom) {
+void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom,
+             bool* lattice) {
+    if (lattice) *lattice = true;
     if (warped) {
         left = 0; top = 0; right = w - 1; bottom = h - 1;
         return;
     }
-    if (!locate_lattice(grey, w, h, left, top, right, bottom, false) &&
-        !locate_lattice(grey, w, h, left, top, right, bottom, true))
+    // As the cell reader places its grid: the adaptive level also when the
+    // fixed threshold's lattice is irregular, and the repair against the
+    // lines of the level that gave the box.
+    std::vector<int> rows, cols;
+    if (!locate_lattice_either(grey, w, h, left, top, right, bottom, rows, cols)) {
         grid_box(grey, w, h, left, top, right, bottom);
-    const std::vector<int> rows = line_positions(grey, w, h, true);
+        if (lattice) *lattice = false;
+    }
     repair_span(grey, w, h, true, rows, top, bottom);
-    const std::vector<int> cols = line_positions(grey, w, h, false);
     repair_span(grey, w, h, false, cols, left, right);
 }
 
@@ -215,75 +220,278 @@ bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* o
     return false;
 }
 
-bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out, BoardLooks* memo) {
-    if (pX < 6 || pY < 6) return false;
+bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                 WallTables& t, BoardLooks* memo) {
+    auto& darkC = t.darkC;
+    auto& darkR = t.darkR;
+    auto& colC = t.colC;
+    auto& colR = t.colR;
+    Look* looks = t.looks;
     BoardLook own;
     if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
     const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
     if (!board.ok) return false;
-    const Look* looks = board.looks;
-    const int* pal = board.pal;
+    std::copy(board.looks, board.looks + 81, looks);
+    int* pal = t.pal;
+    std::copy(board.pal, board.pal + 81, pal);
 
+    auto lookDistance = [&](int a, int b) {
+        const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
+                    d2 = looks[a].gChroma - looks[b].gChroma;
+        return d0 * d0 + d1 * d1 + d2 * d2;
+    };
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 8; ++c) t.lookC[r][c] = lookDistance(r * 9 + c, r * 9 + c + 1);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c) t.lookR[r][c] = lookDistance(r * 9 + c, r * 9 + c + 9);
     auto colour = [&](int a, int b) {
         if (pal[a] >= 0 && pal[b] >= 0) return pal[a] == pal[b] ? 0.0f : 1000.0f;
         const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
                     d2 = looks[a].gChroma - looks[b].gChroma;
         return d0 * d0 + d1 * d1 + d2 * d2;
     };
-    float darkC[9][8], darkR[8][9], colC[9][8], colR[8][9];
     for (int row = 0; row < 9; ++row)
         for (int c = 0; c < 8; ++c) {
             const float top = float(row) * pY + y0, bottom = float(row + 1) * pY + y0, q = (bottom - top) * 0.25f;
             const int ya = round_half_away(top + q), yb = round_half_away(bottom - q);
-            float dark = 0;
+            float dark = 0, side = 0;
             if (yb - ya >= 2) {
                 const float ref = (looks[row * 9 + c].light + looks[row * 9 + c + 1].light) * 0.5f;
                 const float x = float(c + 1) * pX + x0, hw = std::max(1.0f, 0.18f * pX);
-                float sum = 0;
+                float sum = 0, sumSide = 0;
                 for (int xx = round_half_away(x - hw); xx <= round_half_away(x + hw); ++xx) {
                     if (xx < 0 || xx >= w) continue;
-                    float s = 0;
+                    const float own = looks[row * 9 + c + (float(xx) < x ? 0 : 1)].light;
+                    float s = 0, s2 = 0;
                     int cnt = 0;
                     for (int y = ya; y <= yb; ++y) {
                         if (y < 0 || y >= h) continue;
                         s += std::max(0.0f, ref - float(grey[size_t(y) * w + xx]));
+                        s2 += std::max(0.0f, own - float(grey[size_t(y) * w + xx]));
                         ++cnt;
                     }
-                    if (cnt) sum += s / float(cnt);
+                    if (cnt) { sum += s / float(cnt); sumSide += s2 / float(cnt); }
                 }
                 dark = sum / 255.0f;
+                side = sumSide / 255.0f;
             }
             darkC[row][c] = dark;
+            t.sideC[row][c] = side;
             colC[row][c] = colour(row * 9 + c, row * 9 + c + 1);
         }
     for (int r = 0; r < 8; ++r)
         for (int col = 0; col < 9; ++col) {
             const float left = float(col) * pX + x0, right = float(col + 1) * pX + x0, q = (right - left) * 0.25f;
             const int xa = round_half_away(left + q), xb = round_half_away(right - q);
-            float dark = 0;
+            float dark = 0, side = 0;
             if (xb - xa >= 2) {
                 const float ref = (looks[r * 9 + col].light + looks[(r + 1) * 9 + col].light) * 0.5f;
                 const float y = float(r + 1) * pY + y0, hw = std::max(1.0f, 0.18f * pY);
-                float sum = 0;
+                float sum = 0, sumSide = 0;
                 for (int yy = round_half_away(y - hw); yy <= round_half_away(y + hw); ++yy) {
                     if (yy < 0 || yy >= h) continue;
-                    float s = 0;
+                    const float own = looks[(r + (float(yy) < y ? 0 : 1)) * 9 + col].light;
+                    float s = 0, s2 = 0;
                     int cnt = 0;
                     for (int x = xa; x <= xb; ++x) {
                         if (x < 0 || x >= w) continue;
                         s += std::max(0.0f, ref - float(grey[size_t(yy) * w + x]));
+                        s2 += std::max(0.0f, own - float(grey[size_t(yy) * w + x]));
                         ++cnt;
                     }
-                    if (cnt) sum += s / float(cnt);
+                    if (cnt) { sum += s / float(cnt); sumSide += s2 / float(cnt); }
                 }
                 dark = sum / 255.0f;
+                side = sumSide / 255.0f;
             }
             darkR[r][col] = dark;
+            t.sideR[r][col] = side;
             colR[r][col] = colour(r * 9 + col, (r + 1) * 9 + col);
         }
-    if (walls_to_map(darkC, darkR, out)) return true;
-    if (walls_to_map(colC, colR, out)) return true;
+    return true;
+}
+
+namespace {
+
+// Coloured regions under shaded X diagonals: the shade hides the region
+// colour of the 17 diagonal cells. When they share one palette colour that
+// the other cells hardly carry, each diagonal cell is given the colour of one
+// of its neighbours, and the one assignment (if only one) that cuts the board
+// into nine connected regions of nine cells by colour is taken.
+struct ShadeSearch {
+    int colour[81];
+    int diag[17];
+    int solutions = 0;
+    int found[81];
+    long steps = 0, budget = 20000;
+    bool aborted = false;
+
+    // Regions by colour; true when nine regions of nine cells.
+    bool partition(int* lab) const {
+        std::fill(lab, lab + 81, -1);
+        int regions = 0, stack[81];
+        for (int s = 0; s < 81; ++s) {
+            if (lab[s] >= 0) continue;
+            if (regions == 9) return false;
+            int sp = 0, size = 0;
+            lab[s] = regions;
+            stack[sp++] = s;
+            while (sp) {
+                const int k = stack[--sp];
+                ++size;
+                const int r = k / 9, c = k % 9;
+                const int nb[4] = {c > 0 ? k - 1 : -1, c < 8 ? k + 1 : -1, r > 0 ? k - 9 : -1, r < 8 ? k + 9 : -1};
+                for (int q : nb)
+                    if (q >= 0 && lab[q] < 0 && colour[q] == colour[k]) { lab[q] = regions; stack[sp++] = q; }
+            }
+            if (size != 9) return false;
+            ++regions;
+        }
+        return regions == 9;
+    }
+    // The same-colour group of cell s among decided cells: false when it is
+    // larger than nine, or can no longer grow (no open cell beside it) and
+    // is not nine.
+    bool group_ok(int s) const {
+        bool seen[81] = {};
+        int stack[81], sp = 0, size = 0;
+        bool open = false;
+        seen[s] = true;
+        stack[sp++] = s;
+        while (sp) {
+            const int k = stack[--sp];
+            ++size;
+            const int r = k / 9, c = k % 9;
+            const int nb[4] = {c > 0 ? k - 1 : -1, c < 8 ? k + 1 : -1, r > 0 ? k - 9 : -1, r < 8 ? k + 9 : -1};
+            for (int q : nb) {
+                if (q < 0 || seen[q]) continue;
+                if (colour[q] < 0) open = true;
+                else if (colour[q] == colour[k]) { seen[q] = true; stack[sp++] = q; }
+            }
+        }
+        return size <= 9 && (open || size == 9);
+    }
+    void search(int next) {
+        if (solutions > 1 || aborted) return;
+        if (++steps > budget) { aborted = true; return; }
+        if (next == 17) {
+            int lab[81];
+            if (partition(lab)) {
+                if (solutions++ == 0) std::copy(lab, lab + 81, found);
+            }
+            return;
+        }
+        const int d = diag[next], r = d / 9, c = d % 9;
+        const int nb[4] = {c > 0 ? d - 1 : -1, c < 8 ? d + 1 : -1, r > 0 ? d - 9 : -1, r < 8 ? d + 9 : -1};
+        int tried[4], n = 0;
+        for (int q : nb) {
+            if (q < 0 || colour[q] < 0) continue;
+            const int k = colour[q];
+            if (std::find(tried, tried + n, k) != tried + n) continue;
+            tried[n++] = k;
+            colour[d] = k;
+            bool ok = group_ok(d);
+            for (int e : nb)
+                if (ok && e >= 0 && colour[e] >= 0 && colour[e] != k) ok = group_ok(e);
+            if (ok) search(next + 1);
+            colour[d] = -1;
+        }
+    }
+};
+
+bool fill_diagonals(const int colour[81], int* out, long* budget = nullptr);
+
+bool regions_under_shade(const int pal[81], int* out) {
+    int count[10] = {}, offCount[10] = {};
+    for (int i = 0; i < 81; ++i) {
+        if (pal[i] < 0) continue;
+        const int r = i / 9, c = i % 9;
+        ++(r == c || r + c == 8 ? count : offCount)[pal[i]];
+    }
+    const int shade = int(std::max_element(count, count + 10) - count);
+    if (count[shade] < 13 || offCount[shade] > 4) return false;
+    for (int i = 0; i < 81; ++i) {
+        const int r = i / 9, c = i % 9;
+        // A plain cell must have a colour of its own.
+        if (r != c && r + c != 8 && (pal[i] < 0 || pal[i] == shade)) return false;
+    }
+    return fill_diagonals(pal, out);
+}
+
+// The search itself: the plain cells' colours as given, the diagonal cells
+// open; true with the single assignment that gives nine regions of nine.
+bool fill_diagonals(const int colour[81], int* out, long* budget) {
+    ShadeSearch s;
+    if (budget) s.budget = *budget;
+    int nd = 0;
+    for (int i = 0; i < 81; ++i) {
+        const int r = i / 9, c = i % 9;
+        const bool d = r == c || r + c == 8;
+        s.colour[i] = d ? -1 : colour[i];
+        if (d) s.diag[nd++] = i;
+    }
+    s.search(0);
+    if (budget) *budget -= s.steps;
+    if (s.aborted || s.solutions != 1) return false;
+    std::copy(s.found, s.found + 81, out);
+    return true;
+}
+
+// The same when the palette took two fills close in hue for one: the plain
+// cells are grouped by their own appearance instead, at each of the widest
+// gaps between the appearance differences of neighbouring plain cells.
+bool regions_under_shade_by_look(const Look looks[81], const float lookC[9][8], const float lookR[8][9], int* out) {
+    auto plain = [](int i) { return i / 9 != i % 9 && i / 9 + i % 9 != 8; };
+    std::vector<float> v;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (plain(r * 9 + c) && plain(r * 9 + c + 1)) v.push_back(lookC[r][c]);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c)
+            if (plain(r * 9 + c) && plain(r * 9 + c + 9)) v.push_back(lookR[r][c]);
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<float, float>> cand;  // gap, threshold
+    for (size_t k = 0; k + 1 < v.size(); ++k)
+        if (v[k + 1] - v[k] > 0.000001f) cand.push_back({v[k + 1] - v[k], (v[k] + v[k + 1]) * 0.5f});
+    std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (cand.size() > 6) cand.resize(6);
+    long budget = 20000;  // search steps over all thresholds together
+    auto dist = [&](int a, int b) {
+        const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
+                    d2 = looks[a].gChroma - looks[b].gChroma;
+        return d0 * d0 + d1 * d1 + d2 * d2;
+    };
+    for (const auto& [gap, tau] : cand) {
+        // Plain cells within tau of each other share a colour (chained).
+        int parent[81];
+        for (int i = 0; i < 81; ++i) parent[i] = i;
+        auto find = [&](int x) {
+            while (parent[x] != x) x = parent[x] = parent[parent[x]];
+            return x;
+        };
+        for (int a = 0; a < 81; ++a)
+            for (int b = a + 1; b < 81; ++b)
+                if (plain(a) && plain(b) && dist(a, b) <= tau) parent[find(a)] = find(b);
+        int colour[81], ids[81], n = 0;
+        std::fill(ids, ids + 81, -1);
+        for (int i = 0; i < 81; ++i) {
+            colour[i] = -1;
+            if (!plain(i)) continue;
+            int& id = ids[find(i)];
+            if (id < 0) id = n++;
+            colour[i] = id;
+        }
+        if (n < 2 || n > 9) continue;
+        if (fill_diagonals(colour, out, &budget)) return true;
+        if (budget <= 0) break;
+    }
+    return false;
+}
+
+// Each wall as the larger of its darkness and its colour difference, each
+// measured in units of its median over the 144 walls.
+bool combined_walls(const float darkC[9][8], const float darkR[8][9], const float colC[9][8], const float colR[8][9],
+                    int* out) {
     std::vector<float> dv, cv;
     for (int r = 0; r < 9; ++r) for (int c = 0; c < 8; ++c) { dv.push_back(darkC[r][c]); cv.push_back(colC[r][c]); }
     for (int r = 0; r < 8; ++r) for (int c = 0; c < 9; ++c) { dv.push_back(darkR[r][c]); cv.push_back(colR[r][c]); }
@@ -296,6 +504,33 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 9; ++c) combR[r][c] = std::max(darkR[r][c] / medDark, colR[r][c] / medColour);
     return walls_to_map(combC, combR, out);
+}
+
+}  // namespace
+
+bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
+                int* out, BoardLooks* memo) {
+    if (pX < 6 || pY < 6) return false;
+    WallTables t;
+    if (!wall_tables(px, w, h, bpp, grey, x0, y0, pX, pY, t, memo)) return false;
+    const auto& darkC = t.darkC;
+    const auto& darkR = t.darkR;
+    const auto& colC = t.colC;
+    const auto& colR = t.colR;
+    if (walls_to_map(darkC, darkR, out)) return true;
+    if (walls_to_map(colC, colR, out)) return true;
+    if (combined_walls(darkC, darkR, colC, colR, out)) return true;
+    // Two pastel fills close in hue fall into one palette colour, and the
+    // regions they fill run together. Only when every measure above fails:
+    // the cells' own appearance, and then that with the darkness.
+    // A shaded diagonal or a darker fill on one side makes a thin line look
+    // like a wall against the two cells' mean paper: the darkness against
+    // each side's own paper.
+    if (walls_to_map(t.lookC, t.lookR, out)) return true;
+    if (combined_walls(darkC, darkR, t.lookC, t.lookR, out)) return true;
+    if (walls_to_map(t.sideC, t.sideR, out)) return true;
+    if (combined_walls(t.sideC, t.sideR, t.lookC, t.lookR, out)) return true;
+    return regions_under_shade(t.pal, out) || regions_under_shade_by_look(t.looks, t.lookC, t.lookR, out);
 }
 
 bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, int left, int top, int right,
@@ -339,10 +574,36 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, 
 
 namespace {
 
-bool regions_attempt(const TryView& v, int* out) {
+// A map read where no lattice placed the grid (the fallback box or the
+// whole picture) is held back while a later try (sheared, warped) may still
+// read the grid at its lattice: on a turned grid such a map can cut nine
+// regions of nine that are not the drawn ones. It is used when no later try
+// succeeds.
+struct RegionsTry {
+    int* out = nullptr;
+    int held[81] = {};
+    bool haveHeld = false;
+};
+
+bool regions_attempt(const TryView& v, RegionsTry& ctx) {
     const int* b = v.box;
-    if (regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], out, &v.looks)) return true;
-    return !v.warped && regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, out, &v.looks);
+    bool lattice = v.lattice;
+    int map[81];
+    bool ok = regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], map, &v.looks);
+    if (!ok && !v.warped) {
+        ok = regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, map, &v.looks);
+        lattice = false;
+    }
+    if (!ok) return false;
+    if (lattice) {
+        std::copy(map, map + 81, ctx.out);
+        return true;
+    }
+    if (!ctx.haveHeld) {
+        std::copy(map, map + 81, ctx.held);
+        ctx.haveHeld = true;
+    }
+    return false;
 }
 
 // Each channel sheared on its own plane.
@@ -370,7 +631,7 @@ void TryViews::finish(TryView& v, const uint8_t* q, int W, int H, bool warped, c
     v.warped = warped;
     if (grey) v.grey.assign(grey, grey + size_t(W) * size_t(H));
     else grey_of(q, W, H, bpp_, v.grey);
-    box_for(v.grey.data(), W, H, warped, v.box[0], v.box[1], v.box[2], v.box[3]);
+    box_for(v.grey.data(), W, H, warped, v.box[0], v.box[1], v.box[2], v.box[3], &v.lattice);
 }
 
 const TryView* TryViews::view(int k) {
@@ -423,8 +684,14 @@ bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* 
 bool detect_regions_in(TryViews& views, int out[81]) {
     std::memset(out, 0, 81 * sizeof(int));
     try {
-        auto attempt = [](const TryView& v, void* ctx) { return regions_attempt(v, static_cast<int*>(ctx)); };
-        if (three_tries(views, attempt, out)) return true;
+        auto attempt = [](const TryView& v, void* ctx) { return regions_attempt(v, *static_cast<RegionsTry*>(ctx)); };
+        RegionsTry ctx;
+        ctx.out = out;
+        if (three_tries(views, attempt, &ctx)) return true;
+        if (ctx.haveHeld) {
+            std::copy(ctx.held, ctx.held + 81, out);
+            return true;
+        }
     } catch (...) {
     }
     std::memset(out, 0, 81 * sizeof(int));

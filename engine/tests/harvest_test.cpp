@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -242,16 +243,32 @@ TEST(Generate, SolutionAndPuzzleThroughTheLibrary) {
     L.sudoku_free(p);
 }
 
+// Generation may finish before a cancel arrives: each round cancels sooner
+// until one lands during the work, which must then make the call return 0.
 TEST(Generate, CancelDuringClueRemovalReturnsZero) {
     auto& L = so();
-    Puzzle* p = L.sudoku_new();
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        L.sudoku_cancel(p);
-    });
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(L.sudoku_generate(p, 0, 0, 9, 1), 0);
-    testing::internal::GetCapturedStderr();
-    canceller.join();
-    L.sudoku_free(p);
+    using Clock = std::chrono::steady_clock;
+    bool cancelled = false;
+    for (int delayMs : {200, 50, 10, 2}) {
+        Puzzle* p = L.sudoku_new();
+        Clock::time_point sent = Clock::time_point::max();
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            sent = Clock::now();
+            L.sudoku_cancel(p);
+        });
+        testing::internal::CaptureStderr();
+        const int r = L.sudoku_generate(p, 0, 0, 9, 1);
+        const Clock::time_point returned = Clock::now();
+        testing::internal::GetCapturedStderr();
+        canceller.join();
+        L.sudoku_free(p);
+        if (r == 0) {
+            cancelled = true;
+            break;
+        }
+        // A puzzle may only come back when it was finished before the cancel.
+        EXPECT_FALSE(sent < returned - std::chrono::milliseconds(5)) << "cancel after " << delayMs << " ms ignored";
+    }
+    EXPECT_TRUE(cancelled) << "every round finished before its cancel";
 }

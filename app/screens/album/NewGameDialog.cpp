@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +18,7 @@
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
 #include "theme/AppTheme.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Spinner.h"
 
 namespace {
@@ -60,8 +60,7 @@ NewGameDialog::NewGameDialog(AppContext& context, PuzzleEngine& engine, QWidget*
     hf.setWeight(QFont::DemiBold);
     _difficultyHeading->setFont(hf);
     column->addWidget(_difficultyHeading);
-    auto* chips = new QGridLayout;
-    chips->setSpacing(6);
+    auto* chips = new FlowLayout(nullptr, 6, 6);
     for (int i = 0; i < 10; ++i) {
         const auto d = static_cast<SudokuDifficulty>(i);
         auto* chip = new QPushButton(difficultyLabel(l10n, d), content);
@@ -71,7 +70,7 @@ NewGameDialog::NewGameDialog(AppContext& context, PuzzleEngine& engine, QWidget*
             _difficulty = d;
             refresh();
         });
-        chips->addWidget(chip, i / 3, i % 3);
+        chips->addWidget(chip);
         _chips[static_cast<size_t>(i)] = chip;
     }
     column->addLayout(chips);
@@ -120,7 +119,11 @@ NewGameDialog::NewGameDialog(AppContext& context, PuzzleEngine& engine, QWidget*
     actions->addWidget(_generate);
     outer->addLayout(actions);
     connect(&AppTheme::changes(), &PaletteChanges::changed, this, &NewGameDialog::refresh);
-    resize(420, 460);
+    // Never wider or taller than the window it stands over (a phone-sized
+    // window): the chips wrap and the content scrolls instead.
+    QSize size(420, 460);
+    if (parent) size = size.boundedTo(parent->window()->size() - QSize(24, 48)).expandedTo(QSize(240, 240));
+    resize(size);
     refresh();
 }
 

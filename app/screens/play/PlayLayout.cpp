@@ -228,10 +228,10 @@ GameBody::GameBody(AppContext& app, PuzzleEngine& engine, const QString& heroTag
                    QWidget* parent)
     : QWidget(parent), _app(app), _engine(&engine), _applyHint(std::move(applyHint)) {
     setObjectName("gameBody");
-    // The grid takes part in a shared-element move from the slideshow under this tag.
-    if (!heroTag.isEmpty()) setProperty("heroTag", heroTag);
     _grid = new PuzzleGrid(&engine, &app.settings(), this);
     _grid->setObjectName("puzzleGrid");
+    // The grid flies in from the slideshow's board, which carries the same tag.
+    if (!heroTag.isEmpty()) _grid->setProperty("heroTag", heroTag);
     _top = new TopBar(app, engine, this);
     _side = new SidePanel(app, engine, this);
     _card = new HintOverlay(&engine, &app.localization(), &app.settings(), this);
