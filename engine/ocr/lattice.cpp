@@ -2,24 +2,79 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "ocr.h"
 #include "ocr_internal.h"
 
-std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+namespace {
+
+typedef uint8_t U16 __attribute__((vector_size(16)));
+
+// Pixels of p[0 .. n) below k (1 <= k <= 255).
+int count_below(const uint8_t* p, int n, uint8_t k) {
+    const U16 kv = U16{} + k;
+    int count = 0, x = 0;
+    while (n - x >= 16) {
+        // Byte lanes count at most 255 blocks before they are summed.
+        U16 acc = {};
+        for (int b = 0; b < 255 && n - x >= 16; ++b, x += 16) {
+            U16 v;
+            std::memcpy(&v, p + x, 16);
+            acc -= U16(v < kv);
+        }
+        for (int j = 0; j < 16; ++j) count += acc[j];
+    }
+    for (; x < n; ++x) count += p[x] < k;
+    return count;
+}
+
+// counts[x] += 1 for each pixel of p[0 .. n) below k (1 <= k <= 255).
+void add_below(const uint8_t* p, int n, uint8_t k, uint8_t* counts) {
+    const U16 kv = U16{} + k;
+    int x = 0;
+    for (; n - x >= 16; x += 16) {
+        U16 v, c;
+        std::memcpy(&v, p + x, 16);
+        std::memcpy(&c, counts + x, 16);
+        c -= U16(v < kv);
+        std::memcpy(counts + x, &c, 16);
+    }
+    for (; x < n; ++x) counts[x] += p[x] < k;
+}
+
+// Pixels below `below` (0 .. 256) in each row (rows) or each column.
+std::vector<int> dark_counts(const uint8_t* grey, int w, int h, bool rows, int below) {
     const int n = rows ? h : w, len = rows ? w : h;
     std::vector<int> dark(size_t(n), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = grey + size_t(y) * size_t(w);
-        if (rows) {
-            int c = 0;
-            for (int x = 0; x < w; ++x) c += threshold > float(p[x]);
-            dark[y] = c;
-        } else {
-            for (int x = 0; x < w; ++x) dark[x] += threshold > float(p[x]);
+    if (below >= 256) {
+        std::fill(dark.begin(), dark.end(), len);
+    } else if (below > 0 && rows) {
+        for (int y = 0; y < h; ++y) dark[size_t(y)] = count_below(grey + size_t(y) * size_t(w), w, uint8_t(below));
+    } else if (below > 0) {
+        // Column counts gather in bytes for up to 255 rows at a time.
+        std::vector<uint8_t> part(size_t(w), 0);
+        for (int y = 0; y < h; ++y) {
+            add_below(grey + size_t(y) * size_t(w), w, uint8_t(below), part.data());
+            if (y % 255 == 254 || y == h - 1) {
+                for (int x = 0; x < w; ++x) dark[size_t(x)] += part[size_t(x)];
+                std::fill(part.begin(), part.end(), 0);
+            }
         }
     }
+    return dark;
+}
+
+}  // namespace
+
+std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+    const int n = rows ? h : w, len = rows ? w : h;
+    // A grey value v is dark when threshold > float(v): exactly the values
+    // below `below`, so the pixels are compared as bytes.
+    int below = 0;
+    while (below < 256 && threshold > float(below)) ++below;
+    const std::vector<int> dark = dark_counts(grey, w, h, rows, below);
     std::vector<int> out;
     const float need = 0.35f * float(len);
     int s = -1;
@@ -81,25 +136,47 @@ bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w
                     int& top, int& right, int& bottom) {
     const int minSpan = std::min(w, h) / 3;
     const LineIndex rowIx(R, h), colIx(Cl, w);
-    std::map<int, std::vector<SpanBest>> tables;
-    auto tableFor = [&](int t) -> const std::vector<SpanBest>& {
-        auto it = tables.find(t);
-        if (it != tables.end()) return it->second;
-        std::vector<SpanBest> tab(size_t(w) + 1);
-        for (size_t li = 0; li < Cl.size(); ++li)
-            for (size_t ri = li + 1; ri < Cl.size(); ++ri) {
-                const int lft = Cl[li], c = Cl[ri] - lft;
-                if (c < minSpan || c > w) continue;
-                if (!colIx.near(lft + c / 3, t) || !colIx.near(lft + 2 * c / 3, t)) continue;
-                int count = 0;
-                for (int k = 1; k <= 8; ++k) count += colIx.near(lft + k * c / 9, t);
-                const int value = c + 1000 * count;
-                SpanBest& b = tab[size_t(c)];
-                if (value > b.value) b = SpanBest{value, int(li), int(ri)};
-            }
-        return tables.emplace(t, std::move(tab)).first->second;
+    // Column pairs grouped by span, each group in the order of the plain
+    // loops (left index, then right index), so a span's best pair is found
+    // from its own pairs alone, and only for the spans a row pair asks for.
+    std::vector<std::vector<std::pair<int, int>>> bySpan(size_t(w) + 1);
+    for (size_t li = 0; li < Cl.size(); ++li)
+        for (size_t ri = li + 1; ri < Cl.size(); ++ri) {
+            const int c = Cl[ri] - Cl[li];
+            if (c < minSpan || c > w) continue;
+            bySpan[size_t(c)].emplace_back(int(li), int(ri));
+        }
+    struct Table {
+        std::vector<SpanBest> best;
+        std::vector<char> done;
+    };
+    std::map<int, Table> tables;
+    auto tableFor = [&](int t) -> Table& {
+        Table& tab = tables[t];
+        if (tab.best.empty()) {
+            tab.best.resize(size_t(w) + 1);
+            tab.done.assign(size_t(w) + 1, 0);
+        }
+        return tab;
+    };
+    auto entry = [&](Table& tab, int t, int c) -> const SpanBest& {
+        SpanBest& b = tab.best[size_t(c)];
+        if (tab.done[size_t(c)]) return b;
+        tab.done[size_t(c)] = 1;
+        for (const auto& [li, ri] : bySpan[size_t(c)]) {
+            const int lft = Cl[size_t(li)];
+            if (!colIx.near(lft + c / 3, t) || !colIx.near(lft + 2 * c / 3, t)) continue;
+            int count = 0;
+            for (int k = 1; k <= 8; ++k) count += colIx.near(lft + k * c / 9, t);
+            const int value = c + 1000 * count;
+            if (value > b.value) b = SpanBest{value, li, ri};
+        }
+        return b;
     };
 
+    // The pick of every row span met so far.
+    std::vector<const SpanBest*> pickOf;
+    std::vector<char> pickDone;
     long bestScore = 0;
     bool found = false;
     for (size_t ui = 0; ui < R.size(); ++ui)
@@ -110,18 +187,28 @@ bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w
             if (!rowIx.near(upper + g / 3, t) || !rowIx.near(upper + 2 * g / 3, t)) continue;
             int rowCount = 0;
             for (int k = 1; k <= 8; ++k) rowCount += rowIx.near(upper + k * g / 9, t);
-            const std::vector<SpanBest>& tab = tableFor(t);
-            // Best admissible column span for this row pair, first met on ties.
-            const SpanBest* pick = nullptr;
-            const int cLo = std::max(minSpan, int(float(g) * 0.85f)), cHi = std::min(w, int(float(g) * 1.2f) + 1);
-            for (int c = cLo; c <= cHi; ++c) {
-                const SpanBest& b = tab[size_t(c)];
-                if (b.value < 0) continue;
-                if (!(float(std::abs(g - c)) <= 0.12f * float(std::max(g, c)))) continue;
-                if (!pick || b.value > pick->value ||
-                    (b.value == pick->value && (b.li < pick->li || (b.li == pick->li && b.ri < pick->ri))))
-                    pick = &b;
+            // Best admissible column span for this row span, first met on
+            // ties: it depends on the row span alone, so it is found once.
+            if (size_t(g) >= pickDone.size()) {
+                pickOf.resize(size_t(g) + 1, nullptr);
+                pickDone.resize(size_t(g) + 1, 0);
             }
+            if (!pickDone[size_t(g)]) {
+                pickDone[size_t(g)] = 1;
+                Table& tab = tableFor(t);
+                const SpanBest* pick = nullptr;
+                const int cLo = std::max(minSpan, int(float(g) * 0.85f)), cHi = std::min(w, int(float(g) * 1.2f) + 1);
+                for (int c = cLo; c <= cHi; ++c) {
+                    const SpanBest& b = entry(tab, t, c);
+                    if (b.value < 0) continue;
+                    if (!(float(std::abs(g - c)) <= 0.12f * float(std::max(g, c)))) continue;
+                    if (!pick || b.value > pick->value ||
+                        (b.value == pick->value && (b.li < pick->li || (b.li == pick->li && b.ri < pick->ri))))
+                        pick = &b;
+                }
+                pickOf[size_t(g)] = pick;
+            }
+            const SpanBest* pick = pickOf[size_t(g)];
             if (!pick) continue;
             const long score = long(g) + long(pick->value) + 1000L * rowCount;
             if (score > bestScore) {
@@ -190,13 +277,16 @@ float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive) {
     float thr = 128.0f;
     if (adaptive) {
         const size_t n = size_t(w) * size_t(h);
+        // The sums over the pixels taken from their histogram: the same integers.
+        uint64_t hist[256] = {};
+        for (size_t k = 0; k < n; ++k) ++hist[grey[k]];
         uint64_t sum = 0;
-        for (size_t k = 0; k < n; ++k) sum += grey[k];
+        for (int v = 0; v < 256; ++v) sum += uint64_t(v) * hist[v];
         const float m = float(double(sum) / double(n));
         uint64_t sD = 0, sL = 0, nD = 0, nL = 0;
-        for (size_t k = 0; k < n; ++k) {
-            if (float(grey[k]) < m) { sD += grey[k]; ++nD; }
-            else { sL += grey[k]; ++nL; }
+        for (int v = 0; v < 256; ++v) {
+            if (float(v) < m) { sD += uint64_t(v) * hist[v]; nD += hist[v]; }
+            else { sL += uint64_t(v) * hist[v]; nL += hist[v]; }
         }
         if (nD && nL) thr = (float(double(sL) / double(nL)) + float(double(sD) / double(nD))) * 0.5f;
     }
@@ -256,12 +346,7 @@ int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right,
 }
 
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom) {
-    std::vector<int> rowDark(size_t(h), 0), colDark(size_t(w), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = grey + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            if (p[x] < 128) { ++rowDark[y]; ++colDark[x]; }
-    }
+    const std::vector<int> rowDark = dark_counts(grey, w, h, true, 128), colDark = dark_counts(grey, w, h, false, 128);
     int l = 0, t = 0, r = w - 1, b = h - 1;
     auto rowLine = [&](int y) { return float(rowDark[y]) / float(w) > 0.35f; };
     auto colLine = [&](int x) { return float(colDark[x]) / float(h) > 0.35f; };
