@@ -187,7 +187,8 @@ bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* o
     std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     int lab[81];
     int stack[81];
-    for (const auto& [gap, mid] : cand) {
+    for (const auto& gapAndMid : cand) {
+        const float mid = gapAndMid.second;  // a plain name: lambdas below capture it
         std::fill(lab, lab + 81, -1);
         int regions = 0;
         bool ok = true;
