@@ -74,7 +74,7 @@ struct Classifier {
     // completions are the same, so the count is skipped: it could only have
     // found one. keep() takes the answer's grid as the one that stands.
     bool two_completions_without(const Grid clues, int cell, int digit) {
-        if (standsUnique && forced_back(clues, cell, digit)) {
+        if (standsUnique && (forced_back(clues, cell, digit) || forced_by_logic(clues, cell, digit))) {
             nextUnique = true;
             return false;
         }
@@ -113,6 +113,15 @@ struct Classifier {
             if (alone) return true;
         }
         return false;
+    }
+
+    // The same through singles and locked candidates: every other digit in
+    // the cell runs into a contradiction.
+    bool forced_by_logic(const Grid clues, int cell, int digit) const {
+        matrix_engine::Vec placed;
+        for (int i = 0; i < 81; ++i)
+            if (clues[i / 9][i % 9]) placed.set(matrix_engine::candidate_index(i, clues[i / 9][i % 9]));
+        return matrix_engine::forced_by_propagation(*ops, placed, cell, digit);
     }
 
    public:
