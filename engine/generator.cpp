@@ -66,7 +66,66 @@ struct Classifier {
     // Whether the clues have a second completion, by a short count: such a
     // grid never passes the ladder, and the count settles it in a fraction
     // of the ladder's time.
-    bool two_completions(const Grid clues) const {
+    bool two_completions(const Grid clues) const { return count(clues) == 2; }
+    // The same for the grid that stands with `cell` (which held `digit`)
+    // just taken off. When the grid before had a single completion and the
+    // clues left force the digit back into the cell (all eight others seen
+    // from it, or no other open cell of one of its houses can hold it), the
+    // completions are the same, so the count is skipped: it could only have
+    // found one. keep() takes the answer's grid as the one that stands.
+    bool two_completions_without(const Grid clues, int cell, int digit) {
+        if (standsUnique && (forced_back(clues, cell, digit) || forced_by_logic(clues, cell, digit))) {
+            nextUnique = true;
+            return false;
+        }
+        const int r = count(clues);
+        nextUnique = r == 1;
+        return r == 2;
+    }
+    void keep() { standsUnique = nextUnique; }
+
+   private:
+    bool standsUnique = true;  // a full grid to begin with
+    bool nextUnique = false;
+
+    bool forced_back(const Grid clues, int cell, int digit) const {
+        matrix_engine::CellSet byDigit[10] = {};
+        matrix_engine::CellSet open = 0;
+        for (int i = 0; i < 81; ++i) {
+            const int v = clues[i / 9][i % 9];
+            if (v)
+                byDigit[v] |= matrix_engine::CellSet{1} << i;
+            else
+                open |= matrix_engine::CellSet{1} << i;
+        }
+        unsigned seen = 0;
+        for (int d = 1; d <= 9; ++d)
+            if (ops->peers[cell] & byDigit[d]) seen |= 1u << d;
+        if ((seen | 1u << digit) == 0x3FEu) return true;
+        for (uint32_t u = ops->cellUnits[cell]; u; u &= u - 1) {
+            const matrix_engine::CellSet unit = ops->units[__builtin_ctz(u)];
+            // only a full house must hold every digit
+            if (__builtin_popcountll(uint64_t(unit)) + __builtin_popcountll(uint64_t(unit >> 64)) != 9) continue;
+            const matrix_engine::CellSet others = unit & open & ~(matrix_engine::CellSet{1} << cell);
+            bool alone = true;
+            for (int e = 0; e < 81 && alone; ++e)
+                if ((others >> e & 1) && !(ops->peers[e] & byDigit[digit])) alone = false;
+            if (alone) return true;
+        }
+        return false;
+    }
+
+    // The same through singles and locked candidates: every other digit in
+    // the cell runs into a contradiction.
+    bool forced_by_logic(const Grid clues, int cell, int digit) const {
+        matrix_engine::Vec placed;
+        for (int i = 0; i < 81; ++i)
+            if (clues[i / 9][i % 9]) placed.set(matrix_engine::candidate_index(i, clues[i / 9][i % 9]));
+        return matrix_engine::forced_by_propagation(*ops, placed, cell, digit);
+    }
+
+   public:
+    int count(const Grid clues) const {
         matrix_engine::Vec all, placed;
         for (int k = 0; k < matrix_engine::kVecWords; ++k) all.w[k] = ~uint64_t{0};
         all.w[matrix_engine::kVecWords - 1] = (uint64_t{1} << (matrix_engine::kCandidateCount - 704)) - 1;
@@ -74,7 +133,7 @@ struct Classifier {
             if (clues[i / 9][i % 9]) placed.set(matrix_engine::candidate_index(i, clues[i / 9][i % 9]));
         int solutions[2][81];
         long budget = kOpenCountNodes;
-        return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget) == 2;
+        return matrix_engine::count_completions_collect(*ops, all, placed, 2, solutions, 0, budget);
     }
     // The bucket of a grid that logic alone solves uniquely, else -1; only
     // buckets up to `highest` are told apart, higher ones give -1 too. The
@@ -151,11 +210,12 @@ HarvestResult generate_harvest(const GenParams& gp) {
         if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, 9);
+        const int b = cls.two_completions_without(work, cell, kept) ? -1 : cls.bucket_by_logic(work, 9);
         if (b < 0) {
             clue = kept;
             continue;
         }
+        cls.keep();
         swaps.remove(cell);
         std::memcpy(res.clues[b], work, sizeof work);
         res.hasBucket[b] = 1;
@@ -190,11 +250,12 @@ int targeted_pass(const GenParams& gp, const Grid solution, const int32_t groups
         if (clue == 0 || swaps.opens(cell)) continue;
         const int kept = clue;
         clue = 0;
-        const int b = cls.two_completions(work) ? -1 : cls.bucket_by_logic(work, gp.targetBucket);
+        const int b = cls.two_completions_without(work, cell, kept) ? -1 : cls.bucket_by_logic(work, gp.targetBucket);
         if (b < 0 || b > gp.targetBucket) {
             clue = kept;
             continue;
         }
+        cls.keep();
         swaps.remove(cell);
         if (b == gp.targetBucket) {
             std::memcpy(snapshot, work, sizeof snapshot);

@@ -528,6 +528,28 @@ bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed
     return true;
 }
 
+bool forced_by_propagation(const Ops& ops, const Vec& placed, int cell, int digit) {
+    Vec all;
+    for (int k = 0; k < kVecWords; ++k) all.w[k] = ~uint64_t{0};
+    all.w[kVecWords - 1] = (uint64_t{1} << (kCandidateCount - 704)) - 1;
+    Board b;
+    if (!start_board(ops, all, placed, b)) return false;
+    long room = 1;
+    int rows[2][81];
+    Search s{ops, rows, room, Clock::time_point::max()};
+    s.strong = true;
+    if (!s.propagate_all(b)) return false;  // no completion at all: not this question
+    const CellSet bit = cell_bit(cell);
+    if (!(b.digit[digit - 1] & bit)) return false;
+    for (int d = 0; d < 9; ++d) {
+        if (d == digit - 1 || !(b.digit[d] & bit)) continue;
+        Board child = b;
+        place(ops, child, cell, d);
+        if (s.propagate_all(child)) return false;
+    }
+    return true;
+}
+
 void singles_fix(const Ops& ops, Vec& candidates, Vec& placed, bool hidden) {
     Vec eliminated;
     for (int i = 0; i < kCandidateCount; ++i)

@@ -111,6 +111,12 @@ int64_t thread_cpu_ns();
 bool random_completion(const Ops& ops, Vec candidates, Vec placed, uint32_t seed, int out[81], long& budget,
                        Clock::time_point deadline, const uint8_t* stop);
 
+// Whether the digit (1..9) is the only one `cell` can hold in any completion
+// of `placed` (every other candidate open), as far as singles and locked
+// candidates show: each other digit there runs into a contradiction. False
+// when they do not settle it, and when `placed` has no completion at all.
+bool forced_by_propagation(const Ops& ops, const Vec& placed, int cell, int digit);
+
 // Places every forced single (naked, and hidden when asked) until none is left.
 // Two forced singles that rule each other out empty `candidates` completely.
 void singles_fix(const Ops& ops, Vec& candidates, Vec& placed, bool hidden);

@@ -237,6 +237,47 @@ TEST(MatrixEngine, CountsAndSolutionsOfKnownGrids) {
     EXPECT_EQ(run_fast(*ops, clash, 2, 1L << 40).count, 0);
 }
 
+TEST(MatrixEngine, ForcedByPropagationNeverClaimsAWrongDigit) {
+    Grid g = groups_of(box_map());
+    OpsHandle ops = compile(false, g.g);
+    Vec cand, placed;
+    const std::string puzzle = sample17()[1];
+    const std::string solution = testboard::reference_solve(puzzle);
+
+    // One cell blanked in a full grid: its own digit, and no other.
+    std::string one = solution;
+    one[40] = '.';
+    load(one, cand, placed);
+    EXPECT_TRUE(forced_by_propagation(*ops, placed, 40, solution[40] - '0'));
+    EXPECT_FALSE(forced_by_propagation(*ops, placed, 40, solution[40] == '9' ? 1 : solution[40] - '0' + 1));
+
+    // A blanked pair that swaps: either digit completes the grid.
+    std::string holed = unavoidable_pair(solution);
+    ASSERT_FALSE(holed.empty());
+    load(holed, cand, placed);
+    for (int c = 0; c < 81; ++c)
+        if (holed[c] == '.') EXPECT_FALSE(forced_by_propagation(*ops, placed, c, solution[c] - '0')) << c;
+
+    load(std::string(81, '.'), cand, placed);
+    EXPECT_FALSE(forced_by_propagation(*ops, placed, 0, 1));
+
+    // On sparse grids it may leave a cell open, but what it settles is right.
+    int settled = 0;
+    for (const std::string& s : sample17()) {
+        const std::string sol = testboard::reference_solve(s);
+        load(s, cand, placed);
+        for (int c = 0; c < 81; ++c) {
+            if (s[c] != '.' && s[c] != '0') continue;
+            for (int d = 1; d <= 9; ++d)
+                if (forced_by_propagation(*ops, placed, c, d)) {
+                    EXPECT_EQ(d, sol[c] - '0') << s << " cell " << c;
+                    ++settled;
+                }
+        }
+    }
+    EXPECT_GT(settled, 0);
+}
+
 TEST(MatrixEngine, NodeBudget) {
     Grid g = groups_of(box_map());
     OpsHandle ops = compile(false, g.g);
