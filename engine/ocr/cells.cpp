@@ -2,6 +2,7 @@
 // reject shapes no printed digit has, frame it 24 x 24 and classify it.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ocr_internal.h"
 
@@ -13,6 +14,20 @@ struct InkComponent {
     bool spans = false;
     bool touches = false;  // reaches any edge of the crop
 };
+
+typedef uint8_t U16 __attribute__((vector_size(16)));
+
+// Whether one of the 16 bytes at p is below thr.
+bool has_ink16(const uint8_t* p, int thr) {
+    if (thr <= 0) return false;
+    if (thr > 255) return true;
+    U16 v;
+    std::memcpy(&v, p, 16);
+    const U16 ink = U16(v < (U16{} + uint8_t(thr)));
+    uint64_t half[2];
+    std::memcpy(half, &ink, 16);
+    return (half[0] | half[1]) != 0;
+}
 
 void trace_crop(const uint8_t* crop, int cw, int ch) {
     const int sx = std::max(1, cw / 20), sy = std::max(1, ch / 20);
@@ -74,6 +89,11 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
     std::vector<InkComponent> comps(1);
     std::vector<int> stack;
     for (size_t start = 0; start < n; ++start) {
+        // A stretch of 16 pixels without ink holds no start: skip it whole.
+        if (start % 16 == 0 && start + 16 <= n && !has_ink16(crop.data() + start, thr)) {
+            start += 15;
+            continue;
+        }
         if (label[start] || int(crop[start]) >= thr) continue;
         const int id = int(comps.size());
         InkComponent c;
@@ -90,6 +110,18 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
             c.minX = std::min(c.minX, x); c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y); c.maxY = std::max(c.maxY, y);
             l |= x == 0; r |= x == cw - 1; t |= y == 0; b |= y == ch - 1;
+            if (x > 0 && y > 0 && x < cw - 1 && y < ch - 1) {
+                // Inside the crop all eight neighbours exist: same visits, no bounds tests.
+                const int around[8] = {-cw - 1, -cw, -cw + 1, -1, 1, cw - 1, cw, cw + 1};
+                for (int d : around) {
+                    const int q = k + d;
+                    if (!label[q] && int(crop[q]) < thr) {
+                        label[q] = id;
+                        stack.push_back(q);
+                    }
+                }
+                continue;
+            }
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;

@@ -46,19 +46,19 @@ bool decide(const float feat[81][4], const char* tag, int left, int top, int rig
 
 }  // namespace
 
-bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom) {
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, BoardLooks* memo) {
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
     const float x0 = float(left), y0 = float(top);
-    Look looks[81];
-    for (int i = 0; i < 81; ++i)
-        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
-    std::vector<Rgb> palette;
-    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
+    BoardLook own;
+    if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
+    const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
+    if (!board.ok) return false;
+    const Look* looks = board.looks;
+    const std::vector<Rgb>& palette = board.palette;
     int colour[81] = {};
     if (palette.size() >= 2)
-        for (int i = 0; i < 81; ++i)
-            colour[i] = std::max(0, cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette));
+        for (int i = 0; i < 81; ++i) colour[i] = std::max(0, board.pal[i]);
 
     // Field-by-field median Look of the off-diagonal cells of one colour
     // (c < 0: of all 64); false when there are none.
@@ -134,22 +134,24 @@ bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int r
 
 namespace {
 
-bool x_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, void*) {
-    Bytes g;
-    grey_of(q, W, H, bpp, g);
-    int l, t, r, b;
-    box_for(g.data(), W, H, warped, l, t, r, b);
-    if (x_marked(q, W, H, bpp, l, t, r, b)) return true;
-    return !warped && x_marked(q, W, H, bpp, 0, 0, W - 1, H - 1);
+bool x_attempt(const TryView& v, void*) {
+    const int* b = v.box;
+    if (x_marked(v.px, v.w, v.h, v.bpp, b[0], b[1], b[2], b[3], &v.looks)) return true;
+    return !v.warped && x_marked(v.px, v.w, v.h, v.bpp, 0, 0, v.w - 1, v.h - 1, &v.looks);
 }
 
 }  // namespace
 
-bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
-    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+bool detect_x_in(TryViews& views) {
     try {
-        return three_tries(px, w, h, bpp, x_attempt, nullptr);
+        return three_tries(views, x_attempt, nullptr);
     } catch (...) {
         return false;
     }
+}
+
+bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
+    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+    TryViews views(px, w, h, bpp);
+    return detect_x_in(views);
 }

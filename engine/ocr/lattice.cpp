@@ -2,24 +2,79 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "ocr.h"
 #include "ocr_internal.h"
 
-std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+namespace {
+
+typedef uint8_t U16 __attribute__((vector_size(16)));
+
+// Pixels of p[0 .. n) below k (1 <= k <= 255).
+int count_below(const uint8_t* p, int n, uint8_t k) {
+    const U16 kv = U16{} + k;
+    int count = 0, x = 0;
+    while (n - x >= 16) {
+        // Byte lanes count at most 255 blocks before they are summed.
+        U16 acc = {};
+        for (int b = 0; b < 255 && n - x >= 16; ++b, x += 16) {
+            U16 v;
+            std::memcpy(&v, p + x, 16);
+            acc -= U16(v < kv);
+        }
+        for (int j = 0; j < 16; ++j) count += acc[j];
+    }
+    for (; x < n; ++x) count += p[x] < k;
+    return count;
+}
+
+// counts[x] += 1 for each pixel of p[0 .. n) below k (1 <= k <= 255).
+void add_below(const uint8_t* p, int n, uint8_t k, uint8_t* counts) {
+    const U16 kv = U16{} + k;
+    int x = 0;
+    for (; n - x >= 16; x += 16) {
+        U16 v, c;
+        std::memcpy(&v, p + x, 16);
+        std::memcpy(&c, counts + x, 16);
+        c -= U16(v < kv);
+        std::memcpy(counts + x, &c, 16);
+    }
+    for (; x < n; ++x) counts[x] += p[x] < k;
+}
+
+// Pixels below `below` (0 .. 256) in each row (rows) or each column.
+std::vector<int> dark_counts(const uint8_t* grey, int w, int h, bool rows, int below) {
     const int n = rows ? h : w, len = rows ? w : h;
     std::vector<int> dark(size_t(n), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = grey + size_t(y) * size_t(w);
-        if (rows) {
-            int c = 0;
-            for (int x = 0; x < w; ++x) c += threshold > float(p[x]);
-            dark[y] = c;
-        } else {
-            for (int x = 0; x < w; ++x) dark[x] += threshold > float(p[x]);
+    if (below >= 256) {
+        std::fill(dark.begin(), dark.end(), len);
+    } else if (below > 0 && rows) {
+        for (int y = 0; y < h; ++y) dark[size_t(y)] = count_below(grey + size_t(y) * size_t(w), w, uint8_t(below));
+    } else if (below > 0) {
+        // Column counts gather in bytes for up to 255 rows at a time.
+        std::vector<uint8_t> part(size_t(w), 0);
+        for (int y = 0; y < h; ++y) {
+            add_below(grey + size_t(y) * size_t(w), w, uint8_t(below), part.data());
+            if (y % 255 == 254 || y == h - 1) {
+                for (int x = 0; x < w; ++x) dark[size_t(x)] += part[size_t(x)];
+                std::fill(part.begin(), part.end(), 0);
+            }
         }
     }
+    return dark;
+}
+
+}  // namespace
+
+std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold) {
+    const int n = rows ? h : w, len = rows ? w : h;
+    // A grey value v is dark when threshold > float(v): exactly the values
+    // below `below`, so the pixels are compared as bytes.
+    int below = 0;
+    while (below < 256 && threshold > float(below)) ++below;
+    const std::vector<int> dark = dark_counts(grey, w, h, rows, below);
     std::vector<int> out;
     const float need = 0.35f * float(len);
     int s = -1;
@@ -256,12 +311,7 @@ int comb_of_box(const uint8_t* grey, int w, int h, int left, int top, int right,
 }
 
 void grid_box(const uint8_t* grey, int w, int h, int& left, int& top, int& right, int& bottom) {
-    std::vector<int> rowDark(size_t(h), 0), colDark(size_t(w), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = grey + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            if (p[x] < 128) { ++rowDark[y]; ++colDark[x]; }
-    }
+    const std::vector<int> rowDark = dark_counts(grey, w, h, true, 128), colDark = dark_counts(grey, w, h, false, 128);
     int l = 0, t = 0, r = w - 1, b = h - 1;
     auto rowLine = [&](int y) { return float(rowDark[y]) / float(w) > 0.35f; };
     auto colLine = [&](int x) { return float(colDark[x]) / float(h) > 0.35f; };

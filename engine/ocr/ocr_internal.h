@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -86,15 +87,44 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
                    std::vector<Rgb>& palette);
 int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
                        int col, const std::vector<Rgb>& palette);
+// The looks of all 81 cells of a board placed at (x0, y0) with pitches pX, pY
+// (ok false when a cell has too little paper to judge; the rest is then
+// empty), its palette, and each cell's palette index when the palette has two
+// colours or more (else -1).
+struct BoardLook {
+    bool ok = false;
+    Look looks[81];
+    std::vector<Rgb> palette;
+    int pal[81] = {};
+};
+void board_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, BoardLook& out);
+// Board looks of one unchanging picture, each placement measured once.
+class BoardLooks {
+public:
+    const BoardLook& get(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY);
+
+private:
+    struct Entry {
+        const uint8_t* px;
+        int w, h, bpp;
+        float x0, y0, pX, pY;
+        std::unique_ptr<BoardLook> look;
+    };
+    std::vector<Entry> entries_;
+};
 
 // ---- regions and diagonals ----
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store);
-bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size);
+// grey, when given, is grey_of(px) already made.
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey = nullptr);
 // lattice (optional): false when no lattice placed the box (fallback box).
 void box_for(const uint8_t* grey, int w, int h, bool warped, int& left, int& top, int& right, int& bottom,
              bool* lattice = nullptr);
-bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out);
+// grey: grey_of(px).
+// memo, when given, keeps the board looks measured in px.
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& grey, int left, int top, int right,
+                      int bottom, int* out, BoardLooks* memo = nullptr);
 bool fit_lines(const std::vector<float>& profile, float start, float pitch, float& fittedStart, float& fittedPitch);
 // The wall tables of a placed grid: darkness and colour difference.
 struct WallTables {
@@ -104,21 +134,61 @@ struct WallTables {
     int pal[81];                     // palette colour of each cell, -1 for none
     Look looks[81];
 };
+// memo, when given, keeps the board looks measured in px.
 bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                 WallTables& t);
+                 WallTables& t, BoardLooks* memo = nullptr);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out);
+                int* out, BoardLooks* memo = nullptr);
 bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* out);
-// The picture as it comes, then shear-corrected when rotated by 1 degree or
-// more, then perspective-warped; true as soon as one attempt succeeds.
-bool three_tries(const uint8_t* px, int w, int h, int bpp,
-                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx);
-bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom);
+// One picture region and diagonal detection look at: ink-dark colour pixels,
+// their grey copy and the grid box found in it (the whole picture when warped).
+struct TryView {
+    const uint8_t* px = nullptr;
+    int w = 0, h = 0, bpp = 0;
+    bool warped = false;
+    Bytes grey;
+    int box[4] = {};
+    bool lattice = true;  // false when no lattice placed the box (fallback box)
+    mutable BoardLooks looks;
+};
+// The views of one picture in the order they are tried: 0 the picture as it
+// comes, 1 shear-corrected when rotated by 1 degree or more, 2 perspective-
+// warped. Each is made on first use and kept, so the region and the diagonal
+// detection of one picture share them.
+class TryViews {
+public:
+    // grey, when given, is the grey copy of px made ink-dark as
+    // normalised_grey makes it, and inverted says whether it was inverted.
+    TryViews(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey = nullptr, bool inverted = false);
+    // Null when the view does not exist (no visible rotation, no outline).
+    const TryView* view(int k);
+
+private:
+    void finish(TryView& v, const uint8_t* q, int W, int H, bool warped, const uint8_t* grey = nullptr);
+    const uint8_t* px_;
+    int w_, h_, bpp_;
+    const uint8_t* grey_;
+    bool inverted_;
+    Bytes store_, sheared_, warped_;
+    TryView views_[3];
+    int state_[3] = {};  // 0 not made yet, 1 made, -1 does not exist
+};
+// True as soon as one attempt succeeds, trying the views in order.
+bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* ctx);
+// ocr_detect_regions and ocr_detect_x on views already (partly) made.
+bool detect_regions_in(TryViews& views, int out[81]);
+bool detect_x_in(TryViews& views);
+bool x_marked(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom,
+              BoardLooks* memo = nullptr);
 
 // ---- referee ----
 int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals);
 int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals);
-void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81]);
+// rulesLooked, when given, is set when the picture's own rules were detected.
+// greyInverted: 1 when normalised_grey inverted the grey copy, 0 when not,
+// -1 when not known.
+void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
+                   bool* rulesLooked = nullptr, int greyInverted = -1);
 
 // ---- pipeline ----
 int warp_size(int w, int h);
@@ -134,8 +204,22 @@ struct FirstView {
     Bytes pixels;
 };
 void first_view(const uint8_t* grey, int w, int h, FirstView& v);
-// Grey copy with ink dark (inverted when mostly dark).
-void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
+// ocr_recognize telling which stages ran (for the benchmark).
+struct RecognizeRoute {
+    bool referee = false;  // the first reading broke the rules
+    bool rules = false;    // the referee looked for the picture's own rules
+};
+bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route);
+// Grey copy with ink dark (inverted when mostly dark); true when inverted.
+bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
 
-// Nearest integer, halves away from zero.
-inline int round_half_away(float v) { return int(std::lround(v)); }
+// Nearest integer, halves away from zero: int(std::lround(v)), computed
+// inline for the values it meets (the fraction v - trunc(v) is exact).
+inline int round_half_away(float v) {
+    if (!(std::fabs(v) < 1073741824.0f)) return int(std::lround(v));
+    int i = int(v);
+    const float frac = v - float(i);
+    if (frac >= 0.5f) ++i;
+    else if (frac <= -0.5f) --i;
+    return i;
+}

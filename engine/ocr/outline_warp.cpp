@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocr_internal.h"
 
@@ -147,34 +151,130 @@ bool solve_homography(const float* xs, const float* ys, float* H) {
     return true;
 }
 
+namespace {
+
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+// Bilinear blend of four neighbours, lane by lane in the order of the scalar
+// expression p00 (1 - fx)(1 - fy) + p10 fx (1 - fy) + p01 (1 - fx) fy + p11 fx fy.
+inline F4 blend(F4 a, F4 b, F4 c, F4 d, F4 fx, F4 fy) {
+    const F4 one = {1, 1, 1, 1};
+    return a * (one - fx) * (one - fy) + b * fx * (one - fy) + c * (one - fx) * fy + d * fx * fy;
+}
+
+inline I4 to_byte(F4 val) {
+    const F4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    return __builtin_convertvector(val + half, I4);
+}
+
+// p[0] + 256 p[1].
+inline int pair_at(const uint8_t* p) { return int(p[0]) | (int(p[1]) << 8); }
+
+// Four bytes as four floats, and four values 0 .. 255 back to bytes.
+#if defined(__SSE2__)
+inline F4 bytes_to_f4(const uint8_t* q) {
+    int32_t word;
+    std::memcpy(&word, q, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return F4(_mm_cvtepi32_ps(v));
+}
+inline void store_bytes(I4 v, uint8_t* t) {
+    const __m128i w16 = _mm_packs_epi32(__m128i(v), __m128i(v));
+    const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+    std::memcpy(t, &word, 4);
+}
+#else
+inline F4 bytes_to_f4(const uint8_t* q) { return F4{float(q[0]), float(q[1]), float(q[2]), float(q[3])}; }
+inline void store_bytes(I4 v, uint8_t* t) {
+    for (int k = 0; k < 4; ++k) t[k] = uint8_t(v[k]);
+}
+#endif
+
+}  // namespace
+
+// Each output pixel is computed exactly as the plain per-pixel expressions
+// would (same operations in the same order, no contraction); the work is
+// only arranged so that four output pixels go through them at once.
 void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H, Bytes& out, int N) {
     out.assign(size_t(N) * size_t(N) * size_t(bpp), 255);
-    std::vector<float> us(static_cast<size_t>(N));
+    const size_t n = size_t(N), padded = (n + 3) & ~size_t(3);
+    std::vector<float> us(padded, 0.5f);
     for (int c = 0; c < N; ++c) us[size_t(c)] = (float(c) + 0.5f) / float(N);
     const size_t stride = size_t(w) * size_t(bpp);
+    const F4 h0 = F4{} + H[0], h2 = F4{} + H[2], h3 = F4{} + H[3], h5 = F4{} + H[5], h6 = F4{} + H[6],
+             h8 = F4{} + H[8];
+    const F4 zero = {}, tiny = F4{} + 1e-9f, xEnd = F4{} + float(w - 1), yEnd = F4{} + float(h - 1);
+    const I4 absMask = I4{} + 0x7fffffff, ixEnd = I4{} + (w - 1), iyEnd = I4{} + (h - 1);
+    // Pixel offsets fit in int lanes unless the picture is very large.
+    const bool smallPicture = uint64_t(h) * stride < (uint64_t(1) << 31);
     for (int r = 0; r < N; ++r) {
         const float v = (float(r) + 0.5f) / float(N);
         // Products that do not depend on the column, in the same order of
         // operations as the full expressions.
         const float d1 = H[7] * v, x1 = H[1] * v, y1 = H[4] * v;
+        const F4 d1v = F4{} + d1, x1v = F4{} + x1, y1v = F4{} + y1;
         uint8_t* o = out.data() + size_t(r) * size_t(N) * size_t(bpp);
-        for (int c = 0; c < N; ++c) {
-            const float u = us[size_t(c)];
-            const float d = H[6] * u + d1 + H[8];
-            if (std::fabs(d) < 1e-9f) continue;
-            const float x = (H[0] * u + x1 + H[2]) / d;
-            const float y = (H[3] * u + y1 + H[5]) / d;
+        for (size_t c = 0; c < padded; c += 4) {
+            F4 u;
+            std::memcpy(&u, &us[c], sizeof u);
+            const F4 d = h6 * u + d1v + h8;
+            const F4 x = (h0 * u + x1v + h2) / d;
+            const F4 y = (h3 * u + y1v + h5) / d;
+            const F4 absD = F4(I4(d) & absMask);
             // Compare before converting: a far-away point must not overflow int.
-            if (!(x >= 0.0f && y >= 0.0f && x < float(w - 1) && y < float(h - 1))) continue;
-            const int ix = int(x), iy = int(y);
-            if (ix >= w - 1 || iy >= h - 1) continue;
-            const float fx = x - float(ix), fy = y - float(iy);
-            const uint8_t* p = px + size_t(iy) * stride + size_t(ix) * size_t(bpp);
-            for (int ch = 0; ch < bpp; ++ch) {
-                const float val = float(p[ch]) * (1 - fx) * (1 - fy) + float(p[ch + bpp]) * fx * (1 - fy) +
-                                  float(p[stride + size_t(ch)]) * (1 - fx) * fy +
-                                  float(p[stride + size_t(ch + bpp)]) * fx * fy;
-                o[size_t(c) * size_t(bpp) + size_t(ch)] = uint8_t(int(val + 0.5f));
+            I4 ok = ~(absD < tiny) & (x >= zero) & (y >= zero) & (x < xEnd) & (y < yEnd);
+            // Lanes left out read pixel (0, 0) and are not written.
+            const F4 xs = F4(I4(x) & ok), ys = F4(I4(y) & ok);
+            const I4 ix = __builtin_convertvector(xs, I4), iy = __builtin_convertvector(ys, I4);
+            ok &= (ix < ixEnd) & (iy < iyEnd);
+            if (!(ok[0] | ok[1] | ok[2] | ok[3])) continue;
+            const F4 fx = xs - __builtin_convertvector(ix, F4), fy = ys - __builtin_convertvector(iy, F4);
+            const I4 ixs = ix & ok, iys = iy & ok;
+            const uint8_t* p[4];
+            if (smallPicture) {
+                const I4 off = iys * int(stride) + ixs * bpp;
+                for (int j = 0; j < 4; ++j) p[j] = px + off[j];
+            } else {
+                for (int j = 0; j < 4; ++j) p[j] = px + size_t(iys[j]) * stride + size_t(ixs[j]) * size_t(bpp);
+            }
+            const size_t lanes = std::min<size_t>(4, n - std::min(n, c));
+            const bool whole = lanes == 4 && (ok[0] & ok[1] & ok[2] & ok[3]);
+            if (bpp == 1) {
+                // Each pixel and its right neighbour in one two-byte load.
+                const I4 top = {pair_at(p[0]), pair_at(p[1]), pair_at(p[2]), pair_at(p[3])},
+                         low = {pair_at(p[0] + stride), pair_at(p[1] + stride), pair_at(p[2] + stride),
+                                pair_at(p[3] + stride)};
+                const I4 byte = I4{} + 255;
+                const I4 q = to_byte(blend(__builtin_convertvector(top & byte, F4), __builtin_convertvector(top >> 8, F4),
+                                           __builtin_convertvector(low & byte, F4), __builtin_convertvector(low >> 8, F4),
+                                           fx, fy));
+                if (whole) {
+                    store_bytes(q, o + c);
+                } else {
+                    for (size_t j = 0; j < lanes; ++j)
+                        if (ok[j]) o[c + j] = uint8_t(q[j]);
+                }
+                continue;
+            }
+            for (size_t j = 0; j < lanes; ++j) {
+                if (!ok[j]) continue;
+                uint8_t* t = o + (c + j) * size_t(bpp);
+                const uint8_t* q = p[j];
+                if (bpp == 4) {
+                    store_bytes(to_byte(blend(bytes_to_f4(q), bytes_to_f4(q + 4), bytes_to_f4(q + stride),
+                                              bytes_to_f4(q + stride + 4), F4{} + fx[j], F4{} + fy[j])),
+                                t);
+                    continue;
+                }
+                const float fxj = fx[j], fyj = fy[j];
+                for (int ch = 0; ch < bpp; ++ch) {
+                    const float val = float(q[ch]) * (1 - fxj) * (1 - fyj) + float(q[ch + bpp]) * fxj * (1 - fyj) +
+                                      float(q[stride + size_t(ch)]) * (1 - fxj) * fyj +
+                                      float(q[stride + size_t(ch + bpp)]) * fxj * fyj;
+                    t[ch] = uint8_t(int(val + 0.5f));
+                }
             }
         }
     }
@@ -231,16 +331,20 @@ float estimate_skew_deg(const uint8_t* grey, int w, int h) {
     double bestScore = -1;
     float best = 0;
     std::vector<int> cnt(static_cast<size_t>(dh));
+    // Dark flags column by column, so each column's shifted run is contiguous.
+    std::vector<uint8_t> darkT(size_t(dw) * size_t(dh));
+    for (int y = 0; y < dh; ++y)
+        for (int j = 0; j < dw; ++j) darkT[size_t(j) * dh + y] = s[size_t(y) * dw + j] < 128;
     for (int ai = 0; ai < 25; ++ai) {
         const float a = -6.0f + 0.5f * float(ai);
         const float t = std::tan(a * 3.1415927f / 180.0f);
         std::fill(cnt.begin(), cnt.end(), 0);
         for (int j = 0; j < dw; ++j) {
             const int off = int(float(j) * t);
-            for (int i = 0; i < dh; ++i) {
-                const int y = i + off;
-                if (y >= 0 && y < dh && s[size_t(y) * dw + j] < 128) ++cnt[i];
-            }
+            // Rows i with 0 <= i + off < dh.
+            const int i0 = std::max(0, -off), i1 = std::min(dh, dh - off);
+            const uint8_t* col = darkT.data() + size_t(j) * dh;
+            for (int i = i0; i < i1; ++i) cnt[size_t(i)] += col[i + off];
         }
         double mean = 0;
         for (int c : cnt) mean += c;

@@ -15,12 +15,13 @@ int warp_size(int w, int h) {
     return int(std::min(s / 2, 1200L));
 }
 
-void normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
+bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
     grey_of(px, w, h, bpp, grey);
     size_t dark = 0;
     for (uint8_t v : grey) dark += v < 128;
-    if (2 * dark > grey.size())
-        for (uint8_t& v : grey) v = uint8_t(255 - v);
+    if (2 * dark <= grey.size()) return false;
+    for (uint8_t& v : grey) v = uint8_t(255 - v);
+    return true;
 }
 
 void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
@@ -114,9 +115,9 @@ void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
     }
 }
 
-bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
     Bytes grey;
-    normalised_grey(px, w, h, bpp, grey);
+    const bool inverted = normalised_grey(px, w, h, bpp, grey);
     const int M = warp_size(w, h);
     FirstView v;
     first_view(grey.data(), w, h, v);
@@ -138,17 +139,23 @@ bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     }
     v.pixels = Bytes{};
     if (ocr_unit_conflicts(out, nullptr, false) == 0) return true;
-    referee_stage(grey.data(), w, h, M, px, bpp, out);
+    if (route) route->referee = true;
+    referee_stage(grey.data(), w, h, M, px, bpp, out, route ? &route->rules : nullptr, inverted ? 1 : 0);
     return true;
 }
 
 }  // namespace
 
 bool ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    return recognize_routed(px, w, h, bpp, out, nullptr);
+}
+
+bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
+    if (route) *route = RecognizeRoute{};
     std::memset(out, 0, 81 * sizeof(int));
     if (!px || w < 27 || h < 27 || bpp < 1 || bpp > 4) return false;
     try {
-        return recognize(px, w, h, bpp, out);
+        return recognize(px, w, h, bpp, out, route);
     } catch (...) {
         // Out of memory (or any other failure) reads as nothing recognised.
         std::memset(out, 0, 81 * sizeof(int));

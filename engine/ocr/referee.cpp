@@ -100,12 +100,15 @@ int ocr_unit_conflicts(const int* digits, const int* regions, bool diagonals) {
     return count;
 }
 
-int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals) {
+namespace {
+
+// The judgement of best_opinion, printing nothing when trace is false.
+int judge(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals, bool trace) {
     const int F = ocr_unit_conflicts(first, regions, diagonals), J = digit_count(first);
     int best = F, choice = -1;
     for (int a = 0; a < 3; ++a) {
         const int R = ocr_unit_conflicts(alternatives[a], regions, diagonals), D = digit_count(alternatives[a]);
-        if (g_dbg) std::printf("referee: %s repeats %d, digits %d\n", kAltNames[a], R, D);
+        if (trace) std::printf("referee: %s repeats %d, digits %d\n", kAltNames[a], R, D);
         if (R < best && D >= J) {
             best = R;
             choice = a;
@@ -114,7 +117,14 @@ int best_opinion(const int* first, const int (*alternatives)[81], const int* reg
     return choice;
 }
 
-void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81]) {
+}  // namespace
+
+int best_opinion(const int* first, const int (*alternatives)[81], const int* regions, bool diagonals) {
+    return judge(first, alternatives, regions, diagonals, g_dbg);
+}
+
+void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, int bpp, int out[81],
+                   bool* rulesLooked, int greyInverted) {
     if (g_dbg)
         std::printf("referee: first reading repeats %d, digits %d\n", ocr_unit_conflicts(out, nullptr, false),
                     digit_count(out));
@@ -132,9 +142,24 @@ void referee_stage(const uint8_t* grey, int w, int h, int M, const uint8_t* px, 
         if (g_dbg) std::printf("referee: %s\n", "first reading kept");
         return;
     }
-    const bool diagonals = ocr_detect_x(px, w, h, bpp);
+    if (rulesLooked) *rulesLooked = true;
+    bool diagonals = false;
     int map[81];
-    const bool haveMap = ocr_detect_regions(px, w, h, bpp, map);
+    bool haveMap = false;
+    if (g_dbg) {
+        // Traced: each detection on its own, as ocr_detect_x and
+        // ocr_detect_regions would run, so their trace lines all appear.
+        TryViews forX(px, w, h, bpp), forRegions(px, w, h, bpp);
+        diagonals = detect_x_in(forX);
+        haveMap = detect_regions_in(forRegions, map);
+    } else {
+        // Both detections try the same views of the picture: make them once.
+        // The diagonals are looked for only when they can change the judgement.
+        TryViews views(px, w, h, bpp, greyInverted >= 0 ? grey : nullptr, greyInverted == 1);
+        haveMap = detect_regions_in(views, map);
+        const int* rules = haveMap ? map : nullptr;
+        if (judge(out, alt, rules, true, false) != judge(out, alt, rules, false, false)) diagonals = detect_x_in(views);
+    }
     if (g_dbg)
         std::printf("referee: the picture's rules are %s%s\n", haveMap ? "its drawn regions" : "the 3x3 boxes",
                     diagonals ? " and both diagonals" : "");

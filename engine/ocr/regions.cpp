@@ -3,17 +3,55 @@
 // searched that cuts the board into nine connected regions of nine cells.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocr.h"
 #include "ocr_internal.h"
 
+namespace {
+
+template <int kBpp>
+void grey_loop(const uint8_t* px, size_t n, uint8_t* grey) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (kBpp == 4) {
+        // Four pixels at a time: 299 R + 587 G + 114 B by pairwise products,
+        // then / 1000 as (s >> 3) / 125 with the division by 125 done as
+        // (y * 33555) >> 22, exact for every y up to 255000 >> 3.
+        const __m128i zero = _mm_setzero_si128(), weights = _mm_setr_epi16(299, 587, 114, 0, 299, 587, 114, 0);
+        const __m128i magic = _mm_set1_epi16(int16_t(33555));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + k * 4));
+            const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights));
+            const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights));
+            const __m128i sum = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                              _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m128i y = _mm_srli_epi32(sum, 3);
+            const __m128i y16 = _mm_packs_epi32(y, y);
+            const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(y16, magic), 6);
+            const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+            std::memcpy(grey + k, &word, 4);
+        }
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint8_t* q = px + k * kBpp;
+        grey[k] = uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
+    }
+}
+
+}  // namespace
+
 void grey_of(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
     const size_t n = size_t(w) * size_t(h);
     grey.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const uint8_t* q = px + k * size_t(bpp);
-        grey[k] = bpp < 3 ? q[0] : uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2]) / 1000);
-    }
+    // The pixel size fixed at compile time, so the loops run without a test per pixel.
+    if (bpp == 4) grey_loop<4>(px, n, grey.data());
+    else if (bpp == 3) grey_loop<3>(px, n, grey.data());
+    else
+        for (size_t k = 0; k < n; ++k) grey[k] = px[k * size_t(bpp)];
 }
 
 const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& store) {
@@ -30,22 +68,45 @@ const uint8_t* ink_dark_color(const uint8_t* px, int w, int h, int bpp, Bytes& s
     return store.data();
 }
 
-bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size) {
+bool warp_colour(const uint8_t* px, int w, int h, int bpp, Bytes& out, int& size, const uint8_t* grey) {
     const size_t n = size_t(w) * size_t(h);
-    Bytes grey;
-    grey_of(px, w, h, bpp, grey);
+    Bytes own;
+    if (!grey) {
+        grey_of(px, w, h, bpp, own);
+        grey = own.data();
+    }
     float xs[4], ys[4];
     bool found = false;
     if (bpp >= 3) {
         Bytes weak(n);
-        for (size_t k = 0; k < n; ++k) {
+        size_t k = 0;
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            // Four pixels at a time: the low byte of each lane holds the
+            // largest and the smallest of R, G and B; 255 - 3 (max - min)
+            // saturates to 0 when packed, as the test below clears it.
+            const __m128i low = _mm_set1_epi32(255);
+            for (; k + 4 <= n; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + k * 4));
+                const __m128i g = _mm_srli_epi32(v, 8), b = _mm_srli_epi32(v, 16);
+                const __m128i hi = _mm_and_si128(_mm_max_epu8(_mm_max_epu8(v, g), b), low);
+                const __m128i lo = _mm_and_si128(_mm_min_epu8(_mm_min_epu8(v, g), b), low);
+                const __m128i d = _mm_sub_epi32(hi, lo);
+                const __m128i val = _mm_sub_epi32(low, _mm_add_epi32(d, _mm_slli_epi32(d, 1)));
+                const __m128i w16 = _mm_packs_epi32(val, val);
+                const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+                std::memcpy(weak.data() + k, &word, 4);
+            }
+        }
+#endif
+        for (; k < n; ++k) {
             const uint8_t* q = px + k * size_t(bpp);
             const int spread = 3 * (std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
             weak[k] = spread >= 255 ? 0 : uint8_t(255 - spread);
         }
         found = find_quad_pol(weak.data(), w, h, xs, ys, true);
     }
-    if (!found) found = find_quad_pol(grey.data(), w, h, xs, ys, true);
+    if (!found) found = find_quad_pol(grey, w, h, xs, ys, true);
     if (!found) return false;
     float H[9];
     if (!solve_homography(xs, ys, H)) return false;
@@ -160,20 +221,19 @@ bool walls_to_map(const float colWalls[9][8], const float rowWalls[8][9], int* o
 }
 
 bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                 WallTables& t) {
+                 WallTables& t, BoardLooks* memo) {
     auto& darkC = t.darkC;
     auto& darkR = t.darkR;
     auto& colC = t.colC;
     auto& colR = t.colR;
+    BoardLook own;
+    if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
+    const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
+    if (!board.ok) return false;
     Look* looks = t.looks;
-    for (int i = 0; i < 81; ++i)
-        if (!cell_look(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, looks[i])) return false;
-    std::vector<Rgb> palette;
-    board_palette(px, w, h, bpp, x0, y0, pX, pY, palette);
-    int* pal = t.pal;
-    std::fill(pal, pal + 81, -1);
-    if (palette.size() >= 2)
-        for (int i = 0; i < 81; ++i) pal[i] = cell_palette_index(px, w, h, bpp, x0, y0, pX, pY, i / 9, i % 9, palette);
+    std::copy(board.looks, board.looks + 81, looks);
+    const int* pal = t.pal;
+    std::copy(board.pal, board.pal + 81, t.pal);
 
     auto lookDistance = [&](int a, int b) {
         const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,
@@ -449,10 +509,10 @@ bool combined_walls(const float darkC[9][8], const float darkR[8][9], const floa
 }  // namespace
 
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
-                int* out) {
+                int* out, BoardLooks* memo) {
     if (pX < 6 || pY < 6) return false;
     WallTables t;
-    if (!wall_tables(px, w, h, bpp, grey, x0, y0, pX, pY, t)) return false;
+    if (!wall_tables(px, w, h, bpp, grey, x0, y0, pX, pY, t, memo)) return false;
     const auto& darkC = t.darkC;
     const auto& darkR = t.darkR;
     const auto& colC = t.colC;
@@ -473,21 +533,25 @@ bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, f
     return regions_under_shade(t.pal, out) || regions_under_shade_by_look(t.looks, t.lookC, t.lookR, out);
 }
 
-bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int top, int right, int bottom, int* out) {
+bool regions_from_box(const uint8_t* px, int w, int h, int bpp, const Bytes& G, int left, int top, int right,
+                      int bottom, int* out, BoardLooks* memo) {
     const float pX = float(right - left + 1) / 9.0f, pY = float(bottom - top + 1) / 9.0f;
     if (pX < 6 || pY < 6) return false;
-    Bytes G;
-    grey_of(px, w, h, bpp, G);
     const size_t n = G.size();
+    // The sums over the pixels taken from their histogram: the same integers.
+    uint64_t hist[256] = {};
+    for (uint8_t v : G) ++hist[v];
     uint64_t sum = 0;
-    for (uint8_t v : G) sum += v;
+    for (int v = 0; v < 256; ++v) sum += uint64_t(v) * hist[v];
     const float m = float(double(sum) / double(n));
     uint64_t sL = 0, nL = 0;
-    for (uint8_t v : G)
-        if (float(v) >= m) { sL += v; ++nL; }
+    for (int v = 0; v < 256; ++v)
+        if (float(v) >= m) { sL += uint64_t(v) * hist[v]; nL += hist[v]; }
     const float L = nL ? float(double(sL) / double(nL)) : 255.0f;
     const int l0 = std::max(left, 0), r0 = std::min(right, w - 1), t0 = std::max(top, 0), b0 = std::min(bottom, h - 1);
-    auto ink = [&](int x, int y) { return std::max(0.0f, L - float(G[size_t(y) * w + x])); };
+    float inkOf[256];
+    for (int v = 0; v < 256; ++v) inkOf[v] = std::max(0.0f, L - float(v));
+    auto ink = [&](int x, int y) { return inkOf[G[size_t(y) * w + x]]; };
     std::vector<float> colP(size_t(w), 0.0f), rowP(size_t(h), 0.0f);
     if (t0 <= b0) {
         // Row by row, so each column's sum still runs down its rows in order.
@@ -503,9 +567,9 @@ bool regions_from_box(const uint8_t* px, int w, int h, int bpp, int left, int to
         }
     float fx0, fpx, fy0, fpy;
     if (fit_lines(colP, float(left), pX, fx0, fpx) && fit_lines(rowP, float(top), pY, fy0, fpy) && fpx >= 6 &&
-        fpy >= 6 && regions_at(px, w, h, bpp, G.data(), fx0, fy0, fpx, fpy, out))
+        fpy >= 6 && regions_at(px, w, h, bpp, G.data(), fx0, fy0, fpx, fpy, out, memo))
         return true;
-    return regions_at(px, w, h, bpp, G.data(), float(left), float(top), pX, pY, out);
+    return regions_at(px, w, h, bpp, G.data(), float(left), float(top), pX, pY, out, memo);
 }
 
 namespace {
@@ -521,16 +585,13 @@ struct RegionsTry {
     bool haveHeld = false;
 };
 
-bool regions_attempt(const uint8_t* q, int W, int H, int bpp, bool warped, RegionsTry& ctx) {
-    Bytes g;
-    grey_of(q, W, H, bpp, g);
-    int l, t, r, b;
-    bool lattice = true;
-    box_for(g.data(), W, H, warped, l, t, r, b, &lattice);
+bool regions_attempt(const TryView& v, RegionsTry& ctx) {
+    const int* b = v.box;
+    bool lattice = v.lattice;
     int map[81];
-    bool ok = regions_from_box(q, W, H, bpp, l, t, r, b, map);
-    if (!ok && !warped) {
-        ok = regions_from_box(q, W, H, bpp, 0, 0, W - 1, H - 1, map);
+    bool ok = regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, b[0], b[1], b[2], b[3], map, &v.looks);
+    if (!ok && !v.warped) {
+        ok = regions_from_box(v.px, v.w, v.h, v.bpp, v.grey, 0, 0, v.w - 1, v.h - 1, map, &v.looks);
         lattice = false;
     }
     if (!ok) return false;
@@ -559,38 +620,74 @@ void shear_colour(const uint8_t* p, int w, int h, int bpp, float deg, Bytes& out
 
 }  // namespace
 
-// Shared by the region and the diagonal detection: the picture as it comes,
-// then shear-corrected when visibly rotated, then perspective-warped.
-bool three_tries(const uint8_t* px, int w, int h, int bpp,
-                 bool (*attempt)(const uint8_t*, int, int, int, bool, void*), void* ctx) {
-    Bytes store;
-    const uint8_t* P = ink_dark_color(px, w, h, bpp, store);
-    if (attempt(P, w, h, bpp, false, ctx)) return true;
-    {
-        Bytes g;
-        grey_of(P, w, h, bpp, g);
-        const float a = estimate_skew_deg(g.data(), w, h);
-        if (std::fabs(a) >= 0.9f) {
-            Bytes sh;
-            shear_colour(P, w, h, bpp, a, sh);
-            if (attempt(sh.data(), w, h, bpp, false, ctx)) return true;
-        }
-    }
-    Bytes warped;
-    int size = 0;
-    return warp_colour(P, w, h, bpp, warped, size) && attempt(warped.data(), size, size, bpp, true, ctx);
+TryViews::TryViews(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, bool inverted)
+    : px_(px), w_(w), h_(h), bpp_(bpp), grey_(grey), inverted_(inverted) {}
+
+void TryViews::finish(TryView& v, const uint8_t* q, int W, int H, bool warped, const uint8_t* grey) {
+    v.px = q;
+    v.w = W;
+    v.h = H;
+    v.bpp = bpp_;
+    v.warped = warped;
+    if (grey) v.grey.assign(grey, grey + size_t(W) * size_t(H));
+    else grey_of(q, W, H, bpp_, v.grey);
+    box_for(v.grey.data(), W, H, warped, v.box[0], v.box[1], v.box[2], v.box[3], &v.lattice);
 }
 
-bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+const TryView* TryViews::view(int k) {
+    if (state_[k] == 0) {
+        // Marked only once made or known not to exist: a failure midway
+        // (out of memory) leaves it to be tried again.
+        int made = -1;
+        if (k == 0) {
+            if (!grey_) {
+                finish(views_[0], ink_dark_color(px_, w_, h_, bpp_, store_), w_, h_, false);
+            } else if (inverted_) {
+                // Mostly dark, as the grey copy already told: the inverted colours.
+                store_.resize(size_t(w_) * size_t(h_) * size_t(bpp_));
+                for (size_t i = 0; i < store_.size(); ++i) store_[i] = uint8_t(255 - px_[i]);
+                finish(views_[0], store_.data(), w_, h_, false);
+            } else {
+                // Not inverted: the grey copy is the grey of the picture as it comes.
+                finish(views_[0], px_, w_, h_, false, grey_);
+            }
+            made = 1;
+        } else if (const TryView* first = view(0); k == 1) {
+            const float a = estimate_skew_deg(first->grey.data(), w_, h_);
+            if (std::fabs(a) >= 0.9f) {
+                shear_colour(first->px, w_, h_, bpp_, a, sheared_);
+                finish(views_[1], sheared_.data(), w_, h_, false);
+                made = 1;
+            }
+        } else {
+            int size = 0;
+            if (warp_colour(first->px, w_, h_, bpp_, warped_, size, first->grey.data())) {
+                finish(views_[2], warped_.data(), size, size, true);
+                made = 1;
+            }
+        }
+        state_[k] = made;
+    }
+    return state_[k] > 0 ? &views_[k] : nullptr;
+}
+
+// Shared by the region and the diagonal detection: the picture as it comes,
+// then shear-corrected when visibly rotated, then perspective-warped.
+bool three_tries(TryViews& views, bool (*attempt)(const TryView&, void*), void* ctx) {
+    for (int k = 0; k < 3; ++k) {
+        const TryView* v = views.view(k);
+        if (v && attempt(*v, ctx)) return true;
+    }
+    return false;
+}
+
+bool detect_regions_in(TryViews& views, int out[81]) {
     std::memset(out, 0, 81 * sizeof(int));
-    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
     try {
-        auto attempt = [](const uint8_t* q, int W, int H, int b, bool warped, void* ctx) {
-            return regions_attempt(q, W, H, b, warped, *static_cast<RegionsTry*>(ctx));
-        };
+        auto attempt = [](const TryView& v, void* ctx) { return regions_attempt(v, *static_cast<RegionsTry*>(ctx)); };
         RegionsTry ctx;
         ctx.out = out;
-        if (three_tries(px, w, h, bpp, attempt, &ctx)) return true;
+        if (three_tries(views, attempt, &ctx)) return true;
         if (ctx.haveHeld) {
             std::copy(ctx.held, ctx.held + 81, out);
             return true;
@@ -599,4 +696,11 @@ bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     }
     std::memset(out, 0, 81 * sizeof(int));
     return false;
+}
+
+bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
+    std::memset(out, 0, 81 * sizeof(int));
+    if (!px || bpp < 1 || bpp > 4 || w < 27 || h < 27) return false;
+    TryViews views(px, w, h, bpp);
+    return detect_regions_in(views, out);
 }
