@@ -245,13 +245,16 @@ float lattice_threshold(const uint8_t* grey, int w, int h, bool adaptive) {
     float thr = 128.0f;
     if (adaptive) {
         const size_t n = size_t(w) * size_t(h);
+        // The sums over the pixels taken from their histogram: the same integers.
+        uint64_t hist[256] = {};
+        for (size_t k = 0; k < n; ++k) ++hist[grey[k]];
         uint64_t sum = 0;
-        for (size_t k = 0; k < n; ++k) sum += grey[k];
+        for (int v = 0; v < 256; ++v) sum += uint64_t(v) * hist[v];
         const float m = float(double(sum) / double(n));
         uint64_t sD = 0, sL = 0, nD = 0, nL = 0;
-        for (size_t k = 0; k < n; ++k) {
-            if (float(grey[k]) < m) { sD += grey[k]; ++nD; }
-            else { sL += grey[k]; ++nL; }
+        for (int v = 0; v < 256; ++v) {
+            if (float(v) < m) { sD += uint64_t(v) * hist[v]; nD += hist[v]; }
+            else { sL += uint64_t(v) * hist[v]; nL += hist[v]; }
         }
         if (nD && nL) thr = (float(double(sL) / double(nL)) + float(double(sD) / double(nD))) * 0.5f;
     }

@@ -87,6 +87,8 @@ void board_palette(const uint8_t* px, int w, int h, int bpp, float x0, float y0,
                    std::vector<Rgb>& palette);
 int cell_palette_index(const uint8_t* px, int w, int h, int bpp, float x0, float y0, float pX, float pY, int row,
                        int col, const std::vector<Rgb>& palette);
+// What std::nth_element(v, v + k, v + n) leaves at v[k]; v is reordered.
+float kth_smallest(float* v, size_t n, size_t k);
 // The looks of all 81 cells of a board placed at (x0, y0) with pitches pX, pY
 // (ok false when a cell has too little paper to judge; the rest is then
 // empty), its palette, and each cell's palette index when the palette has two
@@ -134,7 +136,6 @@ struct WallTables {
     int pal[81];                     // palette colour of each cell, -1 for none
     Look looks[81];
 };
-// memo, when given, keeps the board looks measured in px.
 bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
                  WallTables& t, BoardLooks* memo = nullptr);
 bool regions_at(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, float x0, float y0, float pX, float pY,
@@ -148,7 +149,7 @@ struct TryView {
     bool warped = false;
     Bytes grey;
     int box[4] = {};
-    bool lattice = true;  // false when no lattice placed the box (fallback box)
+    bool lattice = true;  // false when no lattice placed the box
     mutable BoardLooks looks;
 };
 // The views of one picture in the order they are tried: 0 the picture as it

@@ -362,11 +362,15 @@ float estimate_skew_deg(const uint8_t* grey, int w, int h) {
 void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out) {
     const float t = std::tan(deg * 3.1415927f / 180.0f);
     out.assign(size_t(w) * size_t(h), 255);
-    for (int j = 0; j < w; ++j) {
-        const int off = round_half_away(float(j) * t);
-        for (int i = 0; i < h; ++i) {
-            const int y = i + off;
-            if (y >= 0 && y < h) out[size_t(i) * w + j] = grey[size_t(y) * w + j];
+    // Each column moves by its own offset; walked row by row so that
+    // reading and writing run along the rows.
+    std::vector<int> colOff(static_cast<size_t>(w));
+    for (int j = 0; j < w; ++j) colOff[size_t(j)] = round_half_away(float(j) * t);
+    for (int i = 0; i < h; ++i) {
+        uint8_t* o = out.data() + size_t(i) * w;
+        for (int j = 0; j < w; ++j) {
+            const int y = i + colOff[size_t(j)];
+            if (y >= 0 && y < h) o[j] = grey[size_t(y) * w + j];
         }
     }
     const Bytes copy = out;

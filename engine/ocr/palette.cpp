@@ -2,6 +2,8 @@
 // background colours of a board.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,6 +70,62 @@ void chroma(int r, int g, int b, int c[3]) {
     if (s == 0) { c[0] = c[1] = c[2] = 0; return; }
     c[0] = share(r * 255, s); c[1] = share(g * 255, s); c[2] = share(b * 255, s);
 }
+
+}  // namespace
+
+// The value std::nth_element would put at v[k] (the k-th smallest), for
+// finite values >= 0: their bit patterns order like the values, so a
+// histogram of the high bits finds the stretch holding the k-th value and
+// only that stretch is selected in. v is reordered.
+float kth_smallest(float* v, size_t n, size_t k) {
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &v[i], 4);
+        lo = b < lo ? b : lo;
+        hi = b > hi ? b : hi;
+    }
+    if (lo == hi) return v[0];
+    if ((hi >> 31) != 0) {  // a negative value: no shortcut
+        std::nth_element(v, v + k, v + n);
+        return v[k];
+    }
+    int shift = 0;
+    while (((hi - lo) >> shift) >= 1024) ++shift;
+    uint32_t count[4][1024] = {};  // four tallies, so equal neighbours do not wait on each other
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int j = 0; j < 4; ++j) {
+            uint32_t b;
+            std::memcpy(&b, &v[i + size_t(j)], 4);
+            ++count[j][(b - lo) >> shift];
+        }
+    for (; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &v[i], 4);
+        ++count[0][(b - lo) >> shift];
+    }
+    uint32_t bucket = 0;
+    size_t below = 0;
+    for (;; ++bucket) {
+        const size_t c = size_t(count[0][bucket]) + count[1][bucket] + count[2][bucket] + count[3][bucket];
+        if (below + c > k) break;
+        below += c;
+    }
+    // Gather the bucket's values to the front (never overtaking the reading).
+    size_t m = 0;
+    for (i = 0; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &v[i], 4);
+        v[m] = v[i];
+        m += ((b - lo) >> shift) == bucket;
+    }
+    if (shift == 0) return v[0];  // a bucket holds one bit pattern: all its values are equal
+    std::nth_element(v, v + (k - below), v + m);
+    return v[k - below];
+}
+
+namespace {
 
 int chroma_dist(const int a[3], const int b[3]) {
     int d = 0;
@@ -149,10 +207,8 @@ bool cell_look(const uint8_t* px, int w, int h, int bpp, float x0, float y0, flo
     };
     look.light = quantile((3 * n) / 4);
     look.lowLight = quantile(n / 4);
-    std::nth_element(rs, rs + n / 2, rs + n);
-    std::nth_element(gs, gs + n / 2, gs + n);
-    look.rChroma = rs[n / 2];
-    look.gChroma = gs[n / 2];
+    look.rChroma = kth_smallest(rs, n, n / 2);
+    look.gChroma = kth_smallest(gs, n, n / 2);
     return true;
 }
 

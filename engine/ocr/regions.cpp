@@ -226,14 +226,14 @@ bool wall_tables(const uint8_t* px, int w, int h, int bpp, const uint8_t* grey, 
     auto& darkR = t.darkR;
     auto& colC = t.colC;
     auto& colR = t.colR;
+    Look* looks = t.looks;
     BoardLook own;
     if (!memo) board_look(px, w, h, bpp, x0, y0, pX, pY, own);
     const BoardLook& board = memo ? memo->get(px, w, h, bpp, x0, y0, pX, pY) : own;
     if (!board.ok) return false;
-    Look* looks = t.looks;
     std::copy(board.looks, board.looks + 81, looks);
-    const int* pal = t.pal;
-    std::copy(board.pal, board.pal + 81, t.pal);
+    int* pal = t.pal;
+    std::copy(board.pal, board.pal + 81, pal);
 
     auto lookDistance = [&](int a, int b) {
         const float d0 = looks[a].light - looks[b].light, d1 = looks[a].rChroma - looks[b].rChroma,

@@ -169,3 +169,23 @@ TEST(OcrSpeed, CellLooksOfFourBytePixelsMatchThreeBytePixels) {
         }
     }
 }
+
+TEST(OcrSpeed, KthSmallestMatchesNthElement) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> wide(0.0f, 255.0f);
+    for (int round = 0; round < 300; ++round) {
+        const size_t n = 1 + rng() % 5000;
+        std::vector<float> v(n);
+        const int kind = round % 4;
+        for (float& x : v) {
+            if (kind == 0) x = wide(rng);                                           // spread out
+            else if (kind == 1) x = 85.0f + float(rng() % 7) * 0.125f;              // few values
+            else if (kind == 2) x = float(rng() % 256) * 255.0f / float(1 + rng() % 765);  // shares
+            else x = rng() % 3 == 0 ? 0.0f : 120.0f;                                // zeros and one value
+        }
+        const size_t k = rng() % n;
+        std::vector<float> a = v, b = v;
+        std::nth_element(a.begin(), a.begin() + std::ptrdiff_t(k), a.end());
+        ASSERT_EQ(kth_smallest(b.data(), n, k), a[k]) << round;
+    }
+}
