@@ -136,25 +136,47 @@ bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w
                     int& top, int& right, int& bottom) {
     const int minSpan = std::min(w, h) / 3;
     const LineIndex rowIx(R, h), colIx(Cl, w);
-    std::map<int, std::vector<SpanBest>> tables;
-    auto tableFor = [&](int t) -> const std::vector<SpanBest>& {
-        auto it = tables.find(t);
-        if (it != tables.end()) return it->second;
-        std::vector<SpanBest> tab(size_t(w) + 1);
-        for (size_t li = 0; li < Cl.size(); ++li)
-            for (size_t ri = li + 1; ri < Cl.size(); ++ri) {
-                const int lft = Cl[li], c = Cl[ri] - lft;
-                if (c < minSpan || c > w) continue;
-                if (!colIx.near(lft + c / 3, t) || !colIx.near(lft + 2 * c / 3, t)) continue;
-                int count = 0;
-                for (int k = 1; k <= 8; ++k) count += colIx.near(lft + k * c / 9, t);
-                const int value = c + 1000 * count;
-                SpanBest& b = tab[size_t(c)];
-                if (value > b.value) b = SpanBest{value, int(li), int(ri)};
-            }
-        return tables.emplace(t, std::move(tab)).first->second;
+    // Column pairs grouped by span, each group in the order of the plain
+    // loops (left index, then right index), so a span's best pair is found
+    // from its own pairs alone, and only for the spans a row pair asks for.
+    std::vector<std::vector<std::pair<int, int>>> bySpan(size_t(w) + 1);
+    for (size_t li = 0; li < Cl.size(); ++li)
+        for (size_t ri = li + 1; ri < Cl.size(); ++ri) {
+            const int c = Cl[ri] - Cl[li];
+            if (c < minSpan || c > w) continue;
+            bySpan[size_t(c)].emplace_back(int(li), int(ri));
+        }
+    struct Table {
+        std::vector<SpanBest> best;
+        std::vector<char> done;
+    };
+    std::map<int, Table> tables;
+    auto tableFor = [&](int t) -> Table& {
+        Table& tab = tables[t];
+        if (tab.best.empty()) {
+            tab.best.resize(size_t(w) + 1);
+            tab.done.assign(size_t(w) + 1, 0);
+        }
+        return tab;
+    };
+    auto entry = [&](Table& tab, int t, int c) -> const SpanBest& {
+        SpanBest& b = tab.best[size_t(c)];
+        if (tab.done[size_t(c)]) return b;
+        tab.done[size_t(c)] = 1;
+        for (const auto& [li, ri] : bySpan[size_t(c)]) {
+            const int lft = Cl[size_t(li)];
+            if (!colIx.near(lft + c / 3, t) || !colIx.near(lft + 2 * c / 3, t)) continue;
+            int count = 0;
+            for (int k = 1; k <= 8; ++k) count += colIx.near(lft + k * c / 9, t);
+            const int value = c + 1000 * count;
+            if (value > b.value) b = SpanBest{value, li, ri};
+        }
+        return b;
     };
 
+    // The pick of every row span met so far.
+    std::vector<const SpanBest*> pickOf;
+    std::vector<char> pickDone;
     long bestScore = 0;
     bool found = false;
     for (size_t ui = 0; ui < R.size(); ++ui)
@@ -165,18 +187,28 @@ bool lattice_search(const std::vector<int>& R, const std::vector<int>& Cl, int w
             if (!rowIx.near(upper + g / 3, t) || !rowIx.near(upper + 2 * g / 3, t)) continue;
             int rowCount = 0;
             for (int k = 1; k <= 8; ++k) rowCount += rowIx.near(upper + k * g / 9, t);
-            const std::vector<SpanBest>& tab = tableFor(t);
-            // Best admissible column span for this row pair, first met on ties.
-            const SpanBest* pick = nullptr;
-            const int cLo = std::max(minSpan, int(float(g) * 0.85f)), cHi = std::min(w, int(float(g) * 1.2f) + 1);
-            for (int c = cLo; c <= cHi; ++c) {
-                const SpanBest& b = tab[size_t(c)];
-                if (b.value < 0) continue;
-                if (!(float(std::abs(g - c)) <= 0.12f * float(std::max(g, c)))) continue;
-                if (!pick || b.value > pick->value ||
-                    (b.value == pick->value && (b.li < pick->li || (b.li == pick->li && b.ri < pick->ri))))
-                    pick = &b;
+            // Best admissible column span for this row span, first met on
+            // ties: it depends on the row span alone, so it is found once.
+            if (size_t(g) >= pickDone.size()) {
+                pickOf.resize(size_t(g) + 1, nullptr);
+                pickDone.resize(size_t(g) + 1, 0);
             }
+            if (!pickDone[size_t(g)]) {
+                pickDone[size_t(g)] = 1;
+                Table& tab = tableFor(t);
+                const SpanBest* pick = nullptr;
+                const int cLo = std::max(minSpan, int(float(g) * 0.85f)), cHi = std::min(w, int(float(g) * 1.2f) + 1);
+                for (int c = cLo; c <= cHi; ++c) {
+                    const SpanBest& b = entry(tab, t, c);
+                    if (b.value < 0) continue;
+                    if (!(float(std::abs(g - c)) <= 0.12f * float(std::max(g, c)))) continue;
+                    if (!pick || b.value > pick->value ||
+                        (b.value == pick->value && (b.li < pick->li || (b.li == pick->li && b.ri < pick->ri))))
+                        pick = &b;
+                }
+                pickOf[size_t(g)] = pick;
+            }
+            const SpanBest* pick = pickOf[size_t(g)];
             if (!pick) continue;
             const long score = long(g) + long(pick->value) + 1000L * rowCount;
             if (score > bestScore) {

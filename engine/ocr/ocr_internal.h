@@ -29,6 +29,9 @@ void warp_quad_channels(const uint8_t* px, int w, int h, int bpp, const float* H
 int comb_score(const uint8_t* img, int w, int h);
 float estimate_skew_deg(const uint8_t* grey, int w, int h);
 void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out);
+// The same shear of every channel of a picture with bpp bytes per pixel, each
+// channel exactly as shear_correct would move it on its own plane.
+void shear_pixels(const uint8_t* px, int w, int h, int bpp, float deg, Bytes& out);
 
 // ---- lattice ----
 std::vector<int> line_runs(const uint8_t* grey, int w, int h, bool rows, float threshold);

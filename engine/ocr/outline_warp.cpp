@@ -359,28 +359,48 @@ float estimate_skew_deg(const uint8_t* grey, int w, int h) {
     return best;
 }
 
-void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out) {
-    const float t = std::tan(deg * 3.1415927f / 180.0f);
-    out.assign(size_t(w) * size_t(h), 255);
+namespace {
+
+// shear_pixels with the pixel size fixed at compile time.
+template <size_t B>
+void shear_fixed(const uint8_t* px, int w, int h, float t, Bytes& out) {
+    const size_t rowBytes = size_t(w) * B;
+    out.assign(rowBytes * size_t(h), 255);
     // Each column moves by its own offset; walked row by row so that
     // reading and writing run along the rows.
     std::vector<int> colOff(static_cast<size_t>(w));
     for (int j = 0; j < w; ++j) colOff[size_t(j)] = round_half_away(float(j) * t);
     for (int i = 0; i < h; ++i) {
-        uint8_t* o = out.data() + size_t(i) * w;
+        uint8_t* o = out.data() + size_t(i) * rowBytes;
         for (int j = 0; j < w; ++j) {
             const int y = i + colOff[size_t(j)];
-            if (y >= 0 && y < h) o[j] = grey[size_t(y) * w + j];
+            if (y >= 0 && y < h) std::memcpy(o + size_t(j) * B, px + size_t(y) * rowBytes + size_t(j) * B, B);
         }
     }
-    const Bytes copy = out;
+    // Then each row moves by its own offset.
+    Bytes row(rowBytes);
     for (int i = 0; i < h; ++i) {
         const int off = round_half_away(float(i) * -t);
-        uint8_t* o = out.data() + size_t(i) * w;
-        const uint8_t* c = copy.data() + size_t(i) * w;
+        uint8_t* o = out.data() + size_t(i) * rowBytes;
+        std::memcpy(row.data(), o, rowBytes);
         for (int j = 0; j < w; ++j) {
             const int x = j + off;
-            o[j] = (x >= 0 && x < w) ? c[x] : 255;
+            if (x >= 0 && x < w) std::memcpy(o + size_t(j) * B, row.data() + size_t(x) * B, B);
+            else std::memset(o + size_t(j) * B, 255, B);
         }
     }
 }
+
+}  // namespace
+
+void shear_pixels(const uint8_t* px, int w, int h, int bpp, float deg, Bytes& out) {
+    const float t = std::tan(deg * 3.1415927f / 180.0f);
+    switch (bpp) {
+        case 1: shear_fixed<1>(px, w, h, t, out); break;
+        case 2: shear_fixed<2>(px, w, h, t, out); break;
+        case 3: shear_fixed<3>(px, w, h, t, out); break;
+        default: shear_fixed<4>(px, w, h, t, out); break;
+    }
+}
+
+void shear_correct(const uint8_t* grey, int w, int h, float deg, Bytes& out) { shear_pixels(grey, w, h, 1, deg, out); }

@@ -606,17 +606,6 @@ bool regions_attempt(const TryView& v, RegionsTry& ctx) {
     return false;
 }
 
-// Each channel sheared on its own plane.
-void shear_colour(const uint8_t* p, int w, int h, int bpp, float deg, Bytes& out) {
-    const size_t n = size_t(w) * size_t(h);
-    out.resize(n * size_t(bpp));
-    Bytes plane(n), sheared;
-    for (int ch = 0; ch < bpp; ++ch) {
-        for (size_t k = 0; k < n; ++k) plane[k] = p[k * size_t(bpp) + size_t(ch)];
-        shear_correct(plane.data(), w, h, deg, sheared);
-        for (size_t k = 0; k < n; ++k) out[k * size_t(bpp) + size_t(ch)] = sheared[k];
-    }
-}
 
 }  // namespace
 
@@ -655,7 +644,7 @@ const TryView* TryViews::view(int k) {
         } else if (const TryView* first = view(0); k == 1) {
             const float a = estimate_skew_deg(first->grey.data(), w_, h_);
             if (std::fabs(a) >= 0.9f) {
-                shear_colour(first->px, w_, h_, bpp_, a, sheared_);
+                shear_pixels(first->px, w_, h_, bpp_, a, sheared_);
                 finish(views_[1], sheared_.data(), w_, h_, false);
                 made = 1;
             }

@@ -189,3 +189,23 @@ TEST(OcrSpeed, KthSmallestMatchesNthElement) {
         ASSERT_EQ(kth_smallest(b.data(), n, k), a[k]) << round;
     }
 }
+
+TEST(OcrSpeed, ColourShearMatchesEachChannelShearedAlone) {
+    const int w = 143, h = 121;
+    std::mt19937 rng(23);
+    for (int bpp = 2; bpp <= 4; ++bpp) {
+        std::vector<uint8_t> px(size_t(w) * h * size_t(bpp));
+        for (uint8_t& b : px) b = uint8_t(rng());
+        for (float deg : {-4.5f, 1.0f, 6.0f}) {
+            Bytes all, one;
+            shear_pixels(px.data(), w, h, bpp, deg, all);
+            std::vector<uint8_t> plane(size_t(w) * h);
+            for (int ch = 0; ch < bpp; ++ch) {
+                for (size_t k = 0; k < plane.size(); ++k) plane[k] = px[k * size_t(bpp) + size_t(ch)];
+                shear_correct(plane.data(), w, h, deg, one);
+                for (size_t k = 0; k < one.size(); ++k)
+                    ASSERT_EQ(all[k * size_t(bpp) + size_t(ch)], one[k]) << bpp << " " << deg << " " << k;
+            }
+        }
+    }
+}
