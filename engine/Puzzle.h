@@ -322,6 +322,7 @@ struct Puzzle {
     bool construct_solution();
     bool recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved);
     bool fill_from(long pos, uint32_t* saved);
+    bool fill_must_stop();
     bool finish_fill_by_search();
     bool initialize_rest_of_array();
     void initialize_ordered_ptrs();

@@ -168,21 +168,28 @@ bool Puzzle::initialize_rest_of_array() {
     return true;
 }
 
-bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
-    FillLinks& links = t_fillLinks;
-    if (links.owner == this && list >= ordered + 9 && list < ordered + kCells) return fill_from(list - ordered, saved);
-    if (is_timed_out()) return false;
+// The fill's stop tests, in this order: a cancel or time-out already seen, the
+// plain fill's own time slice, the deadline.
+bool Puzzle::fill_must_stop() {
+    if (is_timed_out()) return true;
     PlainFill& plain = t_plainFill;
-    if (plain.over) return false;
+    if (plain.over) return true;
     if (plain.until.time_since_epoch().count() != 0 && ++plain.steps % 256 == 0 &&
         std::chrono::steady_clock::now() >= plain.until) {
         plain.over = true;
-        return false;
+        return true;
     }
     if (deadlineMs > 0 && ++fillCalls % 1024 == 0 && steady_ms() >= deadlineMs) {
         set_timed_out(1);
-        return false;
+        return true;
     }
+    return false;
+}
+
+bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
+    FillLinks& links = t_fillLinks;
+    if (links.owner == this && list >= ordered + 9 && list < ordered + kCells) return fill_from(list - ordered, saved);
+    if (fill_must_stop()) return false;
     if (!list[0]) return false;
     int len = 0;
     for (; list[len]; ++len) saved[len] = list[len]->marks;
@@ -215,18 +222,7 @@ bool Puzzle::recursively_fill_cells(PUZZLE_CELL** list, uint32_t* saved) {
 // recursively_fill_cells from position pos of the fill order, taking the same
 // random draws and the same turns; it touches only the cells a try changes.
 bool Puzzle::fill_from(long pos, uint32_t* saved) {
-    if (is_timed_out()) return false;
-    PlainFill& plain = t_plainFill;
-    if (plain.over) return false;
-    if (plain.until.time_since_epoch().count() != 0 && ++plain.steps % 256 == 0 &&
-        std::chrono::steady_clock::now() >= plain.until) {
-        plain.over = true;
-        return false;
-    }
-    if (deadlineMs > 0 && ++fillCalls % 1024 == 0 && steady_ms() >= deadlineMs) {
-        set_timed_out(1);
-        return false;
-    }
+    if (fill_must_stop()) return false;
     PUZZLE_CELL* first = ordered[pos];
     if (pos == kCells - 1) {
         first->digit = static_cast<int32_t>(first->marks);
