@@ -43,16 +43,7 @@ QString hex(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWidget* parent)
     : QWidget(parent), _context(context) {
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(backBar(this, &_title));
-
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll = barAndScroll(this, &_title);
     _content = new QWidget(_scroll);
     _content->setMaximumWidth(kContentMaxWidth);
     auto* column = new QVBoxLayout(_content);
@@ -127,7 +118,6 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     centring->addWidget(_content, 100);
     centring->addStretch(1);
     _scroll->setWidget(holder);
-    outer->addWidget(_scroll, 1);
 
     connect(&_model, &ImportModel::changed, this, &ImportScreen::rebuild);
     connect(&AppTheme::changes(), &PaletteChanges::changed, this, &ImportScreen::rebuild);

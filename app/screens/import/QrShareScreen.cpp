@@ -41,16 +41,7 @@ ShareLink shareLinkFor(const SavedGame& game, bool shareProgress) {
 
 QrShareScreen::QrShareScreen(AppContext& context, SavedGame game, QWidget* parent)
     : QWidget(parent), _context(context), _game(std::move(game)) {
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(backBar(this, &_title));
-
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll = barAndScroll(this, &_title);
     auto* content = new QWidget(_scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -111,7 +102,6 @@ QrShareScreen::QrShareScreen(AppContext& context, SavedGame game, QWidget* paren
     column->addWidget(_linkText);
     column->addStretch(1);
     _scroll->setWidget(content);
-    outer->addWidget(_scroll, 1);
 
     connect(&AppTheme::changes(), &PaletteChanges::changed, this, &QrShareScreen::rebuild);
     rebuild();

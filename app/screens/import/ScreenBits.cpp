@@ -1,6 +1,8 @@
 #include "screens/import/ScreenBits.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include "widgets/AppBar.h"
@@ -32,6 +34,20 @@ AppBar* backBar(QWidget* page, QLabel** title, QToolButton** back) {
     if (title) *title = label;
     if (back) *back = button;
     return bar;
+}
+
+QScrollArea* barAndScroll(QWidget* page, QLabel** title) {
+    page->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(backBar(page, title));
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll, 1);
+    return scroll;
 }
 
 void styleNote(QLabel* label, int points, const QString& colour) {

@@ -6,6 +6,7 @@
 class AppBar;
 class PageStack;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -14,6 +15,9 @@ namespace importscreens {
 PageStack* stackOf(QWidget* widget);
 // An app bar with a back button that pops `page` from its stack, and a title label.
 AppBar* backBar(QWidget* page, QLabel** title, QToolButton** back = nullptr);
+// Lays `page` out as the family's screens are: the back bar on top and, below
+// it, a scroll area that scrolls only up and down, which is returned.
+QScrollArea* barAndScroll(QWidget* page, QLabel** title);
 // A line at `points` in `colour` (an ARGB name), wrapped and centred.
 void styleNote(QLabel* label, int points, const QString& colour);
 }  // namespace importscreens
