@@ -76,8 +76,11 @@ protected:
         PageStack::setAnimationsEnabled(false);
         StartupRun::forgetCachedForTest();
         AppTheme::select(QStringLiteral("earthy"));
+        // The app's own style sheet, so the screenshots show what a player sees.
+        qApp->setStyleSheet(AppTheme::styleSheet());
     }
     void TearDown() override {
+        qApp->setStyleSheet(QString());
         root.reset();
         context.reset();
         StartupRun::forgetCachedForTest();
