@@ -4,6 +4,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocalizationHolder.h"
+#include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
 #include "screens/InstallParts.h"
 #include "screens/root/MorvikRoot.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (instance.forwardToRunning(links)) return 0;  // the running app takes them
 
     installErrorLog();             // 2.
+    SessionEnd::instance().install();  // signals and a lost display save the open game
     loadBundledFonts();            // 3.
     appversion::initAppVersion();  // 4.
     AppTheme::applyTo(app);

@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "util/WorkPools.h"
 #include "game/PuzzleEngine.h"
 
 // The object being generated and the user's cancel. Shared with the worker
@@ -49,7 +50,7 @@ QFuture<std::optional<GenerationRecord>> PuzzleEngine::runGeneration(quintptr ad
         }
         return std::nullopt;
     };
-    return QtConcurrent::run(std::move(body));
+    return QtConcurrent::run(workpools::background(), std::move(body));
 }
 
 QFuture<bool> PuzzleEngine::generateNewPuzzle(SudokuMapType mapType, SudokuAdjType adjType,

@@ -2,6 +2,7 @@
 // worker, from a copy of the clues and regions, never on the UI thread.
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "util/WorkPools.h"
 #include "game/HintComputation.h"
 #include "game/PuzzleEngine.h"
 
@@ -28,7 +29,7 @@ QFuture<bool> PuzzleEngine::prepareClassification() {
     const SudokuMapType mapType = _mapType;
     const SudokuAdjType adjType = _adjType;
     QFuture<std::optional<PuzzleClassification>> work =
-        QtConcurrent::run([clues, groups, mapType, adjType] { return classifyClues(clues, groups, mapType, adjType); });
+        QtConcurrent::run(workpools::background(), [clues, groups, mapType, adjType] { return classifyClues(clues, groups, mapType, adjType); });
     QFuture<bool> done = work.then(this, [this, serial](std::optional<PuzzleClassification> result) {
         // A classification of an earlier puzzle is of no use any more.
         if (serial != _puzzleSerial) return false;

@@ -1,4 +1,5 @@
 #include "platform/QrScanner.h"
+#include "util/WorkPools.h"
 
 #include <QCamera>
 #include <QFutureWatcher>
@@ -123,7 +124,7 @@ private:
             _decoding = false;
             if (!_stopped) report(watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run([image] { return decodeQrCodes(image); }));
+        watcher->setFuture(QtConcurrent::run(workpools::background(), [image] { return decodeQrCodes(image); }));
     }
 
     QPointer<QVideoWidget> _view;

@@ -1,6 +1,7 @@
 #include "services/FailureMessage.h"
 
 #include "l10n/AppLocalizations.h"
+#include "storage/FileWrite.h"
 
 FailureKind failureKind(const std::exception& error) {
     if (dynamic_cast<const TimeoutFailure*>(&error)) return FailureKind::timeout;
@@ -42,4 +43,8 @@ QString failureMessage(const AppLocalizations& l10n, const std::exception& error
 
 QString failureMessage(const AppLocalizations& l10n, const std::exception_ptr& error) {
     return failureMessage(l10n, failureKind(error));
+}
+
+QString storageFailureMessage(const AppLocalizations& l10n, const QString& error) {
+    return isDiskFull(error) ? l10n.storageDiskFull() : l10n.storageNotWritable();
 }

@@ -35,5 +35,9 @@ QString failureMessage(const AppLocalizations& l10n, FailureKind kind);
 QString failureMessage(const AppLocalizations& l10n, const std::exception& error);
 QString failureMessage(const AppLocalizations& l10n, const std::exception_ptr& error);
 
+// Why a file of the player's could not be written, in the player's words:
+// the disk is full, or the folder cannot be written to.
+QString storageFailureMessage(const AppLocalizations& l10n, const QString& error);
+
 // There is no system share sheet on this platform.
 inline constexpr bool canUseShareSheet = false;

@@ -1,5 +1,7 @@
 #include "storage/AlbumSession.h"
 
+#include <QPointer>
+
 #include <QPromise>
 
 #include <atomic>
@@ -157,6 +159,7 @@ QFuture<StoreResult> AlbumSession::openStep(const SavedGame& game) {
         if (!_openGame) return ready(loadInto(game));
         if (settle) settle();
         return andThen(this, _steps.writeBack(*_openGame), [this, game](const StoreResult& written) {
+            if (!written) emit writeBackFailed(written.error);
             return ready(written ? loadInto(game) : written);
         });
     });
@@ -185,6 +188,10 @@ QFuture<StoreResult> AlbumSession::leaveStep() {
     _openGame.reset();
     nextGeneration();
     notify();
+    QPointer<AlbumSession> self(this);
+    written.then(this, [self](const StoreResult& r) {
+        if (self && !r) emit self->writeBackFailed(r.error);
+    });
     return written;
 }
 

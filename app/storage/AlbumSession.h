@@ -94,6 +94,10 @@ public:
 
 signals:
     void changed();
+    // Writing the open game back failed: when opening another game, the
+    // open one stays; when leaving, the game closed unsaved. Either way the
+    // player is to be told.
+    void writeBackFailed(const QString& error);
 
 private:
     struct Pending {

@@ -39,5 +39,8 @@ void AppSettings::saveOrLog() {
     QString error;
     // A failed save has no caller to report to; it goes where uncaught
     // asynchronous failures go.
-    if (!save(&error)) ErrorLog::instance().add(error, std::nullopt, QStringLiteral("async"));
+    if (!save(&error)) {
+        ErrorLog::instance().add(error, std::nullopt, QStringLiteral("async"));
+        emit saveFailed(error);
+    }
 }

@@ -63,6 +63,8 @@ public:
 
 signals:
     void changed();
+    // A save that had no caller to report to failed (saveOrLog).
+    void saveFailed(const QString& error);
 
 private:
     template <typename T, typename V>

@@ -85,7 +85,7 @@ void deleteNext(const std::shared_ptr<RunState>& s) {
         const bool keeperLeft = std::any_of(keepers.begin(), keepers.end(),
                                             [&](const QString& k) { return findGame(store.games(), k) != nullptr; });
         if (!keeperLeft) continue;
-        const StoreResult deleted = store.deleteGame(uuid);
+        const StoreResult deleted = store.setAside(uuid);
         if (!deleted) return finish(s, failed(deleted.error, QStringLiteral("deleting album game %1").arg(uuid)));
         ++s->removed;
         QTimer::singleShot(0, &store, [s] { deleteNext(s); });

@@ -8,3 +8,8 @@
 
 // False on failure, with the reason in *error when given.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Failure texts of a write that ran out of space (or quota) start with this,
+// so that the player can be told the disk is full.
+inline constexpr const char* kDiskFullPrefix = "disk full: ";
+inline bool isDiskFull(const QString& error) { return error.contains(QLatin1String(kDiskFullPrefix)); }

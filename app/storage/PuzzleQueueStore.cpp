@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "puzzle/QueueData.h"
 #include "storage/DataPaths.h"
 #include "storage/FileWrite.h"
+#include "util/WorkPools.h"
 #include "storage/QueueGames.h"
 
 namespace {
@@ -247,13 +249,33 @@ int PuzzleQueueStore::desiredDepth(const PuzzleKind& kind) {
 // ---- writes ----
 
 QFuture<QString> PuzzleQueueStore::persistQueue(const QString& key) {
-    const QList<PuzzleQueueEntry> snapshot = _bins.value(key);
-    auto write = [key, snapshot]() -> QString {
+    if (_holdWrites) {
+        _heldKeys.insert(key);
+        return {};
+    }
+    // A write of this kind that has not started yet takes the newer contents
+    // instead of a second write after it: a burst of changes (the first
+    // start's prefill and seeding, a worker's deliveries) writes the file once.
+    if (const auto pending = _pendingWrites.value(key)) {
+        QMutexLocker lock(&pending->mutex);
+        if (!pending->started) {
+            pending->snapshot = _bins.value(key);
+            return _writeChains.value(key);
+        }
+    }
+    auto pending = std::make_shared<PendingQueueWrite>();
+    pending->snapshot = _bins.value(key);
+    _pendingWrites.insert(key, pending);
+    auto write = [key, pending]() -> QString {
+        QList<PuzzleQueueEntry> snapshot;
+        {
+            QMutexLocker lock(&pending->mutex);
+            pending->started = true;
+            snapshot = std::move(pending->snapshot);
+        }
         QString error;
         const auto dir = queuesDir(&error);
         if (!dir) return error;
-        // QSaveFile writes "<name>.tmp"-style temporaries of its own and
-        // renames them over the file.
         if (!writeFileAtomically(*dir + u'/' + queueFileName(key), binText(snapshot), &error)) return error;
         return {};
     };
@@ -274,6 +296,7 @@ void PuzzleQueueStore::waitForWrites() {
     // Chains may grow while earlier writes end; go round until all are done.
     for (auto it = _writeChains.begin(); it != _writeChains.end(); ++it) it->waitForFinished();
     _writePool.waitForDone();
+    finishPrefillSave();
 }
 
 std::optional<AssetPrefill> PuzzleQueueStore::readPrefill() const {
@@ -307,7 +330,7 @@ QFuture<StoreResult> PuzzleQueueStore::load() {
     // Files and the asset are read off the UI thread; the bins change on it.
     const QString assetPath = _assetPath;
     const QString folder = *dir;
-    QFuture<LoadData> reading = QtConcurrent::run([folder, assetPath] {
+    QFuture<LoadData> reading = QtConcurrent::run(workpools::storage(), [folder, assetPath] {
         LoadData data;
         for (const PuzzleKind& kind : allPuzzleKinds()) data.files.append(readQueueFile(folder, kind.key()));
         QFile prefill(folder + QStringLiteral("/asset_prefill.json"));
@@ -372,9 +395,14 @@ void PuzzleQueueStore::prefillFromAsset(const QList<PuzzleQueueEntry>& asset,
     if (fromFile) {
         record = *fromFile;
     } else if (anyFilled) {
+        // Queues on disk but no record: an install from before the record,
+        // or a first start cut short before it was written. A kind whose
+        // queue is empty takes its share (nothing of it can be in use).
         KindCounts counts;
         for (const PuzzleKind& kind : allPuzzleKinds())
-            counts.set(kind.key(), byKind[static_cast<size_t>(puzzleKindIndex(kind))].size());
+            counts.set(kind.key(), _bins.value(kind.key()).isEmpty()
+                                       ? 0
+                                       : byKind[static_cast<size_t>(puzzleKindIndex(kind))].size());
         record = AssetPrefill::alreadyDelivered(counts);
     }
 
@@ -394,7 +422,8 @@ void PuzzleQueueStore::prefillFromAsset(const QList<PuzzleQueueEntry>& asset,
         added += static_cast<int>(n - t);
     }
     _prefilledCount = added;
-    if (!fromFile || added > 0) savePrefill(record);
+    _prefillRecord = record;
+    if (!fromFile || added > 0) savePrefillAfterWrites();
     if (added > 0) log(QStringLiteral("PuzzleQueueStore: pre-filled %1 entries from asset").arg(added));
 }
 
@@ -484,8 +513,14 @@ QFuture<std::optional<PuzzleQueueEntry>> dequeueWithWait(PuzzleQueueStore& store
 
 StoreResult PuzzleQueueStore::seedAlbum(SavedGameStore& savedGames) {
     log(QStringLiteral("PuzzleQueueStore.seedAlbum: seeding album from queues"));
-    AssetPrefill record = readPrefill().value_or(AssetPrefill::fresh());
+    AssetPrefill record = _prefillRecord ? *_prefillRecord : readPrefill().value_or(AssetPrefill::fresh());
     bool changedRecord = false;
+    // Each queue that gives games is written once, after the seeding.
+    _holdWrites = true;
+    const auto release = qScopeGuard([this] {
+        _holdWrites = false;
+        for (const QString& key : std::exchange(_heldKeys, {})) persistQueue(key);
+    });
     for (const PuzzleKind& kind : allPuzzleKinds()) {
         const QString key = kind.key();
         const auto seeded = record.seeded.value(key);
@@ -509,8 +544,33 @@ StoreResult PuzzleQueueStore::seedAlbum(SavedGameStore& savedGames) {
             changedRecord = true;
         }
     }
-    if (changedRecord) savePrefill(record);
+    if (changedRecord) {
+        _prefillRecord = record;
+        _holdWrites = false;
+        for (const QString& key : std::exchange(_heldKeys, {})) persistQueue(key);
+        savePrefillAfterWrites();
+    }
     return StoreResult::success();
+}
+
+void PuzzleQueueStore::savePrefillAfterWrites() {
+    _prefillPending = true;
+    QList<QFuture<QString>> writes;
+    for (const QFuture<QString>& f : std::as_const(_writeChains)) writes.append(f);
+    if (writes.isEmpty()) return finishPrefillSave();
+    QtFuture::whenAll(writes.begin(), writes.end()).then(this, [this](const QList<QFuture<QString>>&) {
+        finishPrefillSave();
+    });
+}
+
+void PuzzleQueueStore::finishPrefillSave() {
+    if (!_prefillPending || !_prefillRecord) return;
+    // A write still under way, or one that failed, keeps the record as it
+    // was: the next start hands the same puzzles out again rather than none.
+    for (const QFuture<QString>& f : std::as_const(_writeChains))
+        if (!f.isFinished() || !f.result().isEmpty()) return;
+    _prefillPending = false;
+    savePrefill(*_prefillRecord);
 }
 
 QFuture<StoreResult> PuzzleQueueStore::replaceBins(const QueueBins& replacements) {

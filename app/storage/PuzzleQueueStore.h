@@ -19,11 +19,13 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QMutex>
 #include <QThreadPool>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -172,6 +174,23 @@ private:
     QList<QString> _binOrder;
     QHash<QString, QList<WorkerRecord>> _workers;
     QHash<QString, QFuture<QString>> _writeChains;
+    // The newest write of each kind and the contents it is to write, taken
+    // when it starts.
+    struct PendingQueueWrite {
+        QMutex mutex;
+        QList<PuzzleQueueEntry> snapshot;
+        bool started = false;
+    };
+    QHash<QString, std::shared_ptr<PendingQueueWrite>> _pendingWrites;
+    // The prefill record as this run last changed it; written only after the
+    // queue files it speaks of, so that a kill in between loses no puzzle.
+    std::optional<AssetPrefill> _prefillRecord;
+    void savePrefillAfterWrites();
+    void finishPrefillSave();
+    bool _prefillPending = false;
+    // While set, persistQueue only notes the kind; the holder writes each once.
+    bool _holdWrites = false;
+    QSet<QString> _heldKeys;
     QThreadPool _writePool;
     QSet<QThread*> _threads;
     bool _listening = false;  // the main port is open

@@ -4,45 +4,91 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <tuple>
 
 #include "storage/DataPaths.h"
 #include "storage/FileWrite.h"
+#include "util/WorkPools.h"
 
 namespace {
 
 const QString kGameSuffix = QStringLiteral(".mvkjson");
 const QString kExemplarsFile = QStringLiteral("exemplars.json");
+const QString kAsideFolder = QStringLiteral("repaired");
 
 QString gamePath(const QString& dir, const QString& uuid) { return dir + u'/' + uuid + kGameSuffix; }
 
+void skipped(const QString& path, const QString& why) {
+    qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
+}
+
 // Reads and decodes one game file; none, with a line in the debug log, for a
-// file that does not read.
-std::optional<SavedGame> readGameFile(const QString& path) {
+// file that does not read. Only a regular file of a sane size is opened: a
+// link to a device or a pipe would block or never end.
+ReadGame readGameFile(const QString& path) {
+    ReadGame read;
+    read.path = path;
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        skipped(path, QStringLiteral("not a regular file"));
+        return read;
+    }
+    if (info.size() > SavedGameStore::kMaxGameFileBytes) {
+        skipped(path, QStringLiteral("%1 bytes, larger than any game").arg(info.size()));
+        return read;
+    }
+    read.modified = info.lastModified().toMSecsSinceEpoch();
     QFile file(path);
     QString why;
     if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
-    } else if (auto game = SavedGame::fromJsonText(file.readAll(), &why)) {
-        if (DataPaths::isSafeFileName(game->uuid)) return game;
-        why = QStringLiteral("its uuid cannot name a file");
+    } else {
+        const QByteArray bytes = file.read(SavedGameStore::kMaxGameFileBytes + 1);
+        if (bytes.size() > SavedGameStore::kMaxGameFileBytes) {
+            why = QStringLiteral("larger than any game");
+        } else if (auto game = SavedGame::fromJsonText(bytes, &why)) {
+            if (DataPaths::isSafeFileName(game->uuid)) {
+                read.game = std::move(game);
+                return read;
+            }
+            why = QStringLiteral("its uuid cannot name a file");
+        }
     }
-    qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
-    return std::nullopt;
+    skipped(path, why);
+    return read;
 }
 
-// Runs off the UI thread. Decoding dominates and the files are independent,
-// so they are decoded side by side; the listing order is kept.
-QList<SavedGame> readGameFiles(const QStringList& paths) {
-    const QList<std::optional<SavedGame>> decoded = QtConcurrent::blockingMapped(paths, readGameFile);
-    QList<SavedGame> games;
-    games.reserve(decoded.size());
-    for (const auto& game : decoded)
-        if (game) games.push_back(*game);
-    return games;
+// Of two files holding one game (a copy left by a sync tool, say), the one
+// with more play in it wins, then the newer file; never the directory order.
+bool moreProgress(const ReadGame& a, const ReadGame& b) {
+    const SavedGame& x = *a.game;
+    const SavedGame& y = *b.game;
+    const auto rank = [](const SavedGame& g) {
+        return std::tuple(g.userHasWon, g.undoStack.size() + g.redoStack.size(), g.elapsedSeconds, -g.distance);
+    };
+    if (rank(x) != rank(y)) return rank(x) > rank(y);
+    if (a.modified != b.modified) return a.modified > b.modified;
+    return a.path < b.path;
+}
+
+// A file that looks like a thumbnail this app once wrote: "<uuid>.png".
+bool isOwnThumbnail(const QString& name) {
+    if (!name.endsWith(QStringLiteral(".png"))) return false;
+    const QString stem = name.chopped(4);
+    return stem.size() == 36 && !QUuid::fromString(stem).isNull();
+}
+
+// A temporary file an interrupted whole-file write of ours left behind: one
+// of our file names followed by a dot and six random characters.
+bool isOwnLeftover(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(.+\.mvkjson|exemplars\.json|settings\.json|repairs\.json)\.[A-Za-z0-9]{6}$)"));
+    return pattern.match(name).hasMatch();
 }
 
 }  // namespace
@@ -57,29 +103,54 @@ QFuture<StoreResult> SavedGameStore::load() {
         _load = QtFuture::makeReadyFuture(StoreResult::failure(error));
         return *_load;
     }
-    // Listing and .png clean-up happen here, once per run; the reading does not.
-    const QFileInfoList entries = QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    // Listing and clean-up happen here, once per run; the reading does not.
+    // Only files this app wrote are removed: old thumbnails and temporary
+    // files of interrupted writes.
+    const QFileInfoList entries = QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     QStringList gameFiles;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (name.endsWith(QStringLiteral(".png"))) QFile::remove(entry.filePath());
+        if (entry.isFile() && !entry.isSymLink() && (isOwnThumbnail(name) || isOwnLeftover(name)))
+            QFile::remove(entry.filePath());
         else if (name.endsWith(kGameSuffix)) gameFiles << entry.filePath();
     }
     _games.clear();
+    _paths.clear();
     _reading = true;
     _changedWhileReading.clear();
-    _load = QtConcurrent::run(readGameFiles, gameFiles).then(this, [this](QList<SavedGame> read) {
-        mergeLoaded(std::move(read));
-        return StoreResult::success();
-    });
+    // Each file is read on the store's own pool; nothing there waits on
+    // another task of the pool, so a single thread is enough to finish.
+    _load = QtConcurrent::mapped(workpools::storage(), gameFiles, readGameFile)
+                .then(this, [this](QFuture<ReadGame> done) {
+                    QList<ReadGame> read = done.results();
+                    mergeLoaded(std::move(read));
+                    return StoreResult::success();
+                });
     return *_load;
 }
 
-void SavedGameStore::mergeLoaded(QList<SavedGame> read) {
+void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
     _reading = false;
-    for (SavedGame& game : read) {
-        if (_changedWhileReading.contains(game.uuid)) continue;
-        _games.push_back(std::move(game));
+    // One record per uuid: the best copy stays, the others move aside.
+    QHash<QString, qsizetype> best;
+    QList<ReadGame> kept;
+    for (ReadGame& r : read) {
+        if (!r.game) continue;
+        const auto it = best.find(r.game->uuid);
+        if (it == best.end()) {
+            best.insert(r.game->uuid, kept.size());
+            kept.push_back(std::move(r));
+        } else if (moreProgress(r, kept[*it])) {
+            setAsideFile(kept[*it].path);
+            kept[*it] = std::move(r);
+        } else {
+            setAsideFile(r.path);
+        }
+    }
+    for (ReadGame& r : kept) {
+        if (_changedWhileReading.contains(r.game->uuid)) continue;
+        _paths.insert(r.game->uuid, r.path);
+        _games.push_back(std::move(*r.game));
     }
     _changedWhileReading.clear();
     std::stable_sort(_games.begin(), _games.end(),
@@ -89,14 +160,37 @@ void SavedGameStore::mergeLoaded(QList<SavedGame> read) {
     emit changed();
 }
 
+bool SavedGameStore::setAsideFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath() + u'/' + kAsideFolder;
+    if (!QDir().mkpath(folder)) {
+        qWarning().noquote() << QStringLiteral("SavedGameStore: cannot make %1").arg(folder);
+        return false;
+    }
+    QString target = folder + u'/' + info.fileName();
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = folder + u'/' + info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
+    if (!QFile::rename(path, target)) {
+        qWarning().noquote() << QStringLiteral("SavedGameStore: cannot move %1 aside").arg(info.fileName());
+        return false;
+    }
+    qInfo().noquote() << QStringLiteral("SavedGameStore: moved %1 to %2/").arg(info.fileName(), kAsideFolder);
+    return true;
+}
+
+QString SavedGameStore::filePathOf(const QString& dir, const QString& uuid) const {
+    return _paths.value(uuid, gamePath(dir, uuid));
+}
+
 StoreResult SavedGameStore::save(const SavedGame& game) {
     if (!DataPaths::isSafeFileName(game.uuid))
         return StoreResult::failure(QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid));
     QString error;
     const auto dir = DataPaths::dataDir(&error);
     if (!dir) return StoreResult::failure(error);
-    if (!writeFileAtomically(gamePath(*dir, game.uuid), game.toJsonText(), &error))
-        return StoreResult::failure(error);
+    const QString path = filePathOf(*dir, game.uuid);
+    if (!writeFileAtomically(path, game.toJsonText(), &error)) return StoreResult::failure(error);
+    _paths.insert(game.uuid, path);
     const auto it =
         std::find_if(_games.begin(), _games.end(), [&](const SavedGame& g) { return g.uuid == game.uuid; });
     if (it != _games.end()) *it = game;
@@ -106,15 +200,23 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
     return StoreResult::success();
 }
 
-StoreResult SavedGameStore::deleteGame(const QString& uuid) {
+StoreResult SavedGameStore::deleteGame(const QString& uuid) { return removeGame(uuid, false); }
+
+StoreResult SavedGameStore::setAside(const QString& uuid) { return removeGame(uuid, true); }
+
+StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
     if (!DataPaths::isSafeFileName(uuid))
         return StoreResult::failure(QStringLiteral("the game id \"%1\" cannot name a file").arg(uuid));
     QString error;
     const auto dir = DataPaths::dataDir(&error);
     if (!dir) return StoreResult::failure(error);
-    QFile file(gamePath(*dir, uuid));
-    if (file.exists() && !file.remove())
-        return StoreResult::failure(QStringLiteral("cannot delete %1: %2").arg(file.fileName(), file.errorString()));
+    QFile file(filePathOf(*dir, uuid));
+    if (file.exists()) {
+        if (keepFile ? !setAsideFile(file.fileName()) : !file.remove())
+            return StoreResult::failure(
+                QStringLiteral("cannot remove %1: %2").arg(QFileInfo(file).fileName(), file.errorString()));
+    }
+    _paths.remove(uuid);
     _games.removeIf([&](const SavedGame& g) { return g.uuid == uuid; });
     if (_reading) _changedWhileReading.insert(uuid);
     _exemplars.removeIf([&](const std::pair<QString, QString>& e) { return e.second == uuid; });

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -31,6 +32,13 @@ struct StoreResult {
     bool operator==(const StoreResult&) const = default;
 };
 
+// One game file as the loader found it.
+struct ReadGame {
+    QString path;
+    qint64 modified = 0;  // ms since the epoch, UTC
+    std::optional<SavedGame> game;  // none for a file that did not read
+};
+
 // Kind key -> uuid, in insertion order.
 using ExemplarMap = QList<std::pair<QString, QString>>;
 
@@ -39,9 +47,17 @@ class SavedGameStore : public QObject {
 public:
     explicit SavedGameStore(QObject* parent = nullptr);
 
-    // The first call lists the folder (deleting any "*.png" there), then reads
-    // every "*.mvkjson" file off the UI thread; files that do not read are
-    // skipped (a line in the debug log says which and why) and stay on disk.
+    // Far above any real game (a full undo history is a few hundred KB);
+    // larger files are skipped and logged.
+    static constexpr qint64 kMaxGameFileBytes = 4 * 1024 * 1024;
+
+    // The first call lists the folder (deleting the "<uuid>.png" thumbnails
+    // and the temporary files of interrupted writes that this app left
+    // there), then reads every "*.mvkjson" regular file of at most
+    // kMaxGameFileBytes off the UI thread; files that do not read are skipped
+    // (a line in the debug log says which and why) and stay on disk. Of two
+    // files holding the same uuid the one with more play stays, the other is
+    // moved into the "repaired" subfolder.
     // The games end newest first, the exemplar map is read, `loaded` is set
     // and listeners are notified. Every later call returns the same future.
     // The result arrives through the event loop: do not block on it from the
@@ -55,6 +71,8 @@ public:
     // it, rewrites the exemplar map and notifies. On a failure to remove the
     // file nothing changes.
     StoreResult deleteGame(const QString& uuid);
+    // As deleteGame, but the file moves into the "repaired" subfolder.
+    StoreResult setAside(const QString& uuid);
 
     // Maps the kind to the uuid, notifies and writes the exemplar map; does
     // nothing when the kind already names that uuid. Write failures are
@@ -77,12 +95,18 @@ signals:
     void changed();
 
 private:
-    void mergeLoaded(QList<SavedGame> read);
+    void mergeLoaded(QList<ReadGame> read);
+    StoreResult removeGame(const QString& uuid, bool keepFile);
+    // Moves a file into the "repaired" subfolder instead of deleting it.
+    static bool setAsideFile(const QString& path);
+    // The file the game was read from, else "<uuid>.mvkjson".
+    QString filePathOf(const QString& dir, const QString& uuid) const;
     void loadExemplars();
     void saveExemplars();
     const SavedGame* findGame(const QString& uuid) const;
 
     QList<SavedGame> _games;
+    QHash<QString, QString> _paths;  // uuid -> the file it was read from or written to
     ExemplarMap _exemplars;
     std::optional<QFuture<StoreResult>> _load;
     bool _loaded = false;

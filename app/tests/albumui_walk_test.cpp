@@ -270,7 +270,7 @@ TEST_F(AlbumWalk, AGameThatCannotBeSavedIsLoggedAndTold) {
     ASSERT_TRUE(host);
     EXPECT_TRUE(host->isShowing());
     const AppLocalizations& l10n = context->texts();
-    EXPECT_EQ(host->text(), l10n.gameListAddFailed(failureMessage(l10n, FailureKind::other)));
+    EXPECT_EQ(host->text(), l10n.gameListAddFailed(l10n.storageNotWritable()));
     // The screen stays usable: the add button is back for another try.
     EXPECT_TRUE(list->addButton()->isVisible());
     EXPECT_TRUE(list->addButton()->isEnabled());

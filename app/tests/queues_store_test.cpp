@@ -106,17 +106,21 @@ TEST(QueueStore, NewerAssetEntriesAndInstallationsWithoutAPrefillRecord) {
         EXPECT_EQ(store.prefilledCount(), 2);
         EXPECT_EQ(store.depth(kSquareEasy.key()), 2);
         EXPECT_EQ(store.bins().size(), 1u);
+        store.waitForWrites();
         EXPECT_EQ(AssetPrefill::fromJson(readFile(docs.data() + "/queues/asset_prefill.json"))->taken.value(kSquareEasy.key()),
                   easy.size());
     }
     {
-        // Bins on disk but no record: nothing from the asset, all counted as delivered.
+        // Bins on disk but no record (an install from before the record, or a
+        // first start killed before it was written): a kind with a queue on
+        // disk counts as delivered, an empty kind takes its share.
         TempDocuments docs;
         writeFile(queueFile(docs, kSquareEasy.key()), binJson(easy.mid(0, 1)));
         PuzzleQueueStore store;
         ASSERT_TRUE(waitFor(store.load()).ok());
-        EXPECT_EQ(store.prefilledCount(), 0);
+        EXPECT_EQ(store.prefilledCount(), asset.size() - easy.size());
         EXPECT_EQ(store.depth(kSquareEasy.key()), 1);
+        store.waitForWrites();
         const auto record = AssetPrefill::fromJson(readFile(docs.data() + "/queues/asset_prefill.json"));
         ASSERT_TRUE(record);
         EXPECT_EQ(record->taken.items().size(), 40u);
@@ -329,6 +333,7 @@ TEST(QueueStore, SeedAlbumTopsUpToTwoGamesPerKindOnce) {
     ASSERT_TRUE(waitFor(store.load()).ok());
     QueueLogCapture log;
     ASSERT_TRUE(store.seedAlbum(games).ok());
+    store.waitForWrites();
     EXPECT_TRUE(log.contains("PuzzleQueueStore.seedAlbum: seeding album from queues"));
     EXPECT_EQ(games.games().size(), 3);          // one more easy, one moderately easy
     EXPECT_EQ(store.depth(kSquareEasy.key()), 2);

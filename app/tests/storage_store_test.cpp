@@ -26,7 +26,8 @@ TEST(StorageStore, LoadReadsGoodFilesSkipsBadOnesAndDeletesPictures) {
     docs.write(QStringLiteral("a.mvkjson"), makeGame(QStringLiteral("a")).toJsonText());
     docs.write(QStringLiteral("b.mvkjson"), "{not json");
     docs.write(QStringLiteral("c.json"), makeGame(QStringLiteral("c")).toJsonText());
-    docs.write(QStringLiteral("d.png"), "png");
+    docs.write(QStringLiteral("d.png"), "png");  // the player's own picture
+    docs.write(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e.png"), "png");  // an old thumbnail of ours
     docs.write(QStringLiteral("e.mvkjson"), "[1,2]");
     docs.write(QStringLiteral("f.mvkjson"), makeGame(QStringLiteral("../f")).toJsonText());
     docs.write(QStringLiteral("g.mvkjson"), "{\"uuid\":\"g\"}");
@@ -41,8 +42,10 @@ TEST(StorageStore, LoadReadsGoodFilesSkipsBadOnesAndDeletesPictures) {
     EXPECT_TRUE(store.loaded());
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(uuids(store), QStringList{QStringLiteral("a")});
-    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("d.png"))));
-    for (const char* kept : {"b.mvkjson", "c.json", "e.mvkjson", "f.mvkjson", "h.mvkjson", "sub.mvkjson/z.mvkjson"})
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e.png"))));
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("a.mvkjson.Xy12Ab"))));
+    for (const char* kept :
+         {"b.mvkjson", "c.json", "d.png", "e.mvkjson", "f.mvkjson", "h.mvkjson", "sub.mvkjson/z.mvkjson"})
         EXPECT_TRUE(QFileInfo::exists(docs.file(QString::fromLatin1(kept)))) << kept;
     EXPECT_EQ(docs.read(QStringLiteral("b.mvkjson")), QByteArray("{not json"));
 }
@@ -68,8 +71,10 @@ TEST(StorageStore, NewestFirstThenSavesAppendOrReplaceInPlace) {
     EXPECT_EQ(uuids(store), (QStringList{"twelve", "eleven", "ten", "new"}));
     EXPECT_EQ(store.games()[1].elapsedSeconds, 99);
     EXPECT_EQ(spy.count(), 2);
-    // The file holds exactly the new text, also when it was longer before.
-    EXPECT_EQ(docs.read(QStringLiteral("eleven.mvkjson")), changedEleven.toJsonText());
+    // The game goes back to the file it came from, which holds exactly the
+    // new text, also when it was longer before.
+    EXPECT_EQ(docs.read(QStringLiteral("z.mvkjson")), changedEleven.toJsonText());
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("eleven.mvkjson"))));
     const QStringList files = QDir(docs.data()).entryList(QDir::Files);
     EXPECT_EQ(files.filter(QStringLiteral(".mvkjson.")).size(), 0) << files.join(u' ').toStdString();
 }

@@ -34,6 +34,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (_card->damaged()) {
+            paintDamaged(p);
+            return;
+        }
         const SavedGame& g = _card->shown();
         // Cells to fill, or a check mark when nothing is left or the game is won.
         const QRectF right(width() - kInset - kBadge, kInset, kBadge, kBadge);
@@ -79,8 +83,22 @@ protected:
     }
 
 private:
+    void paintDamaged(QPainter& p) {
+        const QRectF icon(width() / 2.0 - 16, height() * 0.18, 32, 32);
+        AppIcons::paint(p, icon, QStringLiteral("delete"), AppTheme::errorText(), 28);
+        QFont f = font();
+        f.setPixelSize(13);
+        p.setFont(f);
+        p.setPen(AppTheme::errorText());
+        const QRectF text = QRectF(rect()).adjusted(10, icon.bottom() + 8, -10, -8);
+        p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, _card->damagedText ? _card->damagedText() : QString());
+    }
+
     GameCard* _card;
 };
+
+bool GameCard::damaged() const { return _game.shapeError().has_value(); }
+
 
 QString GameCard::originIcon(PuzzleOrigin origin) {
     switch (origin) {
@@ -165,7 +183,12 @@ void GameCard::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = _press->isActive();
     _press->stop();
     event->accept();
-    if (wasPressed && !_longFired && rect().contains(event->position().toPoint()) && onTap) onTap();
+    if (!wasPressed || _longFired || !rect().contains(event->position().toPoint())) return;
+    if (damaged()) {
+        if (onLongPress) onLongPress();
+    } else if (onTap) {
+        onTap();
+    }
 }
 
 void GameCard::keyPressEvent(QKeyEvent* event) {
@@ -173,7 +196,11 @@ void GameCard::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            if (onTap) onTap();
+            if (damaged()) {
+                if (onLongPress) onLongPress();
+            } else if (onTap) {
+                onTap();
+            }
             return;
         case Qt::Key_Delete:
             if (onLongPress) onLongPress();

@@ -34,6 +34,11 @@ public:
     // The state the badges show (the live one for the open game).
     const SavedGame& shown() const { return _shown; }
 
+    // A game whose record cannot be drawn or played (a damaged file): the
+    // card shows this text instead of a picture, and a tap asks to delete.
+    bool damaged() const;
+    std::function<QString()> damagedText;
+
     std::function<void()> onTap;
     std::function<void()> onLongPress;
 

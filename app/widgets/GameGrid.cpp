@@ -89,6 +89,7 @@ void GameGrid::placeCards() {
         const bool cover = _cover && *_cover == g.uuid;
         if (!card) {
             card = new GameCard(_engine, _cache, g, cover, _content);
+            card->damagedText = damagedText;
             card->setOpenGameUuid(_open);
             const QString uuid = g.uuid;
             const auto indexOf = [this, uuid] {

@@ -26,6 +26,8 @@ public:
     void setOpenGameUuid(const std::optional<QString>& uuid);
     const QList<SavedGame>& games() const { return _games; }
 
+    // The text a damaged game's card shows.
+    std::function<QString()> damagedText;
     // Called for the card at an index.
     std::function<void(int index)> onTap;
     std::function<void(int index)> onLongPress;

@@ -93,7 +93,7 @@ void AlbumAddFlow::finish(const AddedGame& added) {
         const StoreResult saved = store.save(game);
         if (!saved.ok()) {
             ErrorLog::instance().add(saved.error, {}, QStringLiteral("add game"));
-            tell(l10n.gameListAddFailed(failureMessage(l10n, FailureKind::other)));
+            tell(l10n.gameListAddFailed(storageFailureMessage(l10n, saved.error)));
         } else {
             store.setExemplar(game.mapType, game.adjType, game.difficulty, game.uuid);
             if (game.mapType != _mapType || game.adjType != _adjType || game.difficulty != _difficulty) {

@@ -33,6 +33,9 @@
 #include "widgets/PageStack.h"
 #include "widgets/SettingsAction.h"
 #include "widgets/Spinner.h"
+#include "services/ErrorLog.h"
+#include "services/FailureMessage.h"
+#include "widgets/MessageHost.h"
 
 namespace {
 // The card over the grid while the queue makes a puzzle.
@@ -121,6 +124,7 @@ GameListScreen::GameListScreen(AppContext& context, SudokuMapType mapType, Sudok
     // Only the waiting card takes part in the overlay; clicks elsewhere reach the grid.
     waitingCentre->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    _grid->damagedText = [this] { return _context.texts().gameCardDamaged(); };
     _grid->onTap = [this](int i) { openGame(i); };
     _grid->onLongPress = [this](int i) {
         const QList<SavedGame> games = _grid->games();
@@ -237,10 +241,18 @@ void GameListScreen::deleteGame(const QString& uuid) {
     confirm->setObjectName(QStringLiteral("deleteConfirm"));
     confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorText().name()));
     AppContext* context = &_context;
-    connect(confirm, &QPushButton::clicked, box, [context, uuid, inSplit] {
+    QPointer<GameListScreen> self(this);
+    connect(confirm, &QPushButton::clicked, box, [self, context, uuid, inSplit] {
         if (inSplit) context->album().forget(uuid);
         const StoreResult deleted = context->savedGameStore().deleteGame(uuid);
-        if (!deleted.ok()) qDebug().noquote() << QStringLiteral("delete failed: %1").arg(deleted.error);
+        if (!deleted.ok()) {
+            ErrorLog::instance().add(deleted.error, {}, QStringLiteral("delete game"));
+            const AppLocalizations& t = context->texts();
+            if (MessageHost* messages = self ? MessageHost::of(self) : nullptr)
+                messages->show(t.gameDeleteFailed(storageFailureMessage(t, deleted.error)), 4000,
+                               MessageHost::Style::error);
+            return;
+        }
         context->thumbnails().evict(uuid);
     });
     _deleteDialog = box;

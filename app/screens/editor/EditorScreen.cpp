@@ -35,6 +35,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "util/WorkPools.h"
 
 namespace {
 
@@ -603,7 +604,7 @@ void EditorScreen::addToAlbum() {
         watcher->deleteLater();
         finishAdd(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([parsed = std::get<ParsedPuzzle>(prepared)] { return classifyParsed(parsed); }));
+    watcher->setFuture(QtConcurrent::run(workpools::background(), [parsed = std::get<ParsedPuzzle>(prepared)] { return classifyParsed(parsed); }));
 }
 
 void EditorScreen::finishAdd(const ImportResult& result) {

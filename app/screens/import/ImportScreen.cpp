@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,6 +37,31 @@ using namespace importscreens;
 
 namespace {
 constexpr int kMessageMs = 3000;
+
+// The import field keeps at most ImportScreen::kMaxFieldChars: no import
+// format needs more, and laying out megabytes of one unbroken line would
+// freeze the window. A longer paste is cut and the screen says so.
+class CappedField : public QPlainTextEdit {
+public:
+    CappedField(QWidget* parent, std::function<void()> onCut) : QPlainTextEdit(parent), _onCut(std::move(onCut)) {}
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+        QString text = source->text();
+        const qsizetype kept = document()->characterCount() - 1 - textCursor().selectedText().size();
+        const qsizetype room = std::max<qsizetype>(0, ImportScreen::kMaxFieldChars - kept);
+        if (text.size() > room) {
+            text.truncate(room);
+            _onCut();
+        }
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+
+private:
+    std::function<void()> _onCut;
+};
 constexpr int kContentMaxWidth = 720;
 
 QString hex(const QColor& colour) { return colour.name(QColor::HexArgb); }
@@ -66,7 +92,10 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     _formats->setWordWrap(true);
     column->addWidget(_formats);
 
-    _field = new QPlainTextEdit(_content);
+    _field = new CappedField(_content, [this] { tellTextCut(); });
+    // Breaks anywhere: a long line without spaces wraps without a search for
+    // word boundaries.
+    _field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSize(13);
     _field->setFont(mono);
@@ -130,8 +159,9 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
         QPointer<ImportScreen> self = this;
         QTimer::singleShot(0, this, [self, initialText] {
             if (!self) return;
-            self->setFieldText(initialText);
-            self->reparse(initialText);
+            const QString text = self->capped(initialText);
+            self->setFieldText(text);
+            self->reparse(text);
         });
     }
 }
@@ -195,6 +225,17 @@ void ImportScreen::fitField() {
     _field->setFixedHeight(height);
 }
 
+QString ImportScreen::capped(const QString& text) {
+    if (text.size() <= kMaxFieldChars) return text;
+    tellTextCut();
+    return text.left(kMaxFieldChars);
+}
+
+void ImportScreen::tellTextCut() {
+    if (QPointer<MessageHost> messages = MessageHost::of(this))
+        messages->show(_context.texts().importTextCut(kMaxFieldChars / 1024), kMessageMs, MessageHost::Style::error);
+}
+
 void ImportScreen::setFieldText(const QString& text) {
     _settingText = true;
     _field->setPlainText(text);
@@ -205,7 +246,7 @@ void ImportScreen::reparse(const QString& text, bool asX, bool fromScan) { _mode
 
 void ImportScreen::pasteFromClipboard() {
     QClipboard* clipboard = QApplication::clipboard();
-    const QString text = clipboard->text();
+    const QString text = capped(clipboard->text());
     if (!text.isEmpty() && TextFormatDetector::parse(text)) {
         setFieldText(text);
         reparse(text);
@@ -229,10 +270,11 @@ void ImportScreen::pasteFromClipboard() {
 
 void ImportScreen::scanQr() {
     QPointer<ImportScreen> self = this;
-    scanQrPuzzle(_context, [self](const std::optional<QString>& text) {
-        if (!self || !text || text->isEmpty()) return;
-        self->setFieldText(*text);
-        self->reparse(*text, false, true);
+    scanQrPuzzle(_context, [self](const std::optional<QString>& scanned) {
+        if (!self || !scanned || scanned->isEmpty()) return;
+        const QString text = self->capped(*scanned);
+        self->setFieldText(text);
+        self->reparse(text, false, true);
     });
 }
 

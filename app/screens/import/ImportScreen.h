@@ -28,6 +28,9 @@ public:
 
     ImportModel& model() { return _model; }
     QPlainTextEdit* field() const { return _field; }
+
+    // The most the text field holds (64 KB, as the link hand-over).
+    static constexpr int kMaxFieldChars = 64 * 1024;
     bool busy() const { return _busy; }
 
     // The screen's actions, as its buttons call them.
@@ -55,6 +58,9 @@ protected:
 
 private:
     void setFieldText(const QString& text);
+    // The text cut to kMaxFieldChars, telling the player when it was cut.
+    QString capped(const QString& text);
+    void tellTextCut();
     void importGame(bool open);
     void rebuild();
     void layoutButtons();

@@ -141,7 +141,7 @@ QString scanNote(QSize picture, const QRectF& r) {
         .arg(roundAway(r.bottom() - r.top()));
 }
 
-QImage decodePicture(const QByteArray& bytes) {
+QImage decodePicture(const QByteArray& bytes, bool* incomplete) {
     // Phone photos pass Qt's default 256 MB limit once decoded to 32 bits per pixel.
     if (QImageReader::allocationLimit() < 1024) QImageReader::setAllocationLimit(1024);
     QBuffer buffer;
@@ -149,9 +149,25 @@ QImage decodePicture(const QByteArray& bytes) {
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
     QImage image = reader.read();
     if (image.isNull()) return {};
+    // A cut-off JPEG or PNG still decodes, with the missing part grey: such a
+    // picture is refused rather than shown as if it were whole.
+    if (!looksComplete(bytes, format)) {
+        if (incomplete) *incomplete = true;
+        return {};
+    }
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool looksComplete(const QByteArray& bytes, const QByteArray& format) {
+    // Padding after the end is common (cameras, transfers): look at the tail.
+    constexpr qsizetype kTail = 64 * 1024;
+    const QByteArray tail = bytes.right(kTail);
+    if (format == "jpeg" || format == "jpg") return tail.contains(QByteArray("\xFF\xD9", 2));
+    if (format == "png") return tail.contains(QByteArray("IEND"));
+    return true;
 }
 
 }  // namespace crop

@@ -53,7 +53,11 @@ std::optional<QRectF> locatedSquare(int left, int top, int right, int bottom);
 QString scanNote(QSize picture, const QRectF& rect);
 
 // Decodes a picture of any format Qt reads (the first frame), allowing
-// large photos. A null picture when it cannot.
-QImage decodePicture(const QByteArray& bytes);
+// large photos. A null picture when it cannot, or when the file is cut off
+// (then *incomplete is set).
+QImage decodePicture(const QByteArray& bytes, bool* incomplete = nullptr);
+
+// False for a JPEG without its end marker or a PNG without its end chunk.
+bool looksComplete(const QByteArray& bytes, const QByteArray& format);
 
 }  // namespace crop

@@ -24,12 +24,14 @@
 #include "widgets/AppBar.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "util/WorkPools.h"
 
 namespace {
 
 struct Decoded {
     QImage image;
     std::optional<QRectF> located;
+    bool incomplete = false;  // the file is cut off or damaged
 };
 
 std::optional<QRectF> locate(const QImage& picture) {
@@ -148,6 +150,7 @@ void GridCropScreen::decode() {
         _spin->stop();
         if (d.image.isNull()) {
             _failed = true;
+            _damaged = d.incomplete;
         } else {
             _image = std::move(d.image);
             _located = d.located;
@@ -157,9 +160,9 @@ void GridCropScreen::decode() {
         placeOnCanvas();
         emit decodeFinished();
     });
-    watcher->setFuture(QtConcurrent::run([bytes = _imageBytes] {
+    watcher->setFuture(QtConcurrent::run(workpools::background(), [bytes = _imageBytes] {
         Decoded d;
-        d.image = crop::decodePicture(bytes);
+        d.image = crop::decodePicture(bytes, &d.incomplete);
         if (!d.image.isNull()) d.located = locate(d.image);
         return d;
     }));
@@ -227,7 +230,7 @@ void GridCropScreen::scan() {
         finishScan(watcher->result(), rect);
     });
     // The engine reads the crop off the UI thread; the picture is shared, not copied.
-    watcher->setFuture(QtConcurrent::run([image = _image, rect] {
+    watcher->setFuture(QtConcurrent::run(workpools::background(), [image = _image, rect] {
         ScanOutcome out;
         if (const auto rgba = crop::cropToRgba(image, rect)) {
             out.rendered = true;
@@ -285,7 +288,7 @@ void GridCropScreen::sync() {
     _title->setPalette(white);
     _instructions->setText(t.gridCropInstructions());
     _instructions->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); font-size: 13pt;"));
-    _failure->setText(t.gridCropCouldNotOpen());
+    _failure->setText(_damaged ? t.pictureDamaged() : t.gridCropCouldNotOpen());
     _failure->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178);"));
     _failure->setVisible(_failed);
     const bool decoding = _image.isNull() && !_failed;

@@ -77,6 +77,7 @@ private:
     std::optional<QRectF> _crop;
     bool _busy = false;
     bool _failed = false;
+    bool _damaged = false;  // the picture decoded only in part
     std::optional<QRectF> _located;
 
     QLabel* _title = nullptr;

@@ -32,6 +32,10 @@
 #include "widgets/EmptyHint.h"
 #include "widgets/PageStack.h"
 #include "widgets/SettingsAction.h"
+#include "platform/SessionEnd.h"
+#include "services/FailureMessage.h"
+#include "widgets/MessageHost.h"
+#include "l10n/AppLocalizations.h"
 
 std::function<void(bool clean)> playWinSound = [](bool clean) { SoundService::instance().playWin(clean); };
 
@@ -65,6 +69,18 @@ GameScreen::GameScreen(AppContext& app, PuzzleEngine& engine, std::optional<QStr
         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) guarded([this] { autosave(); });
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { guarded([this] { autosave(); }); });
+    // A signal, the session's end or a lost display: no window event comes first.
+    connect(&SessionEnd::instance(), &SessionEnd::saveNow, this, [this] { guarded([this] { autosave(); }); });
+    // While playing: one save a short while after a move, never one per key.
+    _autosaveTimer = new QTimer(this);
+    _autosaveTimer->setSingleShot(true);
+    _autosaveTimer->setInterval(kAutosaveMs);
+    connect(_autosaveTimer, &QTimer::timeout, this, [this] { guarded([this] { autosaveIfChanged(); }); });
+    if (_current) {
+        _savedBytes = _current->puzzleBytes;
+        _savedUndo = _current->undoStack.size();
+        _savedRedo = _current->redoStack.size();
+    }
     afterFrame([this] {
         if (PlaySession* s = albumSession()) s->setSettle([this] { settle(); }, this);
     });
@@ -88,7 +104,10 @@ GameScreen::GameScreen(AppContext& app, PuzzleEngine& engine, std::optional<QStr
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     col->addWidget(_bodyHolder, 1);
     buildBar();
-    connect(&engine, &PuzzleEngine::changed, this, [this] { guarded([this] { redraw(); }); });
+    connect(&engine, &PuzzleEngine::changed, this, [this] {
+        if (!_autosaveTimer->isActive()) _autosaveTimer->start();
+        guarded([this] { redraw(); });
+    });
     connect(&AppTheme::changes(), &PaletteChanges::changed, this, [this] { guarded([this] { redraw(); }); });
     connect(&app.localization(), &LocalizationHolder::changed, this, [this] {
         guarded([this] {
@@ -349,12 +368,39 @@ void GameScreen::autosave() {
     if (saved) {
         const QString before = _current->uuid;
         _current = saved;
+        _savedBytes = saved->puzzleBytes;
+        _savedUndo = saved->undoStack.size();
+        _savedRedo = saved->redoStack.size();
+        _saveFailureTold = false;
         if (saved->uuid != before && _onAdopt) guarded([&] { _onAdopt(*saved); });
     } else if (!error.isEmpty()) {
         // Nothing on screen, but the loss of progress leaves a trace.
         ErrorLog::instance().add(QStringLiteral("autosave failed: ") + error, std::nullopt, QStringLiteral("autosave"));
+        if (!_saveFailureTold) {
+            _saveFailureTold = true;
+            const AppLocalizations& t = _app.texts();
+            if (MessageHost* messages = MessageHost::of(this))
+                messages->show(t.gameSaveFailed(storageFailureMessage(t, error)), 5000, MessageHost::Style::error);
+        }
     }
     _saving = false;
+}
+
+bool GameScreen::autosavePending() const { return _autosaveTimer && _autosaveTimer->isActive(); }
+
+void GameScreen::autosaveIfChanged() {
+    if (!_current || !_engine || !_engine->hasPuzzle() || _engine->isGenerating()) return;
+    // Saving cuts the win animation short: wait for it.
+    if (winRunning() || _cascadeRunning) {
+        _autosaveTimer->start();
+        return;
+    }
+    const std::optional<QByteArray> bytes = _engine->snapshotBytes();
+    if (!bytes) return;
+    if (*bytes == _savedBytes && _engine->undoStack().size() == _savedUndo &&
+        _engine->redoStack().size() == _savedRedo)
+        return;
+    autosave();
 }
 
 void GameScreen::applyHint() {

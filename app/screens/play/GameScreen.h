@@ -62,8 +62,13 @@ public:
 
     void settle();
     void leaveGame();
-    // Saves the live game as the current game; silent on failure (logged).
+    // Saves the live game as the current game. A failure is logged and told
+    // once until a save succeeds again.
     void autosave();
+    // How long after a move the game is saved while playing: a crash or a
+    // kill costs at most this much play.
+    static constexpr int kAutosaveMs = 2000;
+    bool autosavePending() const;
     void applyHint();
     void cancelWinAnimation();
     // The user's back action: on the phone the screen is not popped directly
@@ -103,6 +108,13 @@ private:
     PlaySession* _splitSession;
     std::optional<SavedGame> _current;
     bool _saving = false;
+    bool _saveFailureTold = false;
+    QTimer* _autosaveTimer = nullptr;
+    // What the last save wrote, so that a tick of the clock alone writes nothing.
+    QByteArray _savedBytes;
+    qsizetype _savedUndo = -1;
+    qsizetype _savedRedo = -1;
+    void autosaveIfChanged();
     bool _settled = false;
     bool _disposing = false;
     QTimer* _clock;

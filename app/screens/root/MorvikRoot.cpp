@@ -16,10 +16,14 @@
 #include "theme/AppTheme.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "services/FailureMessage.h"
+#include "l10n/AppLocalizations.h"
+#include "storage/AlbumSession.h"
 
 namespace {
 constexpr int kThemeChangeMs = 200;
 constexpr int kFrameMs = 16;
+constexpr int kFailureMs = 5000;
 }  // namespace
 
 MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
@@ -36,6 +40,15 @@ MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
     layout->addWidget(top);
     _messages = new MessageHost(this);
     connect(&context.settings(), &AppSettings::changed, this, &MorvikRoot::rebuild);
+    // The setting stays changed for this run; the player learns it is not kept.
+    connect(&context.settings(), &AppSettings::saveFailed, this, [this](const QString& error) {
+        const AppLocalizations& t = _context.texts();
+        _messages->show(t.settingsSaveFailed(storageFailureMessage(t, error)), kFailureMs, MessageHost::Style::error);
+    });
+    connect(&context.album(), &AlbumSession::writeBackFailed, this, [this](const QString& error) {
+        const AppLocalizations& t = _context.texts();
+        _messages->show(t.gameSaveFailed(storageFailureMessage(t, error)), kFailureMs, MessageHost::Style::error);
+    });
     rebuild();
 }
 
@@ -90,7 +103,13 @@ void MorvikRoot::handleIncomingLink(const QString& text, int retries) {
         qDebug().noquote() << QStringLiteral("incoming link ignored: this build has no import screen");
         return;
     }
-    if (!parts.acceptsImportText(text)) return;
+    if (!parts.acceptsImportText(text)) {
+        // Said, not dropped: the player clicked something and expects an answer.
+        const AppLocalizations& t = _context.texts();
+        const bool ours = text.trimmed().startsWith(QStringLiteral("morvik:"), Qt::CaseInsensitive);
+        _messages->show(t.linkInvalid(ours ? t.linkDamaged() : t.linkNotPuzzle()), kFailureMs, MessageHost::Style::error);
+        return;
+    }
     if (_stack && isVisible()) {
         _stack->popToFirst();
         if (QWidget* screen = parts.importScreen(text)) _stack->push(screen, QStringLiteral("import"));
