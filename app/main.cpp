@@ -1,6 +1,8 @@
+#include <QLockFile>
 #include <QScreen>
 
 #include <cstdio>
+#include <optional>
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocalizationHolder.h"
@@ -14,6 +16,7 @@
 #include "services/ErrorLog.h"
 #include "services/GroupMapInstaller.h"
 #include "services/MorvikApplication.h"
+#include "storage/DataPaths.h"
 #include "theme/AppTheme.h"
 #include "theme/BundledFonts.h"
 
@@ -21,7 +24,30 @@ int main(int argc, char** argv) {
     MorvikApplication app(argc, argv);  // 1. the toolkit
     const QStringList links = SingleInstance::linksFromArguments(app.arguments());
     SingleInstance instance;
-    if (instance.forwardToRunning(links)) return 0;  // the running app takes them
+    // One app per documents folder: two writing the same games would undo
+    // each other's moves and hand out the same queued puzzles.
+    std::optional<QLockFile> lock;
+    if (const auto dir = DataPaths::dataDir()) {
+        lock.emplace(*dir + QStringLiteral("/.morvik.lock"));
+        lock->setStaleLockTime(0);
+        switch (instance.claim(*lock, links)) {
+            case SingleInstance::Claim::handedOver: return 0;  // the running app takes them
+            case SingleInstance::Claim::busy:
+                std::fprintf(stderr, "morvik: another Morvik uses %s and does not answer\n", qPrintable(*dir));
+                return 1;
+            case SingleInstance::Claim::run: break;
+        }
+    } else if (instance.forwardToRunning(links)) {
+        return 0;
+    }
+    // Links that arrive before the window is ready wait for it.
+    QStringList early;
+    MorvikRoot* rootView = nullptr;
+    QObject::connect(&instance, &SingleInstance::linkReceived, &app, [&early, &rootView](const QString& link) {
+        if (rootView) rootView->handleIncomingLink(link);
+        else early << link;
+    });
+    instance.listen();
 
     installErrorLog();             // 2.
     SessionEnd::instance().install();  // signals and a lost display save the open game
@@ -49,14 +75,14 @@ int main(int argc, char** argv) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     root.resize(screen ? QSize(1280, 800).boundedTo(screen->availableSize()) : QSize(1280, 800));
     root.show();
-    instance.listen();
     QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root] {
         root.showNormal();
         root.raise();
         root.activateWindow();
     });
-    QObject::connect(&instance, &SingleInstance::linkReceived, &root,
-                     [&root](const QString& link) { root.handleIncomingLink(link); });
-    for (const QString& link : links) root.handleIncomingLink(link);
-    return app.exec();
+    rootView = &root;
+    for (const QString& link : links + early) root.handleIncomingLink(link);
+    const int status = app.exec();
+    rootView = nullptr;
+    return status;
 }

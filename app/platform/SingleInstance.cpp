@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSharedPointer>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -57,6 +60,18 @@ bool SingleInstance::forwardToRunning(const QStringList& links, int timeoutMs) {
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
     return true;
+}
+
+SingleInstance::Claim SingleInstance::claim(QLockFile& lock, const QStringList& links, int waitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // A lock left by a process that died is taken over (its pid is gone).
+        if (lock.tryLock(0)) return Claim::run;
+        if (forwardToRunning(links, 500)) return Claim::handedOver;
+        if (clock.elapsed() > waitMs) return Claim::busy;
+        QThread::msleep(50);
+    }
 }
 
 bool SingleInstance::listen() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QLocalServer;
+class QLockFile;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -21,6 +22,12 @@ public:
 
     // True when another instance runs and took the links; this process should end.
     bool forwardToRunning(const QStringList& links, int timeoutMs = 1000);
+
+    // One app per documents folder. Takes `lock` (held for the whole run),
+    // or hands the links to the app that holds it: also when both start at
+    // the same moment, the later one waits until the first one listens.
+    enum class Claim { run, handedOver, busy };
+    Claim claim(QLockFile& lock, const QStringList& links, int waitMs = 10000);
     // Starts answering later launches; false when the socket could not be made.
     bool listen();
 

@@ -292,7 +292,24 @@ QFuture<QString> PuzzleQueueStore::persistQueue(const QString& key) {
     return next;
 }
 
+void PuzzleQueueStore::persistQueueSoon(const QString& key) {
+    _soonKeys.insert(key);
+    if (!_soonTimer) {
+        _soonTimer = new QTimer(this);
+        _soonTimer->setSingleShot(true);
+        _soonTimer->setInterval(kDeliveryWriteDelayMs);
+        connect(_soonTimer, &QTimer::timeout, this, &PuzzleQueueStore::flushSoonWrites);
+    }
+    if (!_soonTimer->isActive()) _soonTimer->start();
+}
+
+void PuzzleQueueStore::flushSoonWrites() {
+    if (_soonTimer) _soonTimer->stop();
+    for (const QString& key : std::exchange(_soonKeys, {})) persistQueue(key);
+}
+
 void PuzzleQueueStore::waitForWrites() {
+    flushSoonWrites();
     // Chains may grow while earlier writes end; go round until all are done.
     for (auto it = _writeChains.begin(); it != _writeChains.end(); ++it) it->waitForFinished();
     _writePool.waitForDone();

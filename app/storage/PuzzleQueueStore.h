@@ -34,6 +34,8 @@
 #include "storage/QueueWorker.h"
 #include "storage/SavedGameStore.h"
 
+class QTimer;
+
 class QThread;
 class QTimer;
 
@@ -188,6 +190,14 @@ private:
     void savePrefillAfterWrites();
     void finishPrefillSave();
     bool _prefillPending = false;
+    // Deliveries from the workers come in bursts: their kinds are written
+    // together a moment later, each once. A kill meanwhile costs only
+    // puzzles that are made again.
+    static constexpr int kDeliveryWriteDelayMs = 1000;
+    void persistQueueSoon(const QString& key);
+    void flushSoonWrites();
+    QSet<QString> _soonKeys;
+    QTimer* _soonTimer = nullptr;
     // While set, persistQueue only notes the kind; the holder writes each once.
     bool _holdWrites = false;
     QSet<QString> _heldKeys;

@@ -214,7 +214,7 @@ bool PuzzleQueueStore::enqueueCappedNoNotify(const PuzzleQueueEntry& entry) {
     QList<PuzzleQueueEntry>& bin = binFor(key);
     if (bin.size() >= kHarvestBinCap) return false;
     bin.append(entry);
-    persistQueue(key);
+    persistQueueSoon(key);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <tuple>
 
 #include "storage/DataPaths.h"
@@ -43,6 +44,7 @@ ReadGame readGameFile(const QString& path) {
         return read;
     }
     read.modified = info.lastModified().toMSecsSinceEpoch();
+    read.stamp = FileStamp::of(info);
     QFile file(path);
     QString why;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -93,6 +95,15 @@ bool isOwnLeftover(const QString& name) {
 
 }  // namespace
 
+FileStamp FileStamp::of(const QFileInfo& info) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.filePath()).constData(), &st) != 0) return {};
+    return {true, static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + static_cast<qint64>(st.st_mtim.tv_nsec)};
+}
+
+FileStamp FileStamp::of(const QString& path) { return of(QFileInfo(path)); }
+
 SavedGameStore::SavedGameStore(QObject* parent) : QObject(parent) {}
 
 QFuture<StoreResult> SavedGameStore::load() {
@@ -116,6 +127,7 @@ QFuture<StoreResult> SavedGameStore::load() {
     }
     _games.clear();
     _paths.clear();
+    _stamps.clear();
     _reading = true;
     _changedWhileReading.clear();
     // Each file is read on the store's own pool; nothing there waits on
@@ -150,6 +162,7 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
     for (ReadGame& r : kept) {
         if (_changedWhileReading.contains(r.game->uuid)) continue;
         _paths.insert(r.game->uuid, r.path);
+        _stamps.insert(r.game->uuid, r.stamp);
         _games.push_back(std::move(*r.game));
     }
     _changedWhileReading.clear();
@@ -189,8 +202,19 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
     const auto dir = DataPaths::dataDir(&error);
     if (!dir) return StoreResult::failure(error);
     const QString path = filePathOf(*dir, game.uuid);
+    // Another program (a sync tool, another copy of the app) wrote the file
+    // since this store read or wrote it: its version is kept beside ours.
+    if (const auto known = _stamps.constFind(game.uuid); known != _stamps.cend()) {
+        const FileStamp now = FileStamp::of(path);
+        if (now.exists && !(now == *known)) {
+            qWarning().noquote() << QStringLiteral("SavedGameStore: %1 changed on disk; the other version is kept")
+                                        .arg(QFileInfo(path).fileName());
+            setAsideFile(path);
+        }
+    }
     if (!writeFileAtomically(path, game.toJsonText(), &error)) return StoreResult::failure(error);
     _paths.insert(game.uuid, path);
+    _stamps.insert(game.uuid, FileStamp::of(path));
     const auto it =
         std::find_if(_games.begin(), _games.end(), [&](const SavedGame& g) { return g.uuid == game.uuid; });
     if (it != _games.end()) *it = game;
@@ -217,6 +241,7 @@ StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
                 QStringLiteral("cannot remove %1: %2").arg(QFileInfo(file).fileName(), file.errorString()));
     }
     _paths.remove(uuid);
+    _stamps.remove(uuid);
     _games.removeIf([&](const SavedGame& g) { return g.uuid == uuid; });
     if (_reading) _changedWhileReading.insert(uuid);
     _exemplars.removeIf([&](const std::pair<QString, QString>& e) { return e.second == uuid; });

@@ -9,6 +9,7 @@
 // the previous file intact.
 #pragma once
 
+#include <QFileInfo>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -32,9 +33,20 @@ struct StoreResult {
     bool operator==(const StoreResult&) const = default;
 };
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    static FileStamp of(const QFileInfo& info);
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp&) const = default;
+};
+
 // One game file as the loader found it.
 struct ReadGame {
     QString path;
+    FileStamp stamp;
     qint64 modified = 0;  // ms since the epoch, UTC
     std::optional<SavedGame> game;  // none for a file that did not read
 };
@@ -107,6 +119,7 @@ private:
 
     QList<SavedGame> _games;
     QHash<QString, QString> _paths;  // uuid -> the file it was read from or written to
+    QHash<QString, FileStamp> _stamps;  // uuid -> its file as this store last saw it
     ExemplarMap _exemplars;
     std::optional<QFuture<StoreResult>> _load;
     bool _loaded = false;

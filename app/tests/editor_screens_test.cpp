@@ -25,6 +25,7 @@
 #include "screens/editor/EditorGridView.h"
 #include "screens/editor/EditorParts.h"
 #include "screens/editor/EditorScreen.h"
+#include "widgets/ConfirmSheet.h"
 #include "screens/photo/CropGeometry.h"
 #include "screens/photo/GridCropScreen.h"
 #include "screens/InstallParts.h"
@@ -285,6 +286,57 @@ TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     QString why;
     ASSERT_TRUE(player.loadFromBytes(saved->puzzleBytes, colours, {}, &why)) << why.toStdString();
     EXPECT_EQ(player.clueCount(), clueCount);
+}
+
+TEST_F(EditorScreens, ACutOffPictureSaysItIsDamaged) {
+    show(QSize(390, 844));
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    for (const char* format : {"JPEG", "PNG"}) {
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        photo.save(&b, format);
+        bytes.chop(bytes.size() / 3);  // a download or a copy cut short
+        auto* s = new GridCropScreen(*context, bytes, &engine);
+        stack->push(s, QStringLiteral("crop"));
+        ASSERT_TRUE(spinUntil([&] { return s->decoded(); }, 5000)) << format;
+        EXPECT_TRUE(s->failed()) << format;
+        auto* failure = s->findChild<QLabel*>(QStringLiteral("cropFailure"));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->text(), context->texts().pictureDamaged()) << format;
+        stack->pop();
+    }
+}
+
+TEST_F(EditorScreens, LeavingEnteredWorkAsksFirst) {
+    show(QSize(390, 844));
+    EditorScreen* editor = openEditor({});
+    // Nothing entered: back leaves at once.
+    ASSERT_FALSE(editor->holdsUnsavedWork());
+    stack->back();
+    EXPECT_EQ(stack->top()->objectName(), "home");
+    editor = openEditor({});
+    editor->model().tapCell(0, false);
+    editor->model().setDigit(5);
+    ASSERT_TRUE(editor->holdsUnsavedWork());
+    EXPECT_TRUE(stack->back());
+    auto* sheet = window->findChild<ConfirmSheet*>(QStringLiteral("editorDiscardDialog"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(stack->top(), editor);
+    EXPECT_LE(sheet->card()->width(), 390);
+    // Enter takes the safe choice: keep editing.
+    QPointer<ConfirmSheet> first(sheet);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stack->top(), editor);
+    EXPECT_FALSE(first);
+    stack->back();
+    sheet = window->findChild<ConfirmSheet*>(QStringLiteral("editorDiscardDialog"));
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stack->top()->objectName(), "home");
 }
 
 TEST_F(EditorScreens, CropFailuresLeaveAUsableScreen) {

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
 #include "services/AppLocales.h"
+#include "storage/AlbumSession.h"
 #include "storage/AppSettings.h"
 #include "storage_test_helpers.h"
 #include "theme/AppTheme.h"
 #include "widgets/PageStack.h"
+#include "widgets/MessageHost.h"
 
 namespace {
 
@@ -82,10 +86,53 @@ TEST_F(RootTest, LinkPopsPushedScreensAndOpensImport) {
     root->handleIncomingLink(link);
     EXPECT_EQ(stack->keys(), (QStringList{"home", "import"}));
     EXPECT_EQ(qobject_cast<QLabel*>(stack->top())->text(), link);
-    // Text no format reads, and blank text: nothing happens.
+    // Text no format reads: the player is told, and the screens stay. Blank text: nothing.
     root->handleIncomingLink(QStringLiteral("hello"));
+    EXPECT_EQ(stack->keys(), (QStringList{"home", "import"}));
+    const AppLocalizations& t = context->texts();
+    EXPECT_TRUE(root->messages()->isShowing());
+    EXPECT_EQ(root->messages()->text(), t.linkInvalid(t.linkNotPuzzle()));
     root->handleIncomingLink(QStringLiteral("   "));
     EXPECT_EQ(stack->keys(), (QStringList{"home", "import"}));
+}
+
+namespace {
+// A page with work that leaving would lose, like the grid editor.
+class GuardedPage : public QLabel, public LeaveGuard {
+public:
+    GuardedPage() : QLabel(QStringLiteral("editor")) {}
+    bool holdsUnsavedWork() const override { return true; }
+    void confirmLeave(std::function<void()> leave) override {
+        ++asked;
+        pending = std::move(leave);
+    }
+    int asked = 0;
+    std::function<void()> pending;
+};
+}  // namespace
+
+TEST_F(RootTest, ALinkOrBackOverUnsavedWorkAsksFirst) {
+    root->show();
+    PageStack* stack = root->rootStack();
+    auto* page = new GuardedPage;
+    stack->push(page, "editor");
+    root->handleIncomingLink(QStringLiteral("morvik:import?c=1.2"));
+    EXPECT_EQ(page->asked, 1);
+    EXPECT_EQ(stack->keys(), (QStringList{"home", "editor"}));
+    EXPECT_TRUE(stack->back());  // Esc or the back button: asks too
+    EXPECT_EQ(page->asked, 2);
+    EXPECT_EQ(stack->keys(), (QStringList{"home", "editor"}));
+    page->pending();  // the player discards
+    EXPECT_EQ(stack->keys(), (QStringList{"home"}));
+}
+
+TEST_F(RootTest, FailedSavesAreTold) {
+    root->show();
+    const AppLocalizations& t = context->texts();
+    emit context->settings().saveFailed(QStringLiteral("cannot write settings.json: disk full: No space left on device"));
+    EXPECT_EQ(root->messages()->text(), t.settingsSaveFailed(t.storageDiskFull()));
+    emit context->album().writeBackFailed(QStringLiteral("cannot write x.mvkjson: Read-only file system"));
+    EXPECT_EQ(root->messages()->text(), t.gameSaveFailed(t.storageNotWritable()));
 }
 
 TEST_F(RootTest, LinkBeforeTheWindowIsShownWaitsForIt) {
@@ -119,6 +166,57 @@ TEST(SingleInstance, SecondLaunchHandsItsLinksToTheFirst) {
 
     EXPECT_EQ(SingleInstance::linksFromArguments({"app", "-platform", "offscreen", "morvik:import?c=1"}).last(),
               "morvik:import?c=1");
+}
+
+TEST(SingleInstance, OneAppPerFolderEvenWhenTwoStartAtOnce) {
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("morvik-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString lockPath = dir.filePath(QStringLiteral(".morvik.lock"));
+    SingleInstance first(name);
+    QLockFile firstLock(lockPath);
+    ASSERT_EQ(first.claim(firstLock, {}, 200), SingleInstance::Claim::run);
+    // The first one holds the folder but does not listen yet: the second waits.
+    SingleInstance second(name);
+    QLockFile secondLock(lockPath);
+    EXPECT_EQ(second.claim(secondLock, {"morvik:import?c=1"}, 300), SingleInstance::Claim::busy);
+    ASSERT_TRUE(first.listen());
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::linkReceived, [&](const QString& l) { received << l; });
+    EXPECT_EQ(second.claim(secondLock, {"morvik:import?c=1"}, 3000), SingleInstance::Claim::handedOver);
+    ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
+    EXPECT_FALSE(secondLock.isLocked());
+}
+
+TEST(SingleInstance, TwoLaunchesAtTheSameMomentLeaveOneAppRunning) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    const QString app = QCoreApplication::applicationDirPath() + QStringLiteral("/morvik_app");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess a, b;
+        a.setProcessEnvironment(env);
+        b.setProcessEnvironment(env);
+        a.start(app, {});
+        b.start(app, {});
+        ASSERT_TRUE(a.waitForStarted(5000) && b.waitForStarted(5000));
+        // One hands over and ends; the other runs on.
+        ASSERT_TRUE(spinUntil([&] { return a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning; },
+                              20000));
+        QProcess& ended = a.state() == QProcess::NotRunning ? a : b;
+        QProcess& running = &ended == &a ? b : a;
+        EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended.exitCode(), 0) << ended.readAllStandardError().toStdString();
+        QThread::msleep(300);
+        EXPECT_EQ(running.state(), QProcess::Running);
+        // SIGTERM ends it cleanly, and the folder is free for the next launch.
+        running.terminate();
+        EXPECT_TRUE(running.waitForFinished(10000));
+        EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    }
 }
 
 TEST(StartupFailure, MissingEngineIsNamedOnStderrAndInTheWindow) {

@@ -4,6 +4,7 @@
 // own QR code back into the import screen; screenshots at phone and tablet sizes.
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
@@ -617,4 +618,35 @@ TEST_F(ImportScreensTest, ButtonsNeverWidenThePagePastTheWindow) {
         root->pop();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(ImportScreensTest, AHugePasteIsCutToWhatAFormatCanNeedAndSaysSo) {
+    ImportScreen* screen = openImport();
+    MessageHost* messages = MessageHost::of(screen);
+    ASSERT_TRUE(messages);
+    const QString huge(10 * 1024 * 1024, u'7');  // one unbroken line
+    const QString cut = context->texts().importTextCut(ImportScreen::kMaxFieldChars / 1024);
+    // With the paste button, and with Ctrl+V into the field.
+    QElapsedTimer clock;
+    clock.start();
+    paste(screen, huge);
+    const qint64 buttonMs = clock.elapsed();
+    EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars);
+    EXPECT_EQ(messages->text(), cut);
+    screen->field()->clear();
+    messages->hide();
+    QApplication::clipboard()->setText(huge);
+    screen->field()->setFocus();
+    clock.restart();
+    QTest::keyClick(screen->field(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const qint64 keyMs = clock.elapsed();
+    EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars);
+    EXPECT_TRUE(messages->isShowing());
+    EXPECT_EQ(messages->text(), cut);
+    // The screen still answers: typing goes into the field.
+    QTest::keyClick(screen->field(), Qt::Key_Backspace);
+    EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars - 1);
+    std::printf("10 MB paste: %lld ms by the button, %lld ms by Ctrl+V\n", static_cast<long long>(buttonMs),
+                static_cast<long long>(keyMs));
 }

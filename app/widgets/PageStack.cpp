@@ -1,6 +1,7 @@
 #include "widgets/PageStack.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -190,7 +191,25 @@ void PageStack::setPages(const std::vector<PageSpec>& pages) {
 
 bool PageStack::back() {
     if (auto* handler = dynamic_cast<BackHandler*>(top()); handler && handler->handleBack()) return true;
+    if (auto* guard = dynamic_cast<LeaveGuard*>(top()); guard && count() > 1 && guard->holdsUnsavedWork()) {
+        QPointer<PageStack> self(this);
+        QPointer<QWidget> page(top());
+        guard->confirmLeave([self, page] {
+            if (self && page && self->top() == page) self->pop();
+        });
+        return true;
+    }
     return pop();
+}
+
+void PageStack::whenFreeToLeave(std::function<void()> proceed) {
+    for (int i = count() - 1; i > 0; --i) {
+        if (auto* guard = dynamic_cast<LeaveGuard*>(page(i)); guard && guard->holdsUnsavedWork()) {
+            guard->confirmLeave(std::move(proceed));
+            return;
+        }
+    }
+    proceed();
 }
 
 std::vector<PageStack::HeroShot> PageStack::heroShots(QWidget* page, bool withPictures) const {

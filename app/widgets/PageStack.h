@@ -25,6 +25,16 @@ public:
     virtual bool handleBack() = 0;
 };
 
+// A page holding work that leaving would throw away (the grid editor).
+class LeaveGuard {
+public:
+    virtual ~LeaveGuard() = default;
+    // True when leaving now would lose work.
+    virtual bool holdsUnsavedWork() const = 0;
+    // Asks the player first; `leave` runs only when they choose to discard.
+    virtual void confirmLeave(std::function<void()> leave) = 0;
+};
+
 class PageStack : public QWidget {
     Q_OBJECT
 public:
@@ -53,8 +63,13 @@ public:
     void setPages(const std::vector<PageSpec>& pages);
 
     // The user's back action: the top page's handler first, then a pop. False
-    // when neither did anything (a parent may then go back).
+    // when neither did anything (a parent may then go back). A page holding
+    // unsaved work asks before it goes.
     bool back();
+
+    // Runs `proceed` at once, or after the player agreed to discard the work
+    // of the pages above the first one.
+    void whenFreeToLeave(std::function<void()> proceed);
 
     int count() const;
     QWidget* top() const;

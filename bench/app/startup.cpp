@@ -4,7 +4,11 @@
 // that goes through the app's start-up order and reports when the home screen
 // first painted; the time counts from just before the child's process start.
 //
-//   build/bin/bench_app_startup [--games N] [--runs N]
+// A last run starts on a fresh, empty folder (the very first start: queues
+// prefilled, the album seeded) and reports the bytes that start wrote and
+// the size of the folder it left.
+//
+//   build/bin/bench_app_startup [--games N] [--runs N] [--fresh-seconds S]
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -69,6 +73,25 @@ bool writeAlbum(const QString& documents, int games) {
     return true;
 }
 
+// Bytes this process has handed to write calls so far.
+long long bytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+qint64 folderBytes(const QString& path) {
+    qint64 total = 0;
+    for (const QFileInfo& f : QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        total += f.isDir() ? folderBytes(f.filePath()) : f.size();
+    return total;
+}
+
+// How long the fresh start runs on after start-up, for the queues to refill.
+int g_runOnMs = 0;
+
 int child() {
     int argc = 1;
     char name[] = "morvik_app";
@@ -100,22 +123,38 @@ int child() {
     poll.start(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const auto run = StartupRun::last();
-        if (firstFrame && run && run->isDone() && context.savedGameStore().loaded()) app.quit();
+        if (firstFrame && run && run->isDone() && context.savedGameStore().loaded() &&
+            QDateTime::currentMSecsSinceEpoch() - firstFrame >= g_runOnMs)
+            app.quit();
     });
-    QTimer::singleShot(30000, &app, &QApplication::quit);
+    QTimer::singleShot(30000 + g_runOnMs, &app, &QApplication::quit);
     app.exec();
     std::printf("%lld %lld %ld %lld\n", static_cast<long long>(firstFrame),
                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), rssKiB(),
                 static_cast<long long>(context.savedGameStore().games().size()));
+    std::fflush(stdout);
     return firstFrame ? 0 : 1;
+}
+
+// The first start: the whole start-up, then the queue writes it began.
+int freshChild() {
+    const int status = child();
+    // The stores' destructors wait for their writes; the figure comes after.
+    std::printf("written %lld\n", bytesWritten());
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--child") return child();
-    int games = 500, runs = 5;
+    if (argc > 2 && QByteArray(argv[1]) == "--fresh-child") {
+        g_runOnMs = atoi(argv[2]) * 1000;
+        return freshChild();
+    }
+    int games = 500, runs = 5, runOn = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (QByteArray(argv[i]) == "--fresh-seconds") runOn = std::max(0, atoi(argv[i + 1]));
         if (QByteArray(argv[i]) == "--games") games = std::max(0, atoi(argv[i + 1]));
         if (QByteArray(argv[i]) == "--runs") runs = std::max(1, atoi(argv[i + 1]));
     }
@@ -160,5 +199,26 @@ int main(int argc, char** argv) {
                 static_cast<long long>(median(frames)), runs);
     std::printf("start to album loaded: %lld ms\n", static_cast<long long>(median(loaded)));
     std::printf("RSS after start with %d games: %.1f MB (goal <= 200)\n", games, median(rss) / 1024.0);
+
+    // The very first start, on an empty folder.
+    QTemporaryDir fresh;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), fresh.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), fresh.filePath(QStringLiteral("config")));
+    QDir().mkpath(fresh.filePath(QStringLiteral("config")));
+    QFile dirs(fresh.filePath(QStringLiteral("config/user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"" + fresh.path().toUtf8() + "\"\n");
+    dirs.close();
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh-child"), QString::number(runOn)});
+    process.waitForFinished(120000 + runOn * 1000);
+    long long written = -1;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (line.startsWith("written ")) written = line.mid(8).toLongLong();
+    const qint64 folder = folderBytes(fresh.filePath(QStringLiteral("MorvikGames")));
+    std::printf("first start on an empty folder (run on for %d s): %.1f MB written, %.1f MB in the folder after it\n",
+                runOn, written / 1048576.0, folder / 1048576.0);
     return 0;
 }

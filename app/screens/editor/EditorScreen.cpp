@@ -36,6 +36,8 @@
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
 #include "util/WorkPools.h"
+#include "widgets/ConfirmSheet.h"
+#include "services/FailureMessage.h"
 
 namespace {
 
@@ -620,11 +622,12 @@ void EditorScreen::finishAdd(const ImportResult& result) {
     SavedGameStore& store = _context.savedGameStore();
     if (const StoreResult saved = store.save(game); !saved) {
         _model->setBusy(false);
-        _model->setError(t.editableGridCouldNotBuild());
+        _model->setError(t.gameListAddFailed(storageFailureMessage(t, saved.error)));
         emit addFinished(QString());
         return;
     }
     store.setExemplar(game.mapType, game.adjType, game.difficulty, game.uuid);
+    _added = true;
     if (auto* host = MessageHost::of(this))
         host->show(t.importImportedAs(difficultyLabel(t, game.difficulty), localizedVariant(t, game.mapType, game.adjType)),
                    3000);
@@ -641,4 +644,13 @@ void EditorScreen::finishAdd(const ImportResult& result) {
         _context.albumHandle().showInAlbum(popRoot, *session, game.mapType, game.adjType, game.difficulty, uuid);
     else
         popRoot();
+}
+
+bool EditorScreen::holdsUnsavedWork() const { return !_added && _model->canUndo(); }
+
+void EditorScreen::confirmLeave(std::function<void()> leave) {
+    if (findChild<ConfirmSheet*>() || window()->findChild<ConfirmSheet*>(QStringLiteral("editorDiscardDialog"))) return;
+    const AppLocalizations& t = _context.texts();
+    ConfirmSheet::ask(this, QStringLiteral("editorDiscardDialog"), t.editorDiscardTitle(), QString(),
+                      t.editorDiscardKeep(), t.editorDiscardConfirm(), std::move(leave), true);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "screens/editor/EditorModel.h"
+#include "widgets/PageStack.h"
 
 class AppBar;
 class AppContext;
@@ -24,7 +25,7 @@ class QPushButton;
 class QToolButton;
 class SourcePanel;
 
-class EditorScreen : public QWidget {
+class EditorScreen : public QWidget, public LeaveGuard {
     Q_OBJECT
 public:
     EditorScreen(AppContext& context, EditorInputs inputs, PuzzleEngine* engine = nullptr, QWidget* parent = nullptr);
@@ -41,6 +42,10 @@ public:
 
     // Adding to the album; the result arrives through the event loop.
     void addToAlbum();
+
+    // Entered work that leaving would throw away: asks to keep editing or discard.
+    bool holdsUnsavedWork() const override;
+    void confirmLeave(std::function<void()> leave) override;
 
 signals:
     // Adding ended: the new game's uuid, or empty when it stopped.
@@ -95,5 +100,6 @@ private:
     QPushButton* _add = nullptr;
     QPointer<QMenu> _menu;
     bool _syncing = false;
+    bool _added = false;
     int _chipsPerRow = 0;
 };

@@ -151,7 +151,11 @@ QImage decodePicture(const QByteArray& bytes, bool* incomplete) {
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     QImage image = reader.read();
-    if (image.isNull()) return {};
+    if (image.isNull()) {
+        // A file that starts as a picture but does not decode is damaged.
+        if (incomplete && !format.isEmpty()) *incomplete = true;
+        return {};
+    }
     // A cut-off JPEG or PNG still decodes, with the missing part grey: such a
     // picture is refused rather than shown as if it were whole.
     if (!looksComplete(bytes, format)) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -111,8 +112,14 @@ void MorvikRoot::handleIncomingLink(const QString& text, int retries) {
         return;
     }
     if (_stack && isVisible()) {
-        _stack->popToFirst();
-        if (QWidget* screen = parts.importScreen(text)) _stack->push(screen, QStringLiteral("import"));
+        // Work in the editor is not thrown away without asking.
+        QPointer<MorvikRoot> self(this);
+        _stack->whenFreeToLeave([self, text] {
+            if (!self || !self->_stack) return;
+            self->_stack->popToFirst();
+            if (QWidget* screen = self->_context.parts().importScreen(text))
+                self->_stack->push(screen, QStringLiteral("import"));
+        });
         return;
     }
     if (retries <= 0) return;
