@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
@@ -348,6 +349,11 @@ QFuture<StoreResult> PuzzleQueueStore::load() {
     const QString assetPath = _assetPath;
     const QString folder = *dir;
     QFuture<LoadData> reading = QtConcurrent::run(workpools::storage(), [folder, assetPath] {
+        // Temporary files of writes a kill cut short ("queue_0_0_1.json.Ab12Cd").
+        static const QRegularExpression leftover(
+            QStringLiteral(R"(^(queue_[0-9_]+\.json|asset_prefill\.json)\.[A-Za-z0-9]{6}$)"));
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            if (!f.isSymLink() && leftover.match(f.fileName()).hasMatch()) QFile::remove(f.filePath());
         LoadData data;
         for (const PuzzleKind& kind : allPuzzleKinds()) data.files.append(readQueueFile(folder, kind.key()));
         QFile prefill(folder + QStringLiteral("/asset_prefill.json"));

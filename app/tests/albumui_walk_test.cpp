@@ -195,6 +195,14 @@ TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {
     card = list->grid()->card(uuid);
     QTest::mouseClick(card, Qt::RightButton, {}, card->rect().center());
     ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
+    // The question stands over the window, names the game and keeps it on Enter.
+    EXPECT_EQ(list->deleteDialog()->text(), QStringLiteral("Easy · Square"));
+    EXPECT_LE(list->deleteDialog()->card()->width(), root->width());
+    QTest::keyClick(list->deleteDialog(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !list->deleteDialog() || !list->deleteDialog()->isVisible(); }));
+    EXPECT_EQ(section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind)).size(), 1);
+    QTest::mouseClick(card, Qt::RightButton, {}, card->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
     auto* confirm = list->deleteDialog()->findChild<QPushButton*>(QStringLiteral("deleteConfirm"));
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->text(), "Delete");
@@ -202,6 +210,36 @@ TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {
     ASSERT_TRUE(spinUntil([&] { return section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind)).isEmpty(); }));
     EXPECT_FALSE(QFile::exists(documents.file(uuid + QStringLiteral(".mvkjson"))));
     ASSERT_TRUE(spinUntil([&] { return !list->showsGrid(); }));
+}
+
+TEST_F(AlbumWalk, ADamagedGameSaysSoAndATapOffersToDeleteIt) {
+    SavedGame damaged;
+    damaged.uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    damaged.created = Timestamp::now();
+    damaged.difficulty = SudokuDifficulty::easy;
+    damaged.puzzleBytes = QByteArray(100, '\0');  // cut short: cannot be drawn or played
+    damaged.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
+    documents.write(damaged.uuid + QStringLiteral(".mvkjson"), damaged.toJsonText());
+    start({390, 844});
+    click(shown<HomeScreen>(root.get())->row(0));
+    DifficultyScreen* difficulties = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; }));
+    click(difficulties->row(SudokuDifficulty::easy));
+    GameListScreen* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    GameCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(damaged.uuid)) != nullptr && card->isVisible(); }));
+    EXPECT_TRUE(card->damaged());
+    EXPECT_EQ(card->damagedText(), context->texts().gameCardDamaged());
+    shot(QStringLiteral("albumui_damaged_card_390x844"));
+    click(card);
+    ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() != nullptr; }));
+    EXPECT_FALSE(shown<SlideshowScreen>(root.get()));
+    EXPECT_EQ(list->deleteDialog()->text(), context->texts().gameCardDamaged());
+    shot(QStringLiteral("albumui_delete_sheet_390x844"));
+    click(list->deleteDialog()->confirmButton());
+    ASSERT_TRUE(spinUntil([&] { return context->savedGameStore().games().isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(documents.file(damaged.uuid + QStringLiteral(".mvkjson"))));
 }
 
 TEST_F(AlbumWalk, TheSlideBoardFliesToThePlayGridAndBack) {

@@ -67,7 +67,12 @@ ConfirmSheet* ConfirmSheet::ask(QWidget* over, const QString& objectName, const 
     sheet->_text->setVisible(!text.isEmpty());
     sheet->_cancel->setText(cancel);
     sheet->_confirm->setText(confirm);
-    if (destructive) sheet->_confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorText().name()));
+    // A destructive answer is said in red, on the card's own ground.
+    if (destructive) {
+        sheet->_confirm->setProperty("filled", false);
+        sheet->_confirm->setFlat(true);
+        sheet->_confirm->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppTheme::errorText().name()));
+    }
     sheet->_onConfirm = std::move(onConfirm);
     // Enter answers with the safe choice.
     sheet->_cancel->setDefault(true);
@@ -79,6 +84,10 @@ ConfirmSheet* ConfirmSheet::ask(QWidget* over, const QString& objectName, const 
     sheet->_cancel->setFocus();
     return sheet;
 }
+
+QString ConfirmSheet::title() const { return _title->text(); }
+
+QString ConfirmSheet::text() const { return _text->text(); }
 
 void ConfirmSheet::answer(bool confirmed) {
     if (_answered) return;

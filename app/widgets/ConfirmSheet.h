@@ -24,6 +24,8 @@ public:
     QPushButton* cancelButton() const { return _cancel; }
     QPushButton* confirmButton() const { return _confirm; }
     QWidget* card() const { return _card; }
+    QString title() const;
+    QString text() const;
 
     void answer(bool confirmed);
 

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -36,8 +35,15 @@
 #include "services/ErrorLog.h"
 #include "services/FailureMessage.h"
 #include "widgets/MessageHost.h"
+#include "widgets/ConfirmSheet.h"
 
 namespace {
+
+const SavedGame* findGameIn(const QList<SavedGame>& games, const QString& uuid) {
+    for (const SavedGame& g : games)
+        if (g.uuid == uuid) return &g;
+    return nullptr;
+}
 // The card over the grid while the queue makes a puzzle.
 class WaitingCard : public QWidget {
 public:
@@ -227,36 +233,36 @@ void GameListScreen::openGame(int index) {
 }
 
 void GameListScreen::deleteGame(const QString& uuid) {
-    if (_deleteDialog) return;
+    if (_deleteDialog && _deleteDialog->isVisible()) return;
     const AppLocalizations& l10n = _context.texts();
     const bool inSplit = SplitViewShell::sessionOf(this) != nullptr;
-    auto* box = new QMessageBox(window());
-    box->setObjectName(QStringLiteral("deleteDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(l10n.albumDeleteTitle());
-    box->setWindowTitle(l10n.albumDeleteTitle());
-    box->addButton(l10n.albumDeleteCancel(), QMessageBox::RejectRole);
-    QPushButton* confirm = box->addButton(l10n.albumDeleteConfirm(), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("deleteConfirm"));
-    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorText().name()));
+    // The question names the game, so that the player knows which one goes.
+    QString which;
+    if (const SavedGame* game = findGameIn(_context.savedGameStore().games(), uuid)) {
+        which = game->shapeError() ? l10n.gameCardDamaged()
+                                   : difficultyLabel(l10n, game->difficulty) + QStringLiteral(" · ") +
+                                         localizedVariant(l10n, game->mapType, game->adjType);
+    }
     AppContext* context = &_context;
     QPointer<GameListScreen> self(this);
-    connect(confirm, &QPushButton::clicked, box, [self, context, uuid, inSplit] {
-        if (inSplit) context->album().forget(uuid);
-        const StoreResult deleted = context->savedGameStore().deleteGame(uuid);
-        if (!deleted.ok()) {
-            ErrorLog::instance().add(deleted.error, {}, QStringLiteral("delete game"));
-            const AppLocalizations& t = context->texts();
-            if (MessageHost* messages = self ? MessageHost::of(self) : nullptr)
-                messages->show(t.gameDeleteFailed(storageFailureMessage(t, deleted.error)), 4000,
-                               MessageHost::Style::error);
-            return;
-        }
-        context->thumbnails().evict(uuid);
-    });
-    _deleteDialog = box;
-    box->open();
+    _deleteDialog = ConfirmSheet::ask(
+        this, QStringLiteral("deleteDialog"), l10n.albumDeleteTitle(), which, l10n.albumDeleteCancel(),
+        l10n.albumDeleteConfirm(),
+        [self, context, uuid, inSplit] {
+            if (inSplit) context->album().forget(uuid);
+            const StoreResult deleted = context->savedGameStore().deleteGame(uuid);
+            if (!deleted.ok()) {
+                ErrorLog::instance().add(deleted.error, {}, QStringLiteral("delete game"));
+                const AppLocalizations& t = context->texts();
+                if (MessageHost* messages = self ? MessageHost::of(self) : nullptr)
+                    messages->show(t.gameDeleteFailed(storageFailureMessage(t, deleted.error)), 4000,
+                                   MessageHost::Style::error);
+                return;
+            }
+            context->thumbnails().evict(uuid);
+        },
+        true);
+    if (_deleteDialog) _deleteDialog->confirmButton()->setObjectName(QStringLiteral("deleteConfirm"));
 }
 
 void GameListScreen::ensureVisible(const QString& uuid) {

@@ -4,7 +4,6 @@
 // press.
 #pragma once
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +11,7 @@
 
 #include "puzzle/PuzzleTypes.h"
 #include "storage/SavedGame.h"
+#include "widgets/ConfirmSheet.h"
 
 class AlbumAddFlow;
 class AppBar;
@@ -19,7 +19,6 @@ class AppContext;
 class EmptyHint;
 class GameGrid;
 class QLabel;
-class QMessageBox;
 class QStackedLayout;
 class QToolButton;
 
@@ -42,7 +41,7 @@ public:
     QString titleText() const;
     bool showsGrid() const;
     // The delete question while it is open.
-    QMessageBox* deleteDialog() const { return _deleteDialog; }
+    ConfirmSheet* deleteDialog() const { return _deleteDialog; }
 
     void openGame(int index);
     void deleteGame(const QString& uuid);
@@ -78,5 +77,5 @@ private:
     GameGrid* _grid;
     QWidget* _waitingCard;
     QLabel* _waitingText;
-    QPointer<QMessageBox> _deleteDialog;
+    QPointer<ConfirmSheet> _deleteDialog;
 };
