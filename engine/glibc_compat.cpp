@@ -46,6 +46,8 @@ int arc4random_pool_available() { return avail; }
 void arc4random_pool_inject(const uint32_t* words, int n) {
     if (n < 0) n = 0;
     if (n > kPoolWords) n = kPoolWords;
-    std::memcpy(pool, words, sizeof(uint32_t) * static_cast<size_t>(n));
+    // memcpy with a null source is undefined even for no bytes.
+    if (n > 0 && words) std::memcpy(pool, words, sizeof(uint32_t) * static_cast<size_t>(n));
+    else n = 0;
     avail = n;
 }

@@ -98,6 +98,17 @@ bool SingleInstance::listen() {
     return true;
 }
 
+QStringList SingleInstance::decodeMessage(const QByteArray& message) {
+    QStringList links;
+    for (const QByteArray& line : message.left(kMaxMessageBytes).split('\n')) {
+        const QString link = QString::fromUtf8(line).trimmed();
+        if (!link.isEmpty()) links << link;
+    }
+    return links;
+}
+
+QByteArray SingleInstance::encodeMessage(const QStringList& links) { return encode(links); }
+
 void SingleInstance::takeConnection() {
     while (QLocalSocket* socket = _server->nextPendingConnection()) {
         auto buffer = QSharedPointer<QByteArray>::create();
@@ -105,10 +116,7 @@ void SingleInstance::takeConnection() {
             if (socket->property("done").toBool()) return;
             socket->setProperty("done", true);
             emit activationRequested();
-            for (const QByteArray& line : buffer->split('\n')) {
-                const QString link = QString::fromUtf8(line).trimmed();
-                if (!link.isEmpty()) emit linkReceived(link);
-            }
+            for (const QString& link : decodeMessage(*buffer)) emit linkReceived(link);
             socket->disconnectFromServer();
             socket->deleteLater();
         };

@@ -34,6 +34,11 @@ public:
     // Arguments that are links to hand over: everything that is not an option.
     static QStringList linksFromArguments(const QStringList& arguments);
 
+    // A later launch's message: its links, one per line, ended by an empty
+    // line; what decodes from any bytes.
+    static QByteArray encodeMessage(const QStringList& links);
+    static QStringList decodeMessage(const QByteArray& message);
+
     // Longest message taken from another launch; the rest is dropped.
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
 

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr const char* kExportNames[] = {
-#define MORVIK_EXPORT_NAME(member, exportName, result, params) #exportName,
+#define MORVIK_EXPORT_NAME(member, exportName) #exportName,
     MORVIK_ENGINE_EXPORTS(MORVIK_EXPORT_NAME)
 #undef MORVIK_EXPORT_NAME
 };

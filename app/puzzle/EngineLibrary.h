@@ -15,34 +15,14 @@
 #include <mutex>
 #include <optional>
 
-// The engine's out-record of sudoku_get_cell.
-struct SudokuCellNative {
-    int32_t digit;
-    int32_t given;
-    int32_t marks;
-    int32_t answer;
-    int32_t small;
-    int32_t spare;
-    int32_t group;
-    int32_t row;
-    int32_t col;
-};
+// The engine's own declarations: every export is called through a pointer of
+// exactly the type the engine defines, so the two can never drift apart.
+#include "gridcore.h"
+
+using SudokuCellNative = _SudokuCellNative;
 static_assert(sizeof(SudokuCellNative) == 36);
 
-// The engine's out-record of the classification exports.
-struct SudokuClassifyResultNative {
-    int32_t bucket;
-    int32_t solveLevel;
-    int32_t hasSolution;
-    int32_t unique;
-    int32_t complete;
-    int32_t clueCount;
-    int32_t cellTechniques[81];
-    int32_t solution[81];
-    int32_t isClue[81];
-    char levelName[16];
-    char description[64];
-};
+using SudokuClassifyResultNative = _SudokuClassifyResultNative;
 static_assert(sizeof(SudokuClassifyResultNative) == 1076);
 static_assert(offsetof(SudokuClassifyResultNative, cellTechniques) == 24);
 static_assert(offsetof(SudokuClassifyResultNative, solution) == 348);
@@ -50,58 +30,55 @@ static_assert(offsetof(SudokuClassifyResultNative, isClue) == 672);
 static_assert(offsetof(SudokuClassifyResultNative, levelName) == 996);
 static_assert(offsetof(SudokuClassifyResultNative, description) == 1012);
 
-// X(member, export name, result, parameters) for the 42 bound exports.
-#define MORVIK_ENGINE_EXPORTS(X)                                                                                  \
-    X(_sudokuSetGroupMapsDir, sudoku_set_group_maps_dir, void, (const char*))                                     \
-    X(_sudokuNew, sudoku_new, void*, ())                                                                          \
-    X(_sudokuFree, sudoku_free, void, (void*))                                                                    \
-    X(_sudokuByteSize, sudoku_puzzle_byte_size, int32_t, ())                                                      \
-    X(_sudokuGenerate, sudoku_generate, int32_t, (void*, int32_t, int32_t, uint32_t, int32_t))                    \
-    X(_sudokuCancel, sudoku_cancel, void, (void*))                                                                \
-    X(_sudokuGenerateHarvest, sudoku_generate_harvest, int32_t, (void*, int32_t, int32_t, int32_t, int32_t, uint32_t)) \
-    X(_sudokuHarvestSolution, sudoku_harvest_solution, void, (int32_t*))                                          \
-    X(_sudokuHarvestGroupmap, sudoku_harvest_groupmap, void, (int32_t*))                                          \
-    X(_sudokuHarvestClues, sudoku_harvest_clues, int32_t, (uint32_t, int32_t*))                                   \
-    X(_sudokuHarvestColormap, sudoku_harvest_colormap, void, (int32_t*))                                          \
-    X(_sudokuBuildFromClues, sudoku_build_from_clues, int32_t,                                                    \
-      (void*, int32_t, int32_t, uint32_t, const int32_t*, const int32_t*, const int32_t*, const int32_t*))        \
-    X(_sudokuGetCell, sudoku_get_cell, void, (void*, int32_t, SudokuCellNative*))                                 \
-    X(_sudokuGetColorMap, sudoku_get_color_map, void, (void*, int32_t*))                                          \
-    X(_sudokuSameGroupRight, sudoku_same_group_right, int32_t, (void*, int32_t))                                  \
-    X(_sudokuSameGroupBelow, sudoku_same_group_below, int32_t, (void*, int32_t))                                  \
-    X(_sudokuAreNeighbors, sudoku_are_neighbors, int32_t, (void*, int32_t, int32_t))                              \
-    X(_sudokuSetUserAnswer, sudoku_set_user_answer, void, (void*, int32_t, int32_t, int32_t, int32_t))            \
-    X(_sudokuToggleElimBit, sudoku_toggle_elim_bit, void, (void*, int32_t, int32_t))                              \
-    X(_sudokuToggleSmallMode, sudoku_toggle_small_mode, int32_t, (void*, int32_t))                                \
-    X(_sudokuDaAll, sudoku_digit_assistant_all, void, (void*))                                                    \
-    X(_sudokuDaUpdate, sudoku_digit_assistant_update, void, (void*))                                              \
-    X(_sudokuDaHide, sudoku_digit_assistant_hide, void, (void*))                                                  \
-    X(_sudokuGetState, sudoku_get_state, int32_t, (void*, int32_t*))                                              \
-    X(_sudokuDistance, sudoku_distance, int32_t, (void*))                                                         \
-    X(_sudokuMaxedDigits, sudoku_maxed_digits, void, (void*, int32_t*))                                           \
-    X(_sudokuRestart, sudoku_restart, void, (void*))                                                              \
-    X(_sudokuGetBytes, sudoku_get_puzzle_bytes, void, (void*, uint8_t*))                                          \
-    X(_sudokuSetBytes, sudoku_set_puzzle_bytes, int32_t, (void*, const uint8_t*))                                    \
-    X(_sudokuSetupLoaded, sudoku_setup_loaded, int32_t, (void*, int32_t, int32_t))                                   \
-    X(_sudokuTransformPuzzle, sudoku_transform_puzzle, int32_t, (uint8_t*, uint32_t, const int32_t*))                \
-    X(_sudokuQueueLoad, sudoku_queue_load, void*, (const uint8_t*, size_t))                                       \
-    X(_sudokuQueueFree, sudoku_queue_free, void, (void*))                                                         \
-    X(_sudokuQueueGameCount, sudoku_queue_game_count, int32_t, (void*))                                           \
-    X(_sudokuQueueGetGame, sudoku_queue_get_game, int32_t,                                                        \
-      (void*, int32_t, uint8_t*, int32_t*, int32_t*, int32_t*, int32_t*))                                         \
-    X(_sudokuDesiredQueueDepth, sudoku_desired_queue_depth, int32_t, (uint32_t, uint32_t, uint32_t))              \
-    X(_sudokuClassifyClues, sudoku_classify_clues, int32_t,                                                       \
-      (const int32_t*, const int32_t*, int32_t, int32_t, SudokuClassifyResultNative*))                           \
-    X(_sudokuClassifyHandle, sudoku_classify_handle, int32_t, (void*, int32_t, int32_t, SudokuClassifyResultNative*)) \
-    X(_sudokuOcrRecognize, sudoku_ocr_recognize, int32_t, (const uint8_t*, int32_t, int32_t, int32_t, int32_t*))  \
-    X(_sudokuOcrLocate, sudoku_ocr_locate, int32_t, (const uint8_t*, int32_t, int32_t, int32_t, int32_t*))        \
-    X(_sudokuOcrRegions, sudoku_ocr_regions, int32_t, (const uint8_t*, int32_t, int32_t, int32_t, int32_t*))      \
-    X(_sudokuOcrDetectX, sudoku_ocr_detect_x, int32_t, (const uint8_t*, int32_t, int32_t, int32_t))
+// X(member, export name) for the 42 bound exports.
+#define MORVIK_ENGINE_EXPORTS(X)                            \
+    X(_sudokuSetGroupMapsDir, sudoku_set_group_maps_dir)    \
+    X(_sudokuNew, sudoku_new)                               \
+    X(_sudokuFree, sudoku_free)                             \
+    X(_sudokuByteSize, sudoku_puzzle_byte_size)             \
+    X(_sudokuGenerate, sudoku_generate)                     \
+    X(_sudokuCancel, sudoku_cancel)                         \
+    X(_sudokuGenerateHarvest, sudoku_generate_harvest)      \
+    X(_sudokuHarvestSolution, sudoku_harvest_solution)      \
+    X(_sudokuHarvestGroupmap, sudoku_harvest_groupmap)      \
+    X(_sudokuHarvestClues, sudoku_harvest_clues)            \
+    X(_sudokuHarvestColormap, sudoku_harvest_colormap)      \
+    X(_sudokuBuildFromClues, sudoku_build_from_clues)       \
+    X(_sudokuGetCell, sudoku_get_cell)                      \
+    X(_sudokuGetColorMap, sudoku_get_color_map)             \
+    X(_sudokuSameGroupRight, sudoku_same_group_right)       \
+    X(_sudokuSameGroupBelow, sudoku_same_group_below)       \
+    X(_sudokuAreNeighbors, sudoku_are_neighbors)            \
+    X(_sudokuSetUserAnswer, sudoku_set_user_answer)         \
+    X(_sudokuToggleElimBit, sudoku_toggle_elim_bit)         \
+    X(_sudokuToggleSmallMode, sudoku_toggle_small_mode)     \
+    X(_sudokuDaAll, sudoku_digit_assistant_all)             \
+    X(_sudokuDaUpdate, sudoku_digit_assistant_update)       \
+    X(_sudokuDaHide, sudoku_digit_assistant_hide)           \
+    X(_sudokuGetState, sudoku_get_state)                    \
+    X(_sudokuDistance, sudoku_distance)                     \
+    X(_sudokuMaxedDigits, sudoku_maxed_digits)              \
+    X(_sudokuRestart, sudoku_restart)                       \
+    X(_sudokuGetBytes, sudoku_get_puzzle_bytes)             \
+    X(_sudokuSetBytes, sudoku_set_puzzle_bytes)             \
+    X(_sudokuSetupLoaded, sudoku_setup_loaded)              \
+    X(_sudokuTransformPuzzle, sudoku_transform_puzzle)      \
+    X(_sudokuQueueLoad, sudoku_queue_load)                  \
+    X(_sudokuQueueFree, sudoku_queue_free)                  \
+    X(_sudokuQueueGameCount, sudoku_queue_game_count)       \
+    X(_sudokuQueueGetGame, sudoku_queue_get_game)           \
+    X(_sudokuDesiredQueueDepth, sudoku_desired_queue_depth) \
+    X(_sudokuClassifyClues, sudoku_classify_clues)          \
+    X(_sudokuClassifyHandle, sudoku_classify_handle)        \
+    X(_sudokuOcrRecognize, sudoku_ocr_recognize)            \
+    X(_sudokuOcrLocate, sudoku_ocr_locate)                  \
+    X(_sudokuOcrRegions, sudoku_ocr_regions)                \
+    X(_sudokuOcrDetectX, sudoku_ocr_detect_x)
 
 class EngineLibrary {
 public:
     enum class Export : int {
-#define MORVIK_EXPORT_ENUM(member, exportName, result, params) exportName,
+#define MORVIK_EXPORT_ENUM(member, exportName) exportName,
         MORVIK_ENGINE_EXPORTS(MORVIK_EXPORT_ENUM)
 #undef MORVIK_EXPORT_ENUM
             count
@@ -121,8 +98,8 @@ public:
 
     // One typed accessor per export: the bound function, or null when the
     // library or the export cannot be found.
-#define MORVIK_EXPORT_ACCESSOR(member, exportName, result, params)                              \
-    using member##Fn = result(*) params;                                                        \
+#define MORVIK_EXPORT_ACCESSOR(member, exportName)                                              \
+    using member##Fn = decltype(&::exportName);                                                 \
     member##Fn member() { return reinterpret_cast<member##Fn>(_resolve(Export::exportName)); }
     MORVIK_ENGINE_EXPORTS(MORVIK_EXPORT_ACCESSOR)
 #undef MORVIK_EXPORT_ACCESSOR

@@ -51,6 +51,6 @@ std::optional<PuzzleClassification> classifyHandle(quintptr address, SudokuMapTy
     const auto fn = EngineLibrary::current()._sudokuClassifyHandle();
     if (!fn) return std::nullopt;
     SudokuClassifyResultNative record{};
-    if (fn(reinterpret_cast<void*>(address), code(mapType), code(adjType), &record) == 0) return std::nullopt;
+    if (fn(reinterpret_cast<Puzzle*>(address), code(mapType), code(adjType), &record) == 0) return std::nullopt;
     return classificationFromNative(record);
 }

@@ -9,7 +9,9 @@
 
 #include "puzzle/PuzzleTypes.h"
 
-struct SudokuClassifyResultNative;
+// The engine's classification record (gridcore.h).
+struct _SudokuClassifyResultNative;
+using SudokuClassifyResultNative = _SudokuClassifyResultNative;
 
 struct PuzzleClassification {
     static constexpr int kBruteForceTechnique = 27;

@@ -15,7 +15,7 @@ PuzzleFFI::PuzzleFFI() : _owned(true) {
 }
 
 PuzzleFFI PuzzleFFI::fromAddress(quintptr address) {
-    return PuzzleFFI(reinterpret_cast<void*>(address), false);
+    return PuzzleFFI(reinterpret_cast<Puzzle*>(address), false);
 }
 
 PuzzleFFI::~PuzzleFFI() {

@@ -19,6 +19,8 @@
 #include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleTypes.h"
 
+struct Puzzle;  // the engine's board (gridcore.h)
+
 class PuzzleFFI {
 public:
     PuzzleFFI();  // a new engine object, owned
@@ -30,7 +32,7 @@ public:
     PuzzleFFI(const PuzzleFFI&) = delete;
     PuzzleFFI& operator=(const PuzzleFFI&) = delete;
 
-    void* handle() const { return _handle; }
+    Puzzle* handle() const { return _handle; }
     quintptr address() const { return reinterpret_cast<quintptr>(_handle); }
     bool owned() const { return _owned; }
     bool disposed() const { return _disposed; }
@@ -80,9 +82,9 @@ public:
     void dispose();
 
 private:
-    PuzzleFFI(void* handle, bool owned) : _handle(handle), _owned(owned) {}
+    PuzzleFFI(Puzzle* handle, bool owned) : _handle(handle), _owned(owned) {}
 
-    void* _handle = nullptr;
+    Puzzle* _handle = nullptr;
     bool _owned = false;
     bool _disposed = false;
 };

@@ -22,7 +22,8 @@ struct QueueGame {
 
 // The engine's queue-data object. Null is none; whoever gets one from
 // sudokuQueueLoad frees it with sudokuQueueFree.
-using SudokuQueueHandle = void*;
+struct queue_data;  // the engine's queue blob (gridcore.h)
+using SudokuQueueHandle = queue_data*;
 
 SudokuQueueHandle sudokuQueueLoad(QByteArrayView data);
 std::optional<int> sudokuQueueGameCount(SudokuQueueHandle queue);

@@ -121,12 +121,7 @@ AssetRead readQueueAsset(const QString& path) {
     return read;
 }
 
-// The JSON text of a bin file.
-QByteArray binText(const QList<PuzzleQueueEntry>& entries) {
-    strictjson::Json list = strictjson::Json::array();
-    for (const PuzzleQueueEntry& e : entries) list.push_back(e.toJson());
-    return strictjson::dump(list);
-}
+QByteArray binText(const QList<PuzzleQueueEntry>& entries) { return PuzzleQueueStore::binText(entries); }
 
 // One queue file: the entries up to the first fault, and the fault.
 struct QueueFileRead {
@@ -146,32 +141,7 @@ QueueFileRead readQueueFile(const QString& dir, const QString& key) {
         read.fault = QStringLiteral("cannot open it: ") + file.errorString();
         return read;
     }
-    const auto json = strictjson::parse(file.readAll());
-    if (!json) {
-        read.fault = QStringLiteral("it is not JSON");
-        return read;
-    }
-    if (!json->is_array()) {
-        read.fault = QStringLiteral("it is not a list");
-        return read;
-    }
-    int index = 0;
-    for (const strictjson::Json& item : *json) {
-        QString why;
-        auto entry = PuzzleQueueEntry::fromJson(item, &why);
-        // A puzzle that is not one engine image, or colours that are not one
-        // per region, would make a game that cannot be played or drawn.
-        if (entry && entry->puzzleBytes.size() != 5184)
-            why = QStringLiteral("\"puzzleBytes\" holds %1 bytes, not 5184").arg(entry->puzzleBytes.size());
-        else if (entry && entry->colorMap.size() != 9)
-            why = QStringLiteral("\"colorMap\" holds %1 colours, not 9").arg(entry->colorMap.size());
-        if (!why.isEmpty()) {
-            read.fault = QStringLiteral("entry %1: %2").arg(index).arg(why);
-            return read;
-        }
-        read.entries.append(*entry);
-        ++index;
-    }
+    read.entries = PuzzleQueueStore::parseBin(file.readAll(), &read.fault);
     return read;
 }
 
@@ -193,6 +163,38 @@ struct PuzzleQueueStore::LoadData {
     AssetRead asset;
     std::optional<AssetPrefill> prefill;
 };
+
+QByteArray PuzzleQueueStore::binText(const QList<PuzzleQueueEntry>& entries) {
+    strictjson::Json list = strictjson::Json::array();
+    for (const PuzzleQueueEntry& e : entries) list.push_back(e.toJson());
+    return strictjson::dump(list);
+}
+
+QList<PuzzleQueueEntry> PuzzleQueueStore::parseBin(const QByteArray& text, QString* fault) {
+    QList<PuzzleQueueEntry> entries;
+    const auto fail = [&](const QString& why) {
+        if (fault) *fault = why;
+        return entries;
+    };
+    const auto json = strictjson::parse(text);
+    if (!json) return fail(QStringLiteral("it is not JSON"));
+    if (!json->is_array()) return fail(QStringLiteral("it is not a list"));
+    int index = 0;
+    for (const strictjson::Json& item : *json) {
+        QString why;
+        auto entry = PuzzleQueueEntry::fromJson(item, &why);
+        // A puzzle that is not one engine image, or colours that are not one
+        // per region, would make a game that cannot be played or drawn.
+        if (entry && entry->puzzleBytes.size() != 5184)
+            why = QStringLiteral("\"puzzleBytes\" holds %1 bytes, not 5184").arg(entry->puzzleBytes.size());
+        else if (entry && entry->colorMap.size() != 9)
+            why = QStringLiteral("\"colorMap\" holds %1 colours, not 9").arg(entry->colorMap.size());
+        if (!why.isEmpty()) return fail(QStringLiteral("entry %1: %2").arg(index).arg(why));
+        entries.append(*entry);
+        ++index;
+    }
+    return entries;
+}
 
 PuzzleQueueStore::PuzzleQueueStore(QObject* parent)
     : QObject(parent), _salt(QRandomGenerator::system()->generate()), _assetPath(QStringLiteral(":/assets/queues/queues.z")),

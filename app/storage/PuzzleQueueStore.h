@@ -110,6 +110,11 @@ public:
     void setSiblingDelayMs(int ms) { _siblingDelayMs = ms; }
     void setWorkerStartDelayMs(int ms) { _workerStartDelayMs = ms; }
     // The engine's desired depth of a kind (fallback 3 when it cannot say).
+    // A queue file's text: the entries before the first fault, and the fault
+    // (empty when none) in *fault; and the text of a bin.
+    static QList<PuzzleQueueEntry> parseBin(const QByteArray& text, QString* fault = nullptr);
+    static QByteArray binText(const QList<PuzzleQueueEntry>& entries);
+
     static int desiredDepth(const PuzzleKind& kind);
 
     // ---- state for tests and tools ----

@@ -20,11 +20,19 @@ nlohmann::ordered_json RepairLedger::read() {
     if (!path) return nlohmann::ordered_json::object();
     QFile file(*path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return nlohmann::ordered_json::object();
-    const QByteArray text = file.readAll();
+    return parse(file.read(kMaxBytes));
+}
+
+nlohmann::ordered_json RepairLedger::parse(const QByteArray& text) {
     // No exceptions: text that is not JSON parses to a discarded value.
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!value.is_object()) return nlohmann::ordered_json::object();
     return value;
+}
+
+QByteArray RepairLedger::text(const nlohmann::ordered_json& ledger) {
+    // Replacement for invalid UTF-8 instead of an exception (texts come from our own keys).
+    return QByteArray::fromStdString(ledger.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool RepairLedger::record(const nlohmann::ordered_json& entry, QString* error) {
@@ -32,7 +40,5 @@ bool RepairLedger::record(const nlohmann::ordered_json& entry, QString* error) {
     if (!path) return false;
     nlohmann::ordered_json ledger = read();
     ledger[kDedupeKey] = entry;
-    // Replacement for invalid UTF-8 instead of an exception (texts come from our own keys).
-    const std::string text = ledger.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return writeFileAtomically(*path, QByteArray::fromStdString(text), error);
+    return writeFileAtomically(*path, text(ledger), error);
 }

@@ -3,6 +3,7 @@
 // time and counts. Other keys of the file are kept when it is written.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -18,4 +19,12 @@ public:
     // Stores `entry` under the dedupe key in the ledger read afresh and
     // replaces the file whole. False (with *error) when the write fails.
     static bool record(const nlohmann::ordered_json& entry, QString* error = nullptr);
+
+    // The file's text as a ledger (an empty object for anything else), and a
+    // ledger's text.
+    static nlohmann::ordered_json parse(const QByteArray& text);
+    static QByteArray text(const nlohmann::ordered_json& ledger);
+
+    // A ledger is a few hundred bytes; more is not read.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
 };

@@ -299,14 +299,25 @@ void SavedGameStore::loadExemplars() {
     if (!dir) return;
     QFile file(*dir + u'/' + kExemplarsFile);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
-    const auto json = strictjson::parse(file.readAll());
-    if (!json || !json->is_object()) return;
-    _exemplars.clear();
+    if (auto parsed = parseExemplars(file.read(kMaxGameFileBytes))) _exemplars = std::move(*parsed);
+}
+
+std::optional<ExemplarMap> SavedGameStore::parseExemplars(const QByteArray& text) {
+    const auto json = strictjson::parse(text);
+    if (!json || !json->is_object()) return std::nullopt;
+    ExemplarMap exemplars;
     // A value that is not text ends the copy: the entries before it stay.
     for (const auto& item : json->items()) {
         if (!item.value().is_string()) break;
-        _exemplars.push_back({QString::fromStdString(item.key()), strictjson::toQString(item.value())});
+        exemplars.push_back({QString::fromStdString(item.key()), strictjson::toQString(item.value())});
     }
+    return exemplars;
+}
+
+QByteArray SavedGameStore::exemplarsText(const ExemplarMap& exemplars) {
+    strictjson::Json j = strictjson::Json::object();
+    for (const auto& [key, uuid] : exemplars) j[strictjson::toStd(key)] = strictjson::toStd(uuid);
+    return strictjson::dump(j);
 }
 
 void SavedGameStore::saveExemplars() {
@@ -314,9 +325,7 @@ void SavedGameStore::saveExemplars() {
     const auto dir = DataPaths::dataDir(&error);
     bool written = false;
     if (dir) {
-        strictjson::Json j = strictjson::Json::object();
-        for (const auto& [key, uuid] : _exemplars) j[strictjson::toStd(key)] = strictjson::toStd(uuid);
-        written = writeFileAtomically(*dir + u'/' + kExemplarsFile, strictjson::dump(j), &error);
+        written = writeFileAtomically(*dir + u'/' + kExemplarsFile, exemplarsText(_exemplars), &error);
     }
     // The exemplar map is a convenience: without it the album falls back to
     // each kind's first game, so a failed write is only noted.

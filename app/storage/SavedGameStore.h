@@ -101,6 +101,10 @@ public:
     const QList<SavedGame>& games() const { return _games; }
     const ExemplarMap& exemplars() const { return _exemplars; }
     std::optional<QString> exemplarUuid(const QString& kindKey) const;
+
+    // The exemplar file's text; none for text that is not a JSON object.
+    static std::optional<ExemplarMap> parseExemplars(const QByteArray& text);
+    static QByteArray exemplarsText(const ExemplarMap& exemplars);
     bool loaded() const { return _loaded; }
 
 signals:

@@ -133,7 +133,7 @@ TEST(PuzzleFFI, DisposeFreesOnceAndOnlyWhenOwned) {
     {
         PuzzleFFI puzzle;
         EXPECT_TRUE(puzzle.owned());
-        EXPECT_EQ(puzzle.handle(), &FakeEngine::object);
+        EXPECT_EQ(puzzle.handle(), reinterpret_cast<Puzzle*>(&FakeEngine::object));
         puzzle.dispose();
         puzzle.dispose();
         EXPECT_TRUE(puzzle.disposed());
@@ -168,7 +168,7 @@ TEST(PuzzleFFI, DisposedWrapperAndNullHandleFailWithoutANativeCall) {
     disposed.dispose();
     EXPECT_EQ(succeedingOperations(disposed), 0);
 
-    fake.stub(Export::sudoku_new, []() -> void* { return nullptr; });
+    fake.stub(Export::sudoku_new, []() -> Puzzle* { return nullptr; });
     PuzzleFFI nullHandle;
     EXPECT_FALSE(nullHandle.isLive());
     EXPECT_EQ(succeedingOperations(nullHandle), 0);
@@ -185,7 +185,7 @@ TEST(PuzzleFFI, RestoreBytesPassesExactlyOneImage) {
     FakeEngine fake;
     fake.stubLifecycle();
     static QByteArray received;
-    fake.stub(Export::sudoku_set_puzzle_bytes, [](void*, const uint8_t* src) -> int32_t {
+    fake.stub(Export::sudoku_set_puzzle_bytes, [](Puzzle*, const uint8_t* src) -> int32_t {
         ++FakeEngine::calls["set"];
         received = QByteArray(reinterpret_cast<const char*>(src), 5184);
         return src[0] == 0xEE ? 0 : 1;  // the engine refuses what it finds malformed
@@ -210,22 +210,22 @@ TEST(PuzzleFFI, ResultsBecomeAppValues) {
     static int32_t stateResult = 0;
     static int32_t smallAfter = 0;
     static std::vector<int> lastCall;
-    fake.stub(Export::sudoku_get_cell, [](void*, int32_t i, SudokuCellNative* out) {
+    fake.stub(Export::sudoku_get_cell, [](Puzzle*, int32_t i, SudokuCellNative* out) {
         *out = SudokuCellNative{4, 1, 16, 0, 7, 99, 2, i / 9, i % 9};  // small written as 7
     });
-    fake.stub(Export::sudoku_get_state, [](void*, int32_t* counts) -> int32_t {
+    fake.stub(Export::sudoku_get_state, [](Puzzle*, int32_t* counts) -> int32_t {
         counts[3] = 9;
         return stateResult;
     });
-    fake.stub(Export::sudoku_maxed_digits, [](void*, int32_t* out) {
+    fake.stub(Export::sudoku_maxed_digits, [](Puzzle*, int32_t* out) {
         for (int d = 0; d < 10; ++d) out[d] = d % 2;
     });
-    fake.stub(Export::sudoku_toggle_small_mode, [](void*, int32_t) -> int32_t { return smallAfter; });
-    fake.stub(Export::sudoku_same_group_right, [](void*, int32_t i) -> int32_t { return i; });
-    fake.stub(Export::sudoku_set_user_answer, [](void*, int32_t i, int32_t d, int32_t old, int32_t assist) {
+    fake.stub(Export::sudoku_toggle_small_mode, [](Puzzle*, int32_t) -> int32_t { return smallAfter; });
+    fake.stub(Export::sudoku_same_group_right, [](Puzzle*, int32_t i) -> int32_t { return i; });
+    fake.stub(Export::sudoku_set_user_answer, [](Puzzle*, int32_t i, int32_t d, int32_t old, int32_t assist) {
         lastCall = {i, d, old, assist};
     });
-    fake.stub(Export::sudoku_generate, [](void*, int32_t map, int32_t adj, uint32_t level, int32_t quality) -> int32_t {
+    fake.stub(Export::sudoku_generate, [](Puzzle*, int32_t map, int32_t adj, uint32_t level, int32_t quality) -> int32_t {
         lastCall = {map, adj, int(level), quality};
         return 2;  // anything but 1 is no success
     });
@@ -269,7 +269,7 @@ TEST(PuzzleFFI, BuildFromCluesCopiesTheListsAndRefusesShortOnes) {
     fake.stubLifecycle();
     static std::vector<int> seen;
     fake.stub(Export::sudoku_build_from_clues,
-              [](void*, int32_t map, int32_t adj, uint32_t level, const int32_t* clues, const int32_t* solution,
+              [](Puzzle*, int32_t map, int32_t adj, uint32_t level, const int32_t* clues, const int32_t* solution,
                  const int32_t* groups, const int32_t* colors) -> int32_t {
                   ++FakeEngine::calls["build"];
                   seen = {map, adj, int(level), clues[80], solution[80], groups[80], colors[8]};
@@ -300,7 +300,7 @@ struct FakeHarvest {
     static void install(FakeEngine& fake) {
         fake.stubLifecycle();
         fake.stub(Export::sudoku_generate_harvest,
-                  [](void*, int32_t, int32_t, int32_t budget, int32_t deadline, uint32_t) -> int32_t {
+                  [](Puzzle*, int32_t, int32_t, int32_t budget, int32_t deadline, uint32_t) -> int32_t {
                       ++FakeEngine::calls["harvest"];
                       EXPECT_EQ(budget, 200000);
                       EXPECT_EQ(deadline, 2500);
@@ -321,15 +321,15 @@ struct FakeHarvest {
             return 30;
         });
         fake.stub(Export::sudoku_build_from_clues,
-                  [](void*, int32_t, int32_t, uint32_t level, const int32_t*, const int32_t*, const int32_t*,
+                  [](Puzzle*, int32_t, int32_t, uint32_t level, const int32_t*, const int32_t*, const int32_t*,
                      const int32_t*) -> int32_t {
                       builtLevel = int32_t(level);
                       return 0;  // ignored by the batch
                   });
-        fake.stub(Export::sudoku_get_puzzle_bytes, [](void*, uint8_t* dst) {
+        fake.stub(Export::sudoku_get_puzzle_bytes, [](Puzzle*, uint8_t* dst) {
             std::memset(dst, builtLevel, 5184);
         });
-        fake.stub(Export::sudoku_get_color_map, [](void*, int32_t* out) {
+        fake.stub(Export::sudoku_get_color_map, [](Puzzle*, int32_t* out) {
             for (int i = 0; i < 9; ++i) out[i] = builtLevel;
         });
     }
@@ -390,12 +390,12 @@ TEST(QueueData, GetGameCopiesOneRecord) {
     FakeEngine fake;
     fake.stubLifecycle();
     static int queueObject = 0;
-    fake.stub(Export::sudoku_queue_load, [](const uint8_t* data, size_t n) -> void* {
-        return n == 3 && data[0] == 'Q' ? &queueObject : nullptr;
+    fake.stub(Export::sudoku_queue_load, [](const uint8_t* data, size_t n) -> queue_data* {
+        return n == 3 && data[0] == 'Q' ? reinterpret_cast<queue_data*>(&queueObject) : nullptr;
     });
-    fake.stub(Export::sudoku_queue_game_count, [](void*) -> int32_t { return 2; });
+    fake.stub(Export::sudoku_queue_game_count, [](queue_data*) -> int32_t { return 2; });
     fake.stub(Export::sudoku_queue_get_game,
-              [](void*, int32_t i, uint8_t* cells, int32_t* colors, int32_t* map, int32_t* adj, int32_t* level)
+              [](queue_data*, int32_t i, uint8_t* cells, int32_t* colors, int32_t* map, int32_t* adj, int32_t* level)
                   -> int32_t {
                   if (i < 0 || i >= 2) return 0;
                   cells[5183] = 0x5A;
@@ -405,8 +405,8 @@ TEST(QueueData, GetGameCopiesOneRecord) {
                   *level = 7;
                   return 1;
               });
-    fake.stub(Export::sudoku_queue_free, [](void* q) {
-        EXPECT_EQ(q, &queueObject);
+    fake.stub(Export::sudoku_queue_free, [](queue_data* q) {
+        EXPECT_EQ(q, reinterpret_cast<queue_data*>(&queueObject));
         ++FakeEngine::calls["queue free"];
     });
 

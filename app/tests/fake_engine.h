@@ -30,11 +30,11 @@ struct FakeEngine {
     bool reachedNothingElse() const { return library.lastError().isEmpty() && !library.isOpen(); }
 
     void stubLifecycle() {
-        stub(EngineLibrary::Export::sudoku_new, []() -> void* {
+        stub(EngineLibrary::Export::sudoku_new, []() -> Puzzle* {
             ++calls["new"];
-            return &object;
+            return reinterpret_cast<Puzzle*>(&object);
         });
-        stub(EngineLibrary::Export::sudoku_free, [](void*) { ++calls["free"]; });
+        stub(EngineLibrary::Export::sudoku_free, [](Puzzle*) { ++calls["free"]; });
         stub(EngineLibrary::Export::sudoku_puzzle_byte_size, []() -> int32_t { return 5184; });
     }
 };

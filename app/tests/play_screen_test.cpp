@@ -570,7 +570,9 @@ TEST_F(PlayScreen, WinAnimationLengthsSoundAndUnsolving) {
         ASSERT_TRUE(engine.solved());
         ASSERT_TRUE(spin([&] { return screen.winShown(); }));
         EXPECT_EQ(screen.winRunning(), c.rotates);
-        EXPECT_EQ(wins, c.sound ? QList<bool>{!c.hint} : QList<bool>{});
+        // An empty QList compares through memcmp on null data: check its size instead.
+        if (c.sound) EXPECT_EQ(wins, QList<bool>{!c.hint});
+        else EXPECT_TRUE(wins.isEmpty());
         if (c.rotates && c.hint) {
             // A win after a hint: 400 ms, then the saved colours again.
             ASSERT_TRUE(spin([&] { return !screen.winRunning(); }, 1500));

@@ -128,10 +128,17 @@ TEST(QueueStore, NewerAssetEntriesAndInstallationsWithoutAPrefillRecord) {
     }
 }
 
-// The easy entries relabelled as another difficulty of the same map.
-QList<PuzzleQueueEntry> asDifficulty(QList<PuzzleQueueEntry> entries, int difficulty) {
-    for (auto& e : entries) e.difficulty = static_cast<SudokuDifficulty>(difficulty);
-    return entries;
+// The easy entries relabelled as another difficulty of the same map: a new
+// list, so that a list the store may still be writing is never touched.
+QList<PuzzleQueueEntry> asDifficulty(const QList<PuzzleQueueEntry>& entries, int difficulty) {
+    QList<PuzzleQueueEntry> out;
+    out.reserve(entries.size());
+    for (const PuzzleQueueEntry& e : entries) {
+        PuzzleQueueEntry copy = e;
+        copy.difficulty = static_cast<SudokuDifficulty>(difficulty);
+        out.append(copy);
+    }
+    return out;
 }
 
 TEST(QueueStore, BadQueueFilesKeepWhatCameBeforeAndNeverCostOtherBins) {

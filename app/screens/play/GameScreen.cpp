@@ -179,7 +179,8 @@ void GameScreen::buildBar() {
     // A fresh bar each time: the title, the back button and the actions follow the state.
     auto* old = _bar;
     _bar = new AppBar(this);
-    static_cast<QVBoxLayout*>(layout())->replaceWidget(old, _bar);
+    // The layout hands back the old bar's item, which is ours to delete.
+    delete static_cast<QVBoxLayout*>(layout())->replaceWidget(old, _bar);
     old->deleteLater();
     const AppLocalizations& t = _app.texts();
     const bool phone = _splitSession == nullptr;
