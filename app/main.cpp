@@ -13,7 +13,7 @@
 #include "screens/root/StartupFailureView.h"
 #include "services/AppContext.h"
 #include "services/AppVersion.h"
-#include "services/ErrorLog.h"
+#include "services/ErrorLogInstall.h"
 #include "services/GroupMapInstaller.h"
 #include "services/MorvikApplication.h"
 #include "storage/DataPaths.h"

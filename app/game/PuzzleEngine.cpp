@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/PuzzleBytesCheck.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

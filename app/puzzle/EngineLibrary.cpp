@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "widgets/CachedThumbnail.h"
 #include "widgets/LiveGame.h"
 #include "widgets/PageStack.h"
+#include "screens/help/HelpScreen.h"
 
 #include <QUuid>
 
@@ -109,6 +110,9 @@ void installPlay(AppContext& context) {
                 if (!root) return;
                 if (QWidget* share = app->parts().qrShareScreen(g)) root->push(share, QStringLiteral("qrShare"));
             };
+        // Help opens filtered to the game's map type.
+        screen->helpScreen = [app](int mapType) { pushHelpScreen(*app, static_cast<SudokuMapType>(mapType)); };
+        screen->hooksSet();
         return screen;
     };
 }

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "puzzle/EngineLibrary.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace groupmaps {
 

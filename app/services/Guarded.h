@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 inline void guarded(const std::function<void()>& fn) {
     try {

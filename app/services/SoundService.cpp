@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "platform/AudioProbe.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

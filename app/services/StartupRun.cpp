@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "l10n/AppLocalizations.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 std::shared_ptr<StartupRun>& lastRun() {

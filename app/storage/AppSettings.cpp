@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/DataPaths.h"
 #include "storage/FileWrite.h"
 

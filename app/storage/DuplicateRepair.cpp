@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "puzzle/PuzzleBytes.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/RepairLedger.h"
 #include "storage/Timestamp.h"
 

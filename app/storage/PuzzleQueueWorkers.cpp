@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/PuzzleQueueStore.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "puzzle/PuzzleBytes.h"
 #include "puzzle/PuzzleFFI.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

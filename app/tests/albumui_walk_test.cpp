@@ -29,7 +29,7 @@
 #include "screens/play/GameScreen.h"
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/FailureMessage.h"
 #include "storage/AlbumSession.h"
 #include "storage/AppSettings.h"
@@ -49,6 +49,7 @@
 #include "widgets/GameGridLayout.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "screens/help/HelpScreen.h"
 
 namespace {
 
@@ -240,6 +241,41 @@ TEST_F(AlbumWalk, ADamagedGameSaysSoAndATapOffersToDeleteIt) {
     click(list->deleteDialog()->confirmButton());
     ASSERT_TRUE(spinUntil([&] { return context->savedGameStore().games().isEmpty(); }));
     EXPECT_FALSE(QFile::exists(documents.file(damaged.uuid + QStringLiteral(".mvkjson"))));
+}
+
+TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        root.reset();
+        context.reset();
+        start(size);
+        context->settings().setAlbumSlideshow(false);
+        click(shown<HomeScreen>(root.get())->row(0));
+        DifficultyScreen* difficulties = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; }));
+        click(difficulties->row(SudokuDifficulty::easy));
+        GameListScreen* list = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+        if (list->grid()->games().isEmpty()) {
+            click(list->addButton());
+            ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
+        }
+        GameCard* card = nullptr;
+        const QString uuid = list->grid()->games().first().uuid;
+        ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(uuid)) != nullptr && card->isVisible(); }));
+        click(card);
+        // On the phone the card opens the slideshow; a tap on the board plays.
+        SlideshowScreen* slides = nullptr;
+        if (spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }, 500)) click(slides->pager());
+        GameScreen* game = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            game = shown<GameScreen>(root.get());
+            return game && game->currentGame() && game->findChild<QToolButton*>(QStringLiteral("shareButton"));
+        }, 5000)) << size.width();
+        auto* help = game->findChild<QToolButton*>(QStringLiteral("helpButton"));
+        ASSERT_TRUE(help) << size.width();
+        click(help);
+        ASSERT_TRUE(spinUntil([&] { return shown<HelpScreen>(root.get()) != nullptr; })) << size.width();
+    }
 }
 
 TEST_F(AlbumWalk, TheSlideBoardFliesToThePlayGridAndBack) {

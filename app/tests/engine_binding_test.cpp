@@ -14,7 +14,7 @@
 #include "puzzle/PuzzleClassification.h"
 #include "puzzle/PuzzleFFI.h"
 #include "puzzle/QueueData.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 using Export = EngineLibrary::Export;
 

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "services/ErrorLog.h"
+#include "services/ErrorLogInstall.h"
 #include "services/MorvikApplication.h"
 
 namespace {

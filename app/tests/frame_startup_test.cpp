@@ -5,7 +5,7 @@
 
 #include "frame_test_helpers.h"
 #include "l10n_test_helpers.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/StartupRun.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "theme/BundledFonts.h"

@@ -7,7 +7,7 @@
 #include "game/PuzzleBytesCheck.h"
 #include "game/PuzzleEngine.h"
 #include "game_test_helpers.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "fake_engine.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/GroupMapInstaller.h"
 
 namespace {

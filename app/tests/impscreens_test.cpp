@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -649,4 +651,24 @@ TEST_F(ImportScreensTest, AHugePasteIsCutToWhatAFormatCanNeedAndSaysSo) {
     EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars - 1);
     std::printf("10 MB paste: %lld ms by the button, %lld ms by Ctrl+V\n", static_cast<long long>(buttonMs),
                 static_cast<long long>(keyMs));
+}
+
+TEST_F(ImportScreensTest, ThePictureChooserFitsAPhoneSizeWindow) {
+    importHooks().gridCropScreen = [](AppContext&, const QByteArray&) -> QWidget* { return new QLabel; };
+    ImportScreen* screen = openImport({390, 844});
+    QRect shown;
+    bool found = false;
+    // The chooser is modal: look at it from inside its own event loop, then close it.
+    QTimer::singleShot(200, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            found = true;
+            shown = dialog->frameGeometry();
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(screen->button(ImportScreen::Part::image), Qt::LeftButton);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(window->frameGeometry().adjusted(-1, -1, 1, 1).contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_EQ(root->top(), screen);  // cancelled: nothing opened
 }

@@ -19,7 +19,7 @@
 #include "screens/play/PlayKeys.h"
 #include "screens/play/PlayLayout.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
 #include "storage/GameSnapshot.h"

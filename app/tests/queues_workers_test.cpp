@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 #include "queues_test_helpers.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage_test_helpers.h"
 

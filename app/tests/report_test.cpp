@@ -25,7 +25,7 @@
 #include "screens/report/BugReportOverlay.h"
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/AppSettings.h"
 #include "storage_test_helpers.h"
 #include "theme/AppTheme.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "puzzle_bytes_fixture.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/DuplicateRepair.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage/RepairLedger.h"

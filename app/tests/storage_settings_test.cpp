@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/AppSettings.h"
 #include "storage/DataPaths.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "puzzle_bytes_fixture.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "storage/ThumbnailCache.h"
 #include "storage_test_helpers.h"
 #include "widgets/CachedThumbnail.h"

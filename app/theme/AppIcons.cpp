@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QPainter>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "theme/BundledFonts.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 
 namespace {
 

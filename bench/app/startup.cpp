@@ -27,7 +27,7 @@
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
 #include "services/AppVersion.h"
-#include "services/ErrorLog.h"
+#include "services/ErrorLogInstall.h"
 #include "services/GroupMapInstaller.h"
 #include "services/MorvikApplication.h"
 #include "services/StartupRun.h"

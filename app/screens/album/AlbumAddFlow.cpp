@@ -8,7 +8,7 @@
 #include "game/PuzzleEngine.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/FailureMessage.h"
 #include "services/PuzzleLabels.h"
 #include "storage/AppSettings.h"

@@ -32,7 +32,7 @@
 #include "widgets/PageStack.h"
 #include "widgets/SettingsAction.h"
 #include "widgets/Spinner.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/FailureMessage.h"
 #include "widgets/MessageHost.h"
 #include "widgets/ConfirmSheet.h"

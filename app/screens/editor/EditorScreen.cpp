@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,6 +37,7 @@
 #include "util/WorkPools.h"
 #include "widgets/ConfirmSheet.h"
 #include "services/FailureMessage.h"
+#include "widgets/ImageFilePicker.h"
 
 namespace {
 
@@ -61,14 +61,7 @@ std::optional<QByteArray> defaultImageSource(QWidget* parent) {
             if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && !png.isEmpty()) return png;
         }
     }
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    if (path.isEmpty()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
+    return pickImageFile(parent);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QImage>
@@ -32,6 +31,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
+#include "widgets/ImageFilePicker.h"
 
 using namespace importscreens;
 
@@ -280,14 +280,10 @@ void ImportScreen::scanQr() {
 
 void ImportScreen::pickImage() {
     if (!importHooks().gridCropScreen) return;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp *.gif)"));
-    if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
+    const std::optional<QByteArray> bytes = pickImageFile(this);
+    if (!bytes) return;
     if (auto* root = qobject_cast<PageStack*>(_context.rootStack()))
-        root->push(importHooks().gridCropScreen(_context, bytes), QStringLiteral("gridCrop"));
+        root->push(importHooks().gridCropScreen(_context, *bytes), QStringLiteral("gridCrop"));
 }
 
 void ImportScreen::editInGrid() {

@@ -19,7 +19,7 @@
 #include "l10n/LocalizationHolder.h"
 #include "screens/play/PlayLayout.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/Guarded.h"
 #include "services/PuzzleLabels.h"
 #include "services/SoundService.h"

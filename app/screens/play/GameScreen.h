@@ -79,6 +79,8 @@ public:
     std::function<void(QWidget* over)> newGameDialog;
     std::function<void(const SavedGame& game)> shareGame;
     std::function<void(int mapType)> helpScreen;
+    // Builds the app bar again from the hooks above: call after setting them.
+    void hooksSet() { buildBar(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

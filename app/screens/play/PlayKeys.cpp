@@ -1,14 +1,10 @@
 #include "screens/play/PlayKeys.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -19,13 +15,14 @@
 #include "hints/Hint.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/Guarded.h"
 #include "services/SoundService.h"
 #include "storage/AppSettings.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/MessageHost.h"
+#include "widgets/ConfirmSheet.h"
 
 namespace {
 
@@ -40,42 +37,11 @@ void paintKeyBox(QPainter& p, const QRectF& r, bool forfeit) {
     }
 }
 
+// Over the window, never wider or taller than it, with Cancel on Enter.
 QWidget* confirmDialog(QWidget* context, const QString& name, const QString& title, const QString& content,
                        const QString& cancel, const QString& confirm, std::function<void()> onConfirm) {
-    auto* dialog = new QDialog(context ? context->window() : nullptr);
-    dialog->setObjectName(name);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setModal(true);
-    auto* col = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    QFont f = heading->font();
-    f.setPixelSize(20);
-    f.setWeight(QFont::DemiBold);
-    heading->setFont(f);
-    col->addWidget(heading);
-    auto* text = new QLabel(content, dialog);
-    text->setWordWrap(true);
-    col->addWidget(text);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* no = new QPushButton(cancel, dialog);
-    no->setObjectName("dialogCancel");
-    no->setFlat(true);
-    auto* yes = new QPushButton(confirm, dialog);
-    yes->setObjectName("dialogConfirm");
-    yes->setProperty("filled", true);
-    row->addWidget(no);
-    row->addWidget(yes);
-    col->addLayout(row);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, onConfirm] {
-        dialog->accept();
-        guarded(onConfirm);
-    });
-    dialog->setMinimumWidth(280);
-    dialog->open();
-    return dialog;
+    return ConfirmSheet::ask(context, name, title, content, cancel, confirm,
+                             [onConfirm = std::move(onConfirm)] { guarded(onConfirm); });
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 #include "l10n/LocalizationHolder.h"
 #include "services/AppContext.h"
-#include "services/ErrorLog.h"
+#include "util/ErrorLog.h"
 #include "services/FailureMessage.h"
 #include "widgets/MessageHost.h"
 

@@ -44,8 +44,3 @@ private:
     ErrorLog() = default;
     std::deque<LoggedError> _entries;
 };
-
-// Routes the toolkit's own error reports ("framework") and exceptions that
-// escape event handlers ("async") into the log. Call once, right after the
-// application object exists.
-void installErrorLog();
