@@ -54,7 +54,12 @@ QToolButton* AppBar::iconButton(const QString& icon, const QString& tooltip, QWi
     return button;
 }
 
+void AppBar::setBackground(const QColor& colour) {
+    _background = colour;
+    update();
+}
+
 void AppBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::appBarBg());
+    p.fillRect(rect(), _background.value_or(AppTheme::appBarBg()));
 }

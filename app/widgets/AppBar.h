@@ -2,7 +2,10 @@
 // the scheme's app-bar colour. Repaints when the scheme changes.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 class QToolButton;
@@ -17,6 +20,8 @@ public:
     void setLeading(QWidget* widget);
     void setTitleWidget(QWidget* widget);
     void addAction(QWidget* widget);
+    // A ground other than the scheme's app-bar colour (the camera screen's black).
+    void setBackground(const QColor& colour);
 
     // An icon button for the bar: the named icon in white, the tooltip as its
     // accessible name too.
@@ -28,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::optional<QColor> _background;
     QHBoxLayout* _row;
     QWidget* _leading = nullptr;
     QWidget* _title = nullptr;

@@ -52,9 +52,7 @@ QrScanScreen::QrScanScreen(AppContext& context, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     AppBar* bar = backBar(this, &_title);
-    bar->setStyleSheet(QStringLiteral("background: black;"));
-    bar->setAutoFillBackground(true);
-    bar->setPalette(pal);
+    bar->setBackground(Qt::black);
     outer->addWidget(bar);
 
     auto* body = new QWidget(this);

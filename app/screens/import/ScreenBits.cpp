@@ -50,10 +50,11 @@ QScrollArea* barAndScroll(QWidget* page, QLabel** title) {
     return scroll;
 }
 
-void styleNote(QLabel* label, int points, const QString& colour) {
+void styleNote(QLabel* label, int pixels, const QString& colour) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt;").arg(colour).arg(points));
+    // Pixels, as the heading's size is given: 12 pt would be as large as it.
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colour).arg(pixels));
 }
 
 }  // namespace importscreens

@@ -18,6 +18,6 @@ AppBar* backBar(QWidget* page, QLabel** title, QToolButton** back = nullptr);
 // Lays `page` out as the family's screens are: the back bar on top and, below
 // it, a scroll area that scrolls only up and down, which is returned.
 QScrollArea* barAndScroll(QWidget* page, QLabel** title);
-// A line at `points` in `colour` (an ARGB name), wrapped and centred.
-void styleNote(QLabel* label, int points, const QString& colour);
+// A line of `pixels` in `colour` (an ARGB name), wrapped and centred.
+void styleNote(QLabel* label, int pixels, const QString& colour);
 }  // namespace importscreens
