@@ -101,7 +101,8 @@ bool SingleInstance::listen() {
 QStringList SingleInstance::decodeMessage(const QByteArray& message) {
     QStringList links;
     for (const QByteArray& line : message.left(kMaxMessageBytes).split('\n')) {
-        const QString link = QString::fromUtf8(line).trimmed();
+        // A carriage return is never part of a link; the sender drops them too.
+        const QString link = QString::fromUtf8(line).remove(u'\r').trimmed();
         if (!link.isEmpty()) links << link;
     }
     return links;
