@@ -241,6 +241,19 @@ TEST_F(SettingsScreenTest, ScreenshotsInEveryScheme) {
                 QWidget* row = screen->row(key);
                 EXPECT_LE(row->geometry().right(), screen->width()) << key;
             }
+            // Every segment of every choice is whole inside its control, with
+            // room for its text, as soon as the screen opens.
+            for (SegmentedChoice* choice : screen->findChildren<SegmentedChoice*>()) {
+                for (int i = 0; i < choice->count(); ++i) {
+                    QAbstractButton* seg = choice->segment(i);
+                    const QRect inView(seg->mapTo(choice->viewport(), QPoint()), seg->size());
+                    EXPECT_TRUE(choice->viewport()->rect().contains(inView))
+                        << size.width() << " " << seg->text().toStdString() << " at " << inView.x() << "," << inView.y() << "+" << inView.width() << "x"
+                        << inView.height() << " in " << choice->viewport()->width() << "x" << choice->viewport()->height();
+                    EXPECT_GE(seg->width(), seg->fontMetrics().horizontalAdvance(seg->text()) + 8)
+                        << size.width() << " " << seg->text().toStdString();
+                }
+            }
             const QImage shot = root->grab().toImage();
             EXPECT_EQ(shot.size(), size);
             const QString file = QStringLiteral("/settings_%1_%2x%3.png")

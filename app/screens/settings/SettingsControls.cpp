@@ -1,5 +1,7 @@
 #include "screens/settings/SettingsControls.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -75,15 +77,58 @@ void SegmentedChoice::setSegments(const QStringList& labels) {
         button->setProperty("first", i == 0);
         button->setProperty("last", i == labels.size() - 1);
     }
+    // New texts are measured at the usual padding first.
+    setTight(false);
     _row->adjustSize();
     fitHeight();
 }
 
+void SegmentedChoice::setTight(bool tight) {
+    for (QAbstractButton* b : _buttons) {
+        if (b->property("tight").toBool() == tight) continue;
+        b->setProperty("tight", tight);  // less padding beside the text
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+    }
+}
+
 void SegmentedChoice::fitHeight() {
-    // Room for the sideways scroll bar only when the segments do not fit.
-    const bool scrolls = _row->minimumSizeHint().width() > width();
+    // Measured from the segments themselves, once their style is applied: the
+    // row's own hint can be asked before that and comes out too short.
+    const bool wasTight = !_buttons.empty() && _buttons.front()->property("tight").toBool();
+    int height = 0, natural = 0, tightest = 0;
+    for (QAbstractButton* b : _buttons) {
+        b->ensurePolished();
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(QWIDGETSIZE_MAX);
+        const QSize hint = b->sizeHint().expandedTo(b->minimumSizeHint());
+        height = std::max({height, hint.height(), b->minimumHeight()});
+        natural += hint.width();
+        tightest = std::max(tightest, b->fontMetrics().horizontalAdvance(b->text()) + kTightPadding);
+    }
+    // The width at the usual padding is known only while the segments have it.
+    if (wasTight) natural = _naturalWidth;
+    else _naturalWidth = natural;
+    const int room = maximumViewportSize().width();
+    const int n = count();
+    // Too wide at their natural size: the segments share the row evenly when
+    // their texts fit that way, and scroll only when even that is too narrow.
+    const bool shared = n > 0 && natural > room && tightest * n <= room;
+    setTight(shared);
+    if (shared)
+        for (QAbstractButton* b : _buttons) b->setFixedWidth(room / n);
+    const bool scrolls = natural > room && !shared;
+    setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    setFixedHeight(_row->sizeHint().height() + bar);
+    // The row keeps the segments' height: left taller from an earlier fit
+    // with a scroll bar, it would centre them below the view's edge.
+    _row->setFixedHeight(height);
+    setFixedHeight(height + bar);
+}
+
+void SegmentedChoice::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    fitHeight();
 }
 
 void SegmentedChoice::resizeEvent(QResizeEvent* event) {

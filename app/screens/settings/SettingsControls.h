@@ -38,10 +38,15 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    // A segment's text and the least room around it that still reads well.
+    static constexpr int kTightPadding = 8;
     void fitHeight();
+    void setTight(bool tight);
+    int _naturalWidth = 0;
     QWidget* _row;
     QHBoxLayout* _layout;
     QButtonGroup* _group;

@@ -395,6 +395,7 @@ void SettingsScreen::restyle() {
                       " border-bottom-left-radius: 18px; }"
                       "QToolButton#segment[last=\"true\"] { border-top-right-radius: 18px;"
                       " border-bottom-right-radius: 18px; }"
+                      "QToolButton#segment[tight=\"true\"] { padding-left: 2px; padding-right: 2px; }"
                       "QToolButton#segment:checked { background: %5; color: %6; }")
                       .arg(textColour().name(), subtleColour().name(), line.name(QColor::HexArgb), accent.name(),
                            withAlpha(accent, 0.22).name(QColor::HexArgb), textColour().name(), AppTheme::bg().name(), AppTheme::appBarBg().name()));
