@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
 #include "screens/help/HelpScreen.h"
+#include "screens/play/PlayKeys.h"
 
 namespace {
 
@@ -104,6 +106,17 @@ protected:
             return run && run->key() == context->serial() && run->isDone() && context->queueStore().loaded();
         }, 8000));
         QCoreApplication::processEvents();
+    }
+
+    // Home -> the square variant -> a difficulty's game list, as a player taps.
+    GameListScreen* openSquareSection(SudokuDifficulty difficulty) {
+        click(shown<HomeScreen>(root.get())->row(0));
+        DifficultyScreen* difficulties = nullptr;
+        if (!spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; })) return nullptr;
+        click(difficulties->row(difficulty));
+        GameListScreen* list = nullptr;
+        spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; });
+        return list;
     }
 
     QList<SavedGame> section(SudokuMapType m, SudokuAdjType a, SudokuDifficulty d) const {
@@ -222,12 +235,8 @@ TEST_F(AlbumWalk, ADamagedGameSaysSoAndATapOffersToDeleteIt) {
     damaged.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
     documents.write(damaged.uuid + QStringLiteral(".mvkjson"), damaged.toJsonText());
     start({390, 844});
-    click(shown<HomeScreen>(root.get())->row(0));
-    DifficultyScreen* difficulties = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; }));
-    click(difficulties->row(SudokuDifficulty::easy));
-    GameListScreen* list = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+    ASSERT_TRUE(list);
     GameCard* card = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(damaged.uuid)) != nullptr && card->isVisible(); }));
     EXPECT_TRUE(card->damaged());
@@ -249,12 +258,8 @@ TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
         context.reset();
         start(size);
         context->settings().setAlbumSlideshow(false);
-        click(shown<HomeScreen>(root.get())->row(0));
-        DifficultyScreen* difficulties = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (difficulties = shown<DifficultyScreen>(root.get())) != nullptr; }));
-        click(difficulties->row(SudokuDifficulty::easy));
-        GameListScreen* list = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (list = shown<GameListScreen>(root.get())) != nullptr; }));
+        GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+        ASSERT_TRUE(list);
         if (list->grid()->games().isEmpty()) {
             click(list->addButton());
             ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
@@ -265,7 +270,10 @@ TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
         click(card);
         // On the phone the card opens the slideshow; a tap on the board plays.
         SlideshowScreen* slides = nullptr;
-        if (spinUntil([&] { return (slides = shown<SlideshowScreen>(root.get())) != nullptr; }, 500)) click(slides->pager());
+        ASSERT_TRUE(spinUntil([&] {
+            return (slides = shown<SlideshowScreen>(root.get())) != nullptr || shown<GameScreen>(root.get()) != nullptr;
+        }, 5000));
+        if (slides) click(slides->pager());
         GameScreen* game = nullptr;
         ASSERT_TRUE(spinUntil([&] {
             game = shown<GameScreen>(root.get());
@@ -276,6 +284,42 @@ TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
         click(help);
         ASSERT_TRUE(spinUntil([&] { return shown<HelpScreen>(root.get()) != nullptr; })) << size.width();
     }
+}
+
+TEST_F(AlbumWalk, ASchemeChangeRepaintsThePlayPaneAndTheCards) {
+    start({1280, 800});
+    context->settings().setAlbumSlideshow(false);
+    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+    ASSERT_TRUE(list);
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
+    const QString uuid = list->grid()->games().first().uuid;
+    GameCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(uuid)) != nullptr && card->isVisible(); }));
+    click(card);
+    GameScreen* game = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (game = shown<GameScreen>(root.get())) != nullptr && game->currentGame(); }, 5000));
+    const QImage before = card->findChild<CachedThumbnail*>()->image();
+    auto* digit = game->findChild<DigitKey*>();
+    ASSERT_TRUE(digit);
+    context->settings().setColorScheme(ColorSchemeChoice::midnight);
+    // The card is drawn again in the new colours; the keys take theirs at once.
+    ASSERT_TRUE(spinUntil([&] {
+        auto* thumb = card->findChild<CachedThumbnail*>();
+        return thumb && thumb->hasImage() && thumb->image() != before;
+    }, 5000));
+    QCoreApplication::processEvents();
+    shot(QStringLiteral("albumui_midnight_1280x800"));
+    const QImage keys = digit->grab().toImage();
+    const QColor text = AppTheme::clueText();
+    int near = 0;
+    for (int y = 0; y < keys.height(); ++y)
+        for (int x = 0; x < keys.width(); ++x) {
+            const QColor c = keys.pixelColor(x, y);
+            if (std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) + std::abs(c.blue() - text.blue()) < 40)
+                ++near;
+        }
+    EXPECT_GT(near, 20) << "the digit key is not drawn in the new scheme's text colour";
 }
 
 TEST_F(AlbumWalk, TheSlideBoardFliesToThePlayGridAndBack) {

@@ -29,8 +29,11 @@ void CachedThumbnail::resolveImage(const SavedGame& game, bool sameGame) {
     // A failed render is logged by the cache; this keeps what it shows.
     // When this element goes first, the continuation does not run and the
     // arriving picture is released with the future.
+    _requested = true;
     _cache->get(game).then(this, [this, uuid, sig](const ThumbnailImage& result) {
-        if (result.ok() && _game.uuid == uuid && _game.thumbSig() == sig) setImage(result.image);
+        if (_game.uuid != uuid || _game.thumbSig() != sig) return;
+        _requested = false;
+        if (result.ok()) setImage(result.image);
     });
 }
 
@@ -40,8 +43,14 @@ void CachedThumbnail::setImage(const QImage& image) {
 }
 
 void CachedThumbnail::onCacheChanged() {
-    if (!_image.isNull() || !_cache) return;
-    if (std::optional<QImage> fresh = _cache->imageFor(_game)) setImage(*fresh);
+    if (!_cache) return;
+    if (std::optional<QImage> fresh = _cache->imageFor(_game)) {
+        if (fresh->cacheKey() != _image.cacheKey()) setImage(*fresh);
+        return;
+    }
+    // The cache let the picture go (a new colour scheme clears it): drawn
+    // again, with the old picture shown until the new one comes.
+    if (!_image.isNull() && !_requested) resolveImage(_game, true);
 }
 
 void CachedThumbnail::paintEvent(QPaintEvent*) {

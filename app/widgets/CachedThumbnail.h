@@ -40,4 +40,5 @@ private:
     QPointer<ThumbnailCache> _cache;
     SavedGame _game;
     QImage _image;
+    bool _requested = false;  // a render of the shown game is on its way
 };

@@ -144,6 +144,19 @@ int freshChild() {
     return status;
 }
 
+// A child run offscreen, with `dir` as its home and documents folder.
+QProcessEnvironment childEnvironment(const QTemporaryDir& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"" + dir.path().toUtf8() + "\"\n");
+    return env;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,16 +181,7 @@ int main(int argc, char** argv) {
     std::vector<long> rss;
     for (int r = 0; r < runs; ++r) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        QDir().mkpath(dir.filePath(QStringLiteral("config")));
-        QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
-        if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"" + dir.path().toUtf8() + "\"\n");
-        dirs.close();
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(childEnvironment(dir));
         const qint64 started = QDateTime::currentMSecsSinceEpoch();
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
         process.waitForFinished(60000);
@@ -203,15 +207,7 @@ int main(int argc, char** argv) {
     // The very first start, on an empty folder.
     QTemporaryDir fresh;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), fresh.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), fresh.filePath(QStringLiteral("config")));
-    QDir().mkpath(fresh.filePath(QStringLiteral("config")));
-    QFile dirs(fresh.filePath(QStringLiteral("config/user-dirs.dirs")));
-    if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"" + fresh.path().toUtf8() + "\"\n");
-    dirs.close();
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(childEnvironment(fresh));
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh-child"), QString::number(runOn)});
     process.waitForFinished(120000 + runOn * 1000);
     long long written = -1;

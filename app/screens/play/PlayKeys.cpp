@@ -367,6 +367,16 @@ KeypadBase::KeypadBase(AppContext& app, PuzzleEngine& engine, bool landscape, QW
     _assist->onLongPress = [this] { if (_engine) keypadConfirmResetElimination(this, _app, *_engine); };
     _hint->onTap = [this] { if (_engine) keypadShowHint(this, _app, *_engine); };
     connect(&engine, &PuzzleEngine::changed, this, [this] { guarded([this] { refresh(); }); });
+    // A new colour scheme: every key takes its new colours at once.
+    connect(&AppTheme::changes(), &PaletteChanges::changed, this, [this] {
+        guarded([this] {
+            for (DigitKey* key : _digits) key->resetColour();
+            for (ActionKey* key : {_undo, _redo, _assist, _hint}) key->resetColour();
+            _check->resetColour();
+            refresh();
+            update();
+        });
+    });
     refresh();
 }
 

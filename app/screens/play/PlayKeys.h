@@ -22,6 +22,8 @@ class ColourFade {
 public:
     explicit ColourFade(QWidget* owner);
     void setTarget(const QColor& colour);
+    // The next target stands at once (a colour scheme change, not a state change).
+    void reset() { _set = false; }
     QColor current() const { return _current; }
 
 private:
@@ -50,6 +52,7 @@ class DigitKey : public QAbstractButton {
 public:
     DigitKey(int digit, QWidget* parent = nullptr);
     void setState(int remaining, bool candidateMode, double scale);
+    void resetColour() { _fade.reset(); }
     int digit() const { return _digit; }
     int remaining() const { return _remaining; }
 
@@ -69,6 +72,7 @@ class ActionKey : public QAbstractButton {
 public:
     ActionKey(const QString& icon, QWidget* parent = nullptr);
     void setState(const QString& label, bool enabled, bool active, bool forfeit, double scale);
+    void resetColour() { _fade.reset(); }
     std::function<void()> onTap;
     std::function<void()> onLongPress;
     bool active() const { return _active; }
@@ -97,6 +101,7 @@ public:
     CheckKey(AppContext& app, PuzzleEngine& engine, QWidget* parent = nullptr);
     ~CheckKey() override;
     void setState(const QString& label, double scale);
+    void resetColour() { _fade.reset(); }
     bool latched() const { return _latched; }
     bool pressed() const { return _pressed; }
 

@@ -1,4 +1,5 @@
-// libFuzzer target; see app_input_checks.h.
+// libFuzzer target over one kind of outside input (app_input_checks.h); the
+// build makes one program per kind, naming its check in APP_FUZZ_CHECK.
 #include <QGuiApplication>
 
 #include "app_input_checks.h"
@@ -12,6 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    app_fuzz::picture(data, size);
+    app_fuzz::APP_FUZZ_CHECK(data, size);
     return 0;
 }
