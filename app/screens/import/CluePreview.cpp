@@ -37,8 +37,9 @@ void paintCluePreview(QPainter& painter, qreal size, const CluePreviewData& data
         painter.fillRect(box, palette[colours[region(cell)] % 4]);
     }
     if (data.isX) {
-        QColor x = AppTheme::keypadBg();
-        x.setAlphaF(0.4);
+        // The gold of the game's X band, strong enough to read over the pastels.
+        QColor x = AppTheme::winGold();
+        x.setAlphaF(0.45);
         for (int i = 0; i < 9; ++i) {
             painter.fillRect(QRectF(i * a, i * a, a, a), x);
             if (i != 4) painter.fillRect(QRectF((8 - i) * a, i * a, a, a), x);
