@@ -469,7 +469,11 @@ TEST_F(AlbumWalk, Screenshots) {
         EXPECT_EQ(GameCard::originIcon(PuzzleOrigin::generated), QString());
         for (PuzzleOrigin o : {PuzzleOrigin::paste, PuzzleOrigin::qrCode, PuzzleOrigin::camera, PuzzleOrigin::imported})
             EXPECT_NE(AppIcons::codePoint(GameCard::originIcon(o)), 0u) << GameCard::originIcon(o).toStdString();
-        const QImage grid(shot(QStringLiteral("albumui_grid_") + tag));
+        // Checked on the grab itself: another test process may be writing
+        // the same screenshot file.
+        QCoreApplication::processEvents();
+        const QImage grid = root->grab().toImage();
+        shot(QStringLiteral("albumui_grid_") + tag);
         // The cover's border is drawn in the user-text colour.
         GameCard* cover = list->grid()->card("g4");
         const QPoint edge = cover->mapTo(root.get(), QPoint(cover->width() / 2, 1));

@@ -1,5 +1,7 @@
 #include "util/WorkPools.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -8,23 +10,27 @@ namespace workpools {
 
 namespace {
 
-QThreadPool* makePool(int threads) {
-    auto* pool = new QThreadPool;  // lives for the process, like the global pool
-    pool->setMaxThreadCount(threads);
-    pool->setExpiryTimeout(30000);
-    return pool;
+// Owned by the application object, whose end waits for the pool's tasks, as
+// it does for Qt's global pool: no task runs on while the process tears down.
+QThreadPool* pool(QPointer<QThreadPool>& slot, int threads) {
+    if (!slot) {
+        slot = new QThreadPool(QCoreApplication::instance());
+        slot->setMaxThreadCount(threads);
+        slot->setExpiryTimeout(30000);
+    }
+    return slot;
 }
 
 }  // namespace
 
 QThreadPool* background() {
-    static QThreadPool* pool = makePool(std::max(2, QThread::idealThreadCount()));
-    return pool;
+    static QPointer<QThreadPool> slot;
+    return pool(slot, std::max(2, QThread::idealThreadCount()));
 }
 
 QThreadPool* storage() {
-    static QThreadPool* pool = makePool(std::clamp(QThread::idealThreadCount(), 2, 4));
-    return pool;
+    static QPointer<QThreadPool> slot;
+    return pool(slot, std::clamp(QThread::idealThreadCount(), 2, 4));
 }
 
 }  // namespace workpools
