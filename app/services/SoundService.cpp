@@ -1,6 +1,7 @@
 #include "services/SoundService.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -40,6 +41,11 @@ std::unique_ptr<SoundService>& slot() {
 SoundService::Probe g_probe;
 SoundService::PlayerFactory g_factory;
 
+// The players are media objects of the application: they go while it still
+// exists, not among the process's last destructors, where the media backend
+// has already been torn down (a crash at exit).
+void releaseAtAppEnd() { slot().reset(); }
+
 }  // namespace
 
 SoundService::SoundService(Probe probe, PlayerFactory factory) : _probe(std::move(probe)), _factory(std::move(factory)) {}
@@ -51,6 +57,11 @@ SoundService& SoundService::instance() {
         PlayerFactory factory =
             g_factory ? g_factory : PlayerFactory([] { return std::make_unique<MediaSoundPlayer>(); });
         s.reset(new SoundService(std::move(probe), std::move(factory)));
+        static bool releasedWithApp = false;
+        if (!releasedWithApp && QCoreApplication::instance()) {
+            qAddPostRoutine(releaseAtAppEnd);
+            releasedWithApp = true;
+        }
     }
     return *s;
 }
