@@ -28,12 +28,6 @@ int difficultyOf(const QList<PuzzleQueueEntry>& bin) {
     return bin.isEmpty() ? -1 : code(bin.front().difficulty);
 }
 
-const SavedGame* findGame(const QList<SavedGame>& games, const QString& uuid) {
-    for (const SavedGame& g : games)
-        if (g.uuid == uuid) return &g;
-    return nullptr;
-}
-
 QFuture<DuplicateRepairOutcome> ready(DuplicateRepairOutcome outcome) {
     return QtFuture::makeReadyFuture(std::move(outcome));
 }
@@ -79,11 +73,11 @@ void deleteNext(const std::shared_ptr<RunState>& s) {
     while (s->next < s->plan.albumRemovals.size()) {
         const QString uuid = s->plan.albumRemovals[s->next++];
         // The album as it is now: the user may have played or deleted meanwhile.
-        const SavedGame* now = findGame(store.games(), uuid);
+        const SavedGame* now = store.findGame(uuid);
         if (!now || hasPlayerHistory(*now)) continue;
         const QStringList keepers = s->plan.keepersFor(uuid);
         const bool keeperLeft = std::any_of(keepers.begin(), keepers.end(),
-                                            [&](const QString& k) { return findGame(store.games(), k) != nullptr; });
+                                            [&](const QString& k) { return store.findGame(k) != nullptr; });
         if (!keeperLeft) continue;
         const StoreResult deleted = store.setAside(uuid);
         if (!deleted) return finish(s, failed(deleted.error, QStringLiteral("deleting album game %1").arg(uuid)));

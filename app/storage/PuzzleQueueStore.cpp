@@ -121,7 +121,6 @@ AssetRead readQueueAsset(const QString& path) {
     return read;
 }
 
-QByteArray binText(const QList<PuzzleQueueEntry>& entries) { return PuzzleQueueStore::binText(entries); }
 
 // One queue file: the entries up to the first fault, and the fault.
 struct QueueFileRead {
@@ -279,7 +278,8 @@ QFuture<QString> PuzzleQueueStore::persistQueue(const QString& key) {
         QString error;
         const auto dir = queuesDir(&error);
         if (!dir) return error;
-        if (!writeFileAtomically(*dir + u'/' + queueFileName(key), binText(snapshot), &error)) return error;
+        if (!writeFileAtomically(*dir + u'/' + queueFileName(key), PuzzleQueueStore::binText(snapshot), &error))
+            return error;
         return {};
     };
     QFuture<QString> previous = _writeChains.value(key);
@@ -540,12 +540,14 @@ StoreResult PuzzleQueueStore::seedAlbum(SavedGameStore& savedGames) {
     log(QStringLiteral("PuzzleQueueStore.seedAlbum: seeding album from queues"));
     AssetPrefill record = _prefillRecord ? *_prefillRecord : readPrefill().value_or(AssetPrefill::fresh());
     bool changedRecord = false;
-    // Each queue that gives games is written once, after the seeding.
+    // Each queue that gives games is written once, after the seeding, and
+    // before the record that counts what it gave.
     _holdWrites = true;
-    const auto release = qScopeGuard([this] {
+    const auto writeHeld = [this] {
         _holdWrites = false;
         for (const QString& key : std::exchange(_heldKeys, {})) persistQueue(key);
-    });
+    };
+    const auto onReturn = qScopeGuard(writeHeld);
     for (const PuzzleKind& kind : allPuzzleKinds()) {
         const QString key = kind.key();
         const auto seeded = record.seeded.value(key);
@@ -571,8 +573,7 @@ StoreResult PuzzleQueueStore::seedAlbum(SavedGameStore& savedGames) {
     }
     if (changedRecord) {
         _prefillRecord = record;
-        _holdWrites = false;
-        for (const QString& key : std::exchange(_heldKeys, {})) persistQueue(key);
+        writeHeld();  // now, so that the record waits for these writes
         savePrefillAfterWrites();
     }
     return StoreResult::success();

@@ -43,7 +43,6 @@ ReadGame readGameFile(const QString& path) {
         skipped(path, QStringLiteral("%1 bytes, larger than any game").arg(info.size()));
         return read;
     }
-    read.modified = info.lastModified().toMSecsSinceEpoch();
     read.stamp = FileStamp::of(info);
     QFile file(path);
     QString why;
@@ -74,7 +73,7 @@ bool moreProgress(const ReadGame& a, const ReadGame& b) {
         return std::tuple(g.userHasWon, g.undoStack.size() + g.redoStack.size(), g.elapsedSeconds, -g.distance);
     };
     if (rank(x) != rank(y)) return rank(x) > rank(y);
-    if (a.modified != b.modified) return a.modified > b.modified;
+    if (a.stamp.modifiedNs != b.stamp.modifiedNs) return a.stamp.modifiedNs > b.stamp.modifiedNs;
     return a.path < b.path;
 }
 

@@ -47,7 +47,6 @@ struct FileStamp {
 struct ReadGame {
     QString path;
     FileStamp stamp;
-    qint64 modified = 0;  // ms since the epoch, UTC
     std::optional<SavedGame> game;  // none for a file that did not read
 };
 
@@ -101,6 +100,8 @@ public:
     const QList<SavedGame>& games() const { return _games; }
     const ExemplarMap& exemplars() const { return _exemplars; }
     std::optional<QString> exemplarUuid(const QString& kindKey) const;
+    // The game with this uuid; valid until the store next changes.
+    const SavedGame* findGame(const QString& uuid) const;
 
     // The exemplar file's text; none for text that is not a JSON object.
     static std::optional<ExemplarMap> parseExemplars(const QByteArray& text);
@@ -119,7 +120,6 @@ private:
     QString filePathOf(const QString& dir, const QString& uuid) const;
     void loadExemplars();
     void saveExemplars();
-    const SavedGame* findGame(const QString& uuid) const;
 
     QList<SavedGame> _games;
     QHash<QString, QString> _paths;  // uuid -> the file it was read from or written to

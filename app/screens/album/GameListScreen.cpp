@@ -39,11 +39,6 @@
 
 namespace {
 
-const SavedGame* findGameIn(const QList<SavedGame>& games, const QString& uuid) {
-    for (const SavedGame& g : games)
-        if (g.uuid == uuid) return &g;
-    return nullptr;
-}
 // The card over the grid while the queue makes a puzzle.
 class WaitingCard : public QWidget {
 public:
@@ -238,7 +233,7 @@ void GameListScreen::deleteGame(const QString& uuid) {
     const bool inSplit = SplitViewShell::sessionOf(this) != nullptr;
     // The question names the game, so that the player knows which one goes.
     QString which;
-    if (const SavedGame* game = findGameIn(_context.savedGameStore().games(), uuid)) {
+    if (const SavedGame* game = _context.savedGameStore().findGame(uuid)) {
         which = game->shapeError() ? l10n.gameCardDamaged()
                                    : difficultyLabel(l10n, game->difficulty) + QStringLiteral(" · ") +
                                          localizedVariant(l10n, game->mapType, game->adjType);
