@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "util/WorkPools.h"
+
 namespace {
 MorvikApplication::UncaughtErrorHook& uncaughtHook() {
     static MorvikApplication::UncaughtErrorHook hook;
@@ -10,6 +12,8 @@ MorvikApplication::UncaughtErrorHook& uncaughtHook() {
 }  // namespace
 
 MorvikApplication::MorvikApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+MorvikApplication::~MorvikApplication() { workpools::finishAll(); }
 
 void MorvikApplication::setUncaughtErrorHook(UncaughtErrorHook hook) {
     uncaughtHook() = std::move(hook);

@@ -13,6 +13,8 @@ public:
     using UncaughtErrorHook = std::function<void(const QString& error, const std::optional<QString>& stack)>;
 
     MorvikApplication(int& argc, char** argv);
+    // Waits for the app's pool tasks before the toolkit's own teardown.
+    ~MorvikApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -21,16 +21,25 @@ QThreadPool* pool(QPointer<QThreadPool>& slot, int threads) {
     return slot;
 }
 
-}  // namespace
-
-QThreadPool* background() {
+QPointer<QThreadPool>& backgroundSlot() {
     static QPointer<QThreadPool> slot;
-    return pool(slot, std::max(2, QThread::idealThreadCount()));
+    return slot;
 }
 
-QThreadPool* storage() {
+QPointer<QThreadPool>& storageSlot() {
     static QPointer<QThreadPool> slot;
-    return pool(slot, std::clamp(QThread::idealThreadCount(), 2, 4));
+    return slot;
+}
+
+}  // namespace
+
+QThreadPool* background() { return pool(backgroundSlot(), std::max(2, QThread::idealThreadCount())); }
+
+QThreadPool* storage() { return pool(storageSlot(), std::clamp(QThread::idealThreadCount(), 2, 4)); }
+
+void finishAll() {
+    for (QPointer<QThreadPool>* slot : {&backgroundSlot(), &storageSlot()})
+        if (*slot) (*slot)->waitForDone();
 }
 
 }  // namespace workpools

@@ -17,4 +17,9 @@ QThreadPool* background();
 // waits behind generation or classification.
 QThreadPool* storage();
 
+// Waits for every task of both pools. The application object calls it as it
+// starts to end, while the toolkit's image, font and plugin support that
+// tasks use still exists.
+void finishAll();
+
 }  // namespace workpools
