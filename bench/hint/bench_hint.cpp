@@ -6,7 +6,8 @@
 //
 //   bench_hint [puzzle file] [puzzles] [every nth puzzle]
 // The file defaults to sudoku17.txt of the shared data folder
-// (SHARED_DATA_DIR in the environment overrides it), else the committed sample.
+// (SHARED_DATA_DIR in the environment overrides it); without it the bench
+// says the data is missing and exits non-zero.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,14 +51,14 @@ int main(int argc, char** argv) {
     if (argc > 1) path = argv[1];
     else {
         const char* env = std::getenv("SHARED_DATA_DIR");
-        path = std::string(env ? env : SHARED_DATA_DIR) + "/sudoku17.txt";
-        if (!std::ifstream(path)) path = HINT_SAMPLE_PATH;
+        path = std::string(env && *env ? env : SHARED_DATA_DIR) + "/sudoku17.txt";
     }
     const long wanted = argc > 2 ? std::atol(argv[2]) : 300;
     const long every = argc > 3 ? std::max(1L, std::atol(argv[3])) : 97;
     std::ifstream in(path);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "benchmark data missing: cannot read %s\n(set SHARED_DATA_DIR or name a puzzle file)\n",
+                     path.c_str());
         return 2;
     }
     const ArrowEngine engine;
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%ld puzzles from %s, %zu positions before elimination steps\n", puzzles, path.c_str(),
                 positions.size());
+    if (positions.empty()) {
+        std::fprintf(stderr, "benchmark data missing: no solvable puzzle in %s\n", path.c_str());
+        return 2;
+    }
 
     Stats hint, placement;
     std::vector<Stats> perMove(engine.moves().size());
