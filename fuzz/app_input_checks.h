@@ -26,6 +26,7 @@
 #include "storage/QueueEntry.h"
 #include "storage/RepairLedger.h"
 #include "storage/SavedGame.h"
+#include "storage/SavedGameHeader.h"
 #include "storage/SavedGameStore.h"
 #include "storage/ThumbnailCache.h"
 
@@ -69,10 +70,18 @@ inline void picture(const uint8_t* data, size_t size) {
     (void)crop::rotateImage90(image, true);
 }
 
-// A saved game as opening it goes: its board picture, its bytes into the
-// engine, then every undo step and every redo step replayed.
+// A saved game as the album lists it and as opening it goes: the album's
+// reading agrees with the full one, then its board picture, its bytes into
+// the engine, then every undo step and every redo step replayed.
 inline void openGame(const uint8_t* data, size_t size) {
     const auto game = SavedGame::fromJsonText(bytesOf(data, size));
+    const auto header = savedGameHeaderFromJsonText(bytesOf(data, size));
+    if (game) {
+        check(header.has_value(), "a game that reads is listed by the album");
+        check(header->undoCount() == game->undoStack.size() && header->redoCount() == game->redoStack.size(),
+              "the album counts the stacks the game holds");
+        check(header->puzzleBytes == game->puzzleBytes && header->uuid == game->uuid, "the album reads the same game");
+    }
     if (!game) return;
     if (game->shapeError()) return;  // shown as a damaged card, never opened
     (void)ThumbnailCache::drawGame(*game, ThumbnailColours{});

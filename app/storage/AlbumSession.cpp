@@ -70,13 +70,17 @@ std::unique_ptr<AlbumSession> AlbumSession::app(PuzzleEngine& engine, SavedGameS
 std::function<std::optional<SavedGame>(const SavedGame&, QString*)> AlbumSession::loadFrom(PuzzleEngine& engine,
                                                                                           SavedGameStore& store) {
     return [&engine, &store](const SavedGame& game, QString* error) -> std::optional<SavedGame> {
-        // The store's current copy of the game when it has one.
+        // The store's current copy of the game, with its history, when it
+        // has one; else the record given (a game not yet in the album).
         SavedGame record = game;
-        for (const SavedGame& g : store.games())
-            if (g.uuid == game.uuid) {
-                record = g;
-                break;
-            }
+        if (store.findGame(game.uuid)) {
+            std::optional<SavedGame> full = store.gameWithHistory(game.uuid, error);
+            if (!full) return std::nullopt;
+            record = std::move(*full);
+        } else if (game.unreadHistory) {
+            if (error) *error = QStringLiteral("game %1: its undo history was not read").arg(game.uuid);
+            return std::nullopt;
+        }
         if (!loadSavedGame(engine, record, error)) return std::nullopt;
         return record;
     };

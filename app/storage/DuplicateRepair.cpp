@@ -121,7 +121,7 @@ bool boardHasEntries(QByteArrayView bytes) {
 }
 
 bool hasPlayerHistory(const SavedGame& game) {
-    return game.origin.has_value() || !game.undoStack.isEmpty() || !game.redoStack.isEmpty() || game.userHasWon ||
+    return game.origin.has_value() || game.undoCount() > 0 || game.redoCount() > 0 || game.userHasWon ||
            game.hintsUsed || game.hadCheckError || boardHasEntries(game.puzzleBytes);
 }
 

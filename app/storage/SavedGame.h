@@ -42,6 +42,19 @@ struct SavedGame {
     QList<UndoEntry> redoStack;  // oldest first
     std::optional<PuzzleOriginInfo> origin;
 
+    // Set on a record the album read without its stacks (they are most of a
+    // game's bytes): how many entries its file holds. The stacks above are
+    // then empty; the store reads them when the game is opened, and never
+    // writes such a record.
+    struct UnreadHistory {
+        qsizetype undo = 0;
+        qsizetype redo = 0;
+        bool operator==(const UnreadHistory&) const = default;
+    };
+    std::optional<UnreadHistory> unreadHistory;
+    qsizetype undoCount() const { return unreadHistory ? unreadHistory->undo : undoStack.size(); }
+    qsizetype redoCount() const { return unreadHistory ? unreadHistory->redo : redoStack.size(); }
+
     qint64 mapTypeCode() const { return storedMapTypeCode.value_or(code(mapType)); }
     qint64 adjTypeCode() const { return storedAdjTypeCode.value_or(code(adjType)); }
     qint64 difficultyCode() const { return code(difficulty); }

@@ -14,6 +14,7 @@
 
 #include "storage/DataPaths.h"
 #include "storage/FileWrite.h"
+#include "storage/SavedGameHeader.h"
 #include "util/WorkPools.h"
 
 namespace {
@@ -52,7 +53,7 @@ ReadGame readGameFile(const QString& path) {
         const QByteArray bytes = file.read(SavedGameStore::kMaxGameFileBytes + 1);
         if (bytes.size() > SavedGameStore::kMaxGameFileBytes) {
             why = QStringLiteral("larger than any game");
-        } else if (auto game = SavedGame::fromJsonText(bytes, &why)) {
+        } else if (auto game = savedGameHeaderFromJsonText(bytes, &why)) {
             if (DataPaths::isSafeFileName(game->uuid)) {
                 read.game = std::move(game);
                 return read;
@@ -70,7 +71,7 @@ bool moreProgress(const ReadGame& a, const ReadGame& b) {
     const SavedGame& x = *a.game;
     const SavedGame& y = *b.game;
     const auto rank = [](const SavedGame& g) {
-        return std::tuple(g.userHasWon, g.undoStack.size() + g.redoStack.size(), g.elapsedSeconds, -g.distance);
+        return std::tuple(g.userHasWon, g.undoCount() + g.redoCount(), g.elapsedSeconds, -g.distance);
     };
     if (rank(x) != rank(y)) return rank(x) > rank(y);
     if (a.stamp.modifiedNs != b.stamp.modifiedNs) return a.stamp.modifiedNs > b.stamp.modifiedNs;
@@ -197,6 +198,9 @@ QString SavedGameStore::filePathOf(const QString& dir, const QString& uuid) cons
 StoreResult SavedGameStore::save(const SavedGame& game) {
     if (!DataPaths::isSafeFileName(game.uuid))
         return StoreResult::failure(QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid));
+    // Written as it is, such a record would drop the game's history.
+    if (game.unreadHistory)
+        return StoreResult::failure(QStringLiteral("game %1: its undo history was not read").arg(game.uuid));
     QString error;
     const auto dir = DataPaths::dataDir(&error);
     if (!dir) return StoreResult::failure(error);
@@ -214,10 +218,17 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
     if (!writeFileAtomically(path, game.toJsonText(), &error)) return StoreResult::failure(error);
     _paths.insert(game.uuid, path);
     _stamps.insert(game.uuid, FileStamp::of(path));
+    // The album keeps no stacks: they are read again when the game is opened.
+    SavedGame kept = game;
+    if (!kept.undoStack.isEmpty() || !kept.redoStack.isEmpty()) {
+        kept.unreadHistory = SavedGame::UnreadHistory{kept.undoStack.size(), kept.redoStack.size()};
+        kept.undoStack.clear();
+        kept.redoStack.clear();
+    }
     const auto it =
         std::find_if(_games.begin(), _games.end(), [&](const SavedGame& g) { return g.uuid == game.uuid; });
-    if (it != _games.end()) *it = game;
-    else _games.push_back(game);
+    if (it != _games.end()) *it = std::move(kept);
+    else _games.push_back(std::move(kept));
     if (_reading) _changedWhileReading.insert(game.uuid);
     emit changed();
     return StoreResult::success();
@@ -267,6 +278,30 @@ void SavedGameStore::setExemplar(SudokuMapType mapType, SudokuAdjType adjType, S
     }
     emit changed();
     saveExemplars();
+}
+
+std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QString* error) const {
+    const SavedGame* known = findGame(uuid);
+    if (!known) {
+        if (error) *error = QStringLiteral("game %1 is not in the album").arg(uuid);
+        return std::nullopt;
+    }
+    if (!known->unreadHistory) return *known;
+    QString why;
+    const auto dir = DataPaths::dataDir(&why);
+    if (dir) {
+        const QString path = filePathOf(*dir, uuid);
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+            why = QStringLiteral("cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        } else if (auto game = SavedGame::fromJsonText(file.read(kMaxGameFileBytes + 1), &why)) {
+            // Another program may have replaced the file since the album read it.
+            if (game->uuid == uuid) return game;
+            why = QStringLiteral("%1 now holds another game").arg(QFileInfo(path).fileName());
+        }
+    }
+    if (error) *error = QStringLiteral("game %1: %2").arg(uuid, why);
+    return std::nullopt;
 }
 
 const SavedGame* SavedGameStore::findGame(const QString& uuid) const {

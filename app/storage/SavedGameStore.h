@@ -76,7 +76,8 @@ public:
     QFuture<StoreResult> load();
 
     // Writes the game's file, then replaces the game with the same uuid in
-    // place or appends it, and notifies. On failure nothing changes.
+    // place or appends it, and notifies. On failure nothing changes. A record
+    // whose stacks were not read is refused.
     StoreResult save(const SavedGame& game);
     // Removes the game's file, the game and every exemplar entry that names
     // it, rewrites the exemplar map and notifies. On a failure to remove the
@@ -100,8 +101,12 @@ public:
     const QList<SavedGame>& games() const { return _games; }
     const ExemplarMap& exemplars() const { return _exemplars; }
     std::optional<QString> exemplarUuid(const QString& kindKey) const;
-    // The game with this uuid; valid until the store next changes.
+    // The game with this uuid; valid until the store next changes. The
+    // album's records hold no undo or redo stacks (see SavedGame::unreadHistory).
     const SavedGame* findGame(const QString& uuid) const;
+    // The game with its stacks, read from its file, for opening it; none,
+    // with the reason, when the file no longer reads as this game.
+    std::optional<SavedGame> gameWithHistory(const QString& uuid, QString* error = nullptr) const;
 
     // The exemplar file's text; none for text that is not a JSON object.
     static std::optional<ExemplarMap> parseExemplars(const QByteArray& text);

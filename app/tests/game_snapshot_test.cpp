@@ -5,6 +5,7 @@
 
 #include "game/ScratchEngine.h"
 #include "game_test_helpers.h"
+#include "storage/AlbumSession.h"
 #include "storage/GameSnapshot.h"
 #include "storage/SavedGameStore.h"
 #include "storage_test_helpers.h"
@@ -146,4 +147,41 @@ TEST(GameSnapshot, ScratchEngineIsDisposedOnEveryPath) {
                  std::runtime_error);
     EXPECT_EQ(live.snapshotBytes(), before);
     EXPECT_NE(seen, &live);
+}
+
+// Played, saved, the album read again from disk, the game opened: every move
+// undoes back to the start, each step giving the board it had.
+TEST(GameSnapshot, AGameOpenedFromALoadedAlbumUndoesThroughItsWholeHistory) {
+    TempDocuments docs;
+    const SavedGame game = savedOf(kSeventeenClues);
+    std::vector<QByteArray> boards;
+    {
+        SavedGameStore store;
+        waitFor(store.load());
+        PuzzleEngine engine;
+        ASSERT_TRUE(loadSavedGame(engine, game));
+        int moves = 0;
+        for (int cell = 0; cell < 81 && moves < 25; ++cell) {
+            if (kSeventeenClues[cell] != '0' && kSeventeenClues[cell] != '.') continue;
+            boards.push_back(*engine.snapshotBytes());
+            engine.setUserAnswer(cell, solutionDigit(cell));
+            ++moves;
+        }
+        boards.push_back(*engine.snapshotBytes());
+        ASSERT_TRUE(snapshotGame(game, engine, store));
+    }
+    SavedGameStore store;
+    waitFor(store.load());
+    ASSERT_EQ(store.games().size(), 1);
+    EXPECT_EQ(store.games().front().undoCount(), 25);
+    PuzzleEngine engine;
+    QString error;
+    const auto opened = AlbumSession::loadFrom(engine, store)(store.games().front(), &error);
+    ASSERT_TRUE(opened) << error.toStdString();
+    EXPECT_EQ(engine.snapshotBytes(), boards.back());
+    for (int step = static_cast<int>(boards.size()) - 2; step >= 0; --step) {
+        engine.undo();
+        EXPECT_EQ(engine.snapshotBytes(), boards[static_cast<size_t>(step)]) << "undo to move " << step;
+    }
+    EXPECT_TRUE(engine.undoStack().isEmpty());
 }

@@ -98,7 +98,7 @@ TEST(StorageFailures, AFullDiskKeepsEveryOldFileWholeAndSaysTheDiskIsFull) {
     const StoreResult rewrite = store.save(played(QStringLiteral("aaaa"), 40));
     EXPECT_FALSE(rewrite.ok());
     EXPECT_EQ(readAll(disk.data() + QStringLiteral("/aaaa.mvkjson")), gameBefore);
-    EXPECT_EQ(store.games().front().undoStack.size(), 2);
+    EXPECT_EQ(store.games().front().undoCount(), 2);
     const StoreResult added = store.save(played(QStringLiteral("bbbb"), 40));
     EXPECT_FALSE(added.ok());
     EXPECT_FALSE(QFileInfo::exists(disk.data() + QStringLiteral("/bbbb.mvkjson")));
@@ -121,7 +121,7 @@ TEST(StorageFailures, CopiesOfOneGameKeepTheMostPlayedWhateverTheirNamesAndMoveT
         SavedGameStore store;
         ASSERT_TRUE(waitFor(store.load()).ok());
         ASSERT_EQ(store.games().size(), 1);
-        EXPECT_EQ(store.games().front().undoStack.size(), 30) << playedFirst;
+        EXPECT_EQ(store.games().front().undoCount(), 30) << playedFirst;
         EXPECT_TRUE(QFileInfo::exists(docs.file(playedName)));
         EXPECT_FALSE(QFileInfo::exists(docs.file(cleanName)));
         EXPECT_TRUE(QFileInfo::exists(docs.file(QStringLiteral("repaired/") + cleanName))) << playedFirst;

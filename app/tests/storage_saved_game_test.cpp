@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "storage/SavedGame.h"
+#include "storage/SavedGameHeader.h"
 
 namespace {
 
@@ -307,4 +308,74 @@ TEST(StorageTimestamp, IsoTextsReadAndWrite) {
     const Timestamp now = Timestamp::now();
     EXPECT_FALSE(now.isUtc());
     EXPECT_EQ(Timestamp::parseIso(now.toIso()), now);
+}
+
+// The album's reading: every field but the stacks, whose entries are counted.
+TEST(StorageSavedGameHeader, ReadsAllButTheStacksAndCountsThem) {
+    const auto full = readText(fullRecordText());
+    ASSERT_TRUE(full);
+    QString why;
+    const auto header = savedGameHeaderFromJsonText(fullRecordText(), &why);
+    ASSERT_TRUE(header) << why.toStdString();
+    EXPECT_TRUE(header->undoStack.isEmpty());
+    EXPECT_TRUE(header->redoStack.isEmpty());
+    ASSERT_TRUE(header->unreadHistory);
+    EXPECT_EQ(header->undoCount(), 2);
+    EXPECT_EQ(header->redoCount(), 1);
+    SavedGame bare = *full;
+    bare.undoStack.clear();
+    bare.redoStack.clear();
+    EXPECT_EQ(header->toJsonText(), bare.toJsonText());
+
+    // No history: nothing is left to read.
+    bare.undoStack.clear();
+    const auto none = savedGameHeaderFromJsonText(bare.toJsonText());
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->unreadHistory);
+}
+
+TEST(StorageSavedGameHeader, ScanCases) {
+    struct Case {
+        const char* text;
+        const char* trimmed;  // nullptr: not understood, read the full way
+        qsizetype undo, redo;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"undoStack":[{"b":"x"},{"b":"y"}],"redoStack":[]})", R"({"a":1,"undoStack":[],"redoStack":[]})", 2, 0},
+        // Spaces, escaped quotes and brackets inside strings, nesting.
+        {R"( { "u" : "q\"]\\" , "undoStack" : [ {"b":"x\"],"} , [1,[2,{}]] ] , "redoStack" : [ "]" ] } )",
+         R"({"u":"q\"]\\","undoStack":[],"redoStack":[]})", 2, 1},
+        // Only the top-level keys are stacks; null stays as it is.
+        {R"({"origin":{"undoStack":[1,2]},"redoStack":null})", R"({"origin":{"undoStack":[1,2]},"redoStack":null})", 0, 0},
+        {R"({})", R"({})", 0, 0},
+        {R"({"undoStack":[1,}})", nullptr, 0, 0},
+        {R"({"a":1} x)", nullptr, 0, 0},
+        {R"([1])", nullptr, 0, 0},
+        {R"({"a":"open)", nullptr, 0, 0},
+        {R"({"a" 1})", nullptr, 0, 0},
+        {"", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto t = trimGameHistory(QByteArray(c.text));
+        if (!c.trimmed) {
+            EXPECT_FALSE(t) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(t) << c.text;
+        EXPECT_EQ(t->text, QByteArray(c.trimmed)) << c.text;
+        EXPECT_EQ(t->undoEntries, c.undo) << c.text;
+        EXPECT_EQ(t->redoEntries, c.redo) << c.text;
+    }
+    // Nesting too deep to scan safely is left to the full reading.
+    EXPECT_FALSE(trimGameHistory("{\"undoStack\":" + QByteArray(200, '[') + QByteArray(200, ']') + "}"));
+}
+
+TEST(StorageSavedGameHeader, RefusesWhatTheFullReadingRefuses) {
+    for (const QByteArray& text : {QByteArray("{not json"), withKey("uuid", kRemove), withKey("puzzleBytes", "%%"),
+                                   withKey("undoStack", 3), QByteArray("[1]")}) {
+        QString full, header;
+        EXPECT_FALSE(readText(text, &full));
+        EXPECT_FALSE(savedGameHeaderFromJsonText(text, &header)) << text.left(80).constData();
+        EXPECT_EQ(header, full);
+    }
 }

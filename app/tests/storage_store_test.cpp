@@ -219,3 +219,44 @@ TEST(StorageStore, StorageNoteNeverShows) {
     QFuture<void> visit = StorageNote::recordVisit();
     EXPECT_TRUE(visit.isFinished());
 }
+
+// The album holds no stacks; opening a game reads them from its file.
+TEST(StorageStore, TheAlbumKeepsNoHistoryAndOpeningReadsItBack) {
+    TempDocuments docs;
+    SavedGame game = makeGame(QStringLiteral("a"));
+    for (int i = 0; i < 5; ++i) game.undoStack.push_back(UndoEntry{QByteArray(5184, char('a' + i)), i, SudokuMarker::pen, false, false});
+    game.redoStack.push_back(UndoEntry{QByteArray(5184, 'z'), 9, SudokuMarker::pencil, true, false});
+    {
+        SavedGameStore store;
+        waitFor(store.load());
+        ASSERT_TRUE(store.save(game));
+        // Kept without its stacks even when just saved.
+        EXPECT_TRUE(store.games().front().undoStack.isEmpty());
+        EXPECT_EQ(store.games().front().undoCount(), 5);
+    }
+    const QByteArray onDisk = docs.read(QStringLiteral("a.mvkjson"));
+    SavedGameStore store;
+    waitFor(store.load());
+    const SavedGame& header = store.games().front();
+    EXPECT_TRUE(header.undoStack.isEmpty());
+    EXPECT_EQ(header.unreadHistory, (SavedGame::UnreadHistory{5, 1}));
+
+    QString error;
+    const auto full = store.gameWithHistory(QStringLiteral("a"), &error);
+    ASSERT_TRUE(full) << error.toStdString();
+    EXPECT_EQ(full->undoStack, game.undoStack);
+    EXPECT_EQ(full->redoStack, game.redoStack);
+    EXPECT_FALSE(full->unreadHistory);
+
+    // A record without its stacks is never written: the history would go.
+    EXPECT_FALSE(store.save(header));
+    EXPECT_EQ(docs.read(QStringLiteral("a.mvkjson")), onDisk);
+
+    // The file now holds another game, or none: opening says so.
+    docs.write(QStringLiteral("a.mvkjson"), makeGame(QStringLiteral("b")).toJsonText());
+    EXPECT_FALSE(store.gameWithHistory(QStringLiteral("a"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another game"))) << error.toStdString();
+    QFile::remove(docs.file(QStringLiteral("a.mvkjson")));
+    EXPECT_FALSE(store.gameWithHistory(QStringLiteral("a"), &error));
+    EXPECT_FALSE(store.gameWithHistory(QStringLiteral("nope"), &error));
+}

@@ -1,5 +1,6 @@
 // Start of the app to its first painted frame, with 500 saved games in the
-// documents folder, and the memory the process holds once the album is loaded.
+// documents folder (each with 20 undo steps unless told otherwise), and the
+// memory the process holds once the album is loaded.
 // The parent writes the album once, then starts itself five times as a child
 // that goes through the app's start-up order and reports when the home screen
 // first painted; the time counts from just before the child's process start.
@@ -8,7 +9,7 @@
 // prefilled, the album seeded) and reports the bytes that start wrote and
 // the size of the folder it left.
 //
-//   build/bin/bench_app_startup [--games N] [--runs N] [--fresh-seconds S]
+//   build/bin/bench_app_startup [--games N] [--undo N] [--runs N] [--fresh-seconds S]
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -47,8 +48,9 @@ long rssKiB() {
     return -1;
 }
 
-// Games as they look mid-play: full puzzle bytes and a short undo history.
-bool writeAlbum(const QString& documents, int games) {
+// Games as they look mid-play: full puzzle bytes and an undo history whose
+// steps differ from each other by a cell, as moves do.
+bool writeAlbum(const QString& documents, int games, int undoSteps) {
     DataPaths::setDocumentsDirOverride(documents);
     SavedGameStore store;
     auto* random = QRandomGenerator::global();
@@ -62,9 +64,10 @@ bool writeAlbum(const QString& documents, int games) {
         g.puzzleBytes = QByteArray(5184, '\0');
         for (char& b : g.puzzleBytes) b = static_cast<char>(random->bounded(10));
         g.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
-        for (int u = 0; u < 8; ++u) {
+        for (int u = 0; u < undoSteps; ++u) {
             UndoEntry e;
             e.puzzleBytes = g.puzzleBytes;
+            e.puzzleBytes[(u * 64) % e.puzzleBytes.size()] = static_cast<char>(u);
             e.selected = u;
             g.undoStack << e;
         }
@@ -165,15 +168,16 @@ int main(int argc, char** argv) {
         g_runOnMs = atoi(argv[2]) * 1000;
         return freshChild();
     }
-    int games = 500, runs = 5, runOn = 0;
+    int games = 500, undoSteps = 20, runs = 5, runOn = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QByteArray(argv[i]) == "--fresh-seconds") runOn = std::max(0, atoi(argv[i + 1]));
         if (QByteArray(argv[i]) == "--games") games = std::max(0, atoi(argv[i + 1]));
+        if (QByteArray(argv[i]) == "--undo") undoSteps = std::max(0, atoi(argv[i + 1]));
         if (QByteArray(argv[i]) == "--runs") runs = std::max(1, atoi(argv[i + 1]));
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!writeAlbum(dir.path(), games)) {
+    if (!writeAlbum(dir.path(), games, undoSteps)) {
         std::fprintf(stderr, "could not write the album\n");
         return 1;
     }
@@ -202,7 +206,8 @@ int main(int argc, char** argv) {
     std::printf("start to first frame: %lld ms (median of %d; goal <= 300)\n",
                 static_cast<long long>(median(frames)), runs);
     std::printf("start to album loaded: %lld ms\n", static_cast<long long>(median(loaded)));
-    std::printf("RSS after start with %d games: %.1f MB (goal <= 200)\n", games, median(rss) / 1024.0);
+    std::printf("RSS after start with %d games of %d undo steps: %.1f MB (goal <= 150)\n", games, undoSteps,
+                median(rss) / 1024.0);
 
     // The very first start, on an empty folder.
     QTemporaryDir fresh;

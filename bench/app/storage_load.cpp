@@ -1,9 +1,10 @@
-// Time to load an album of 500 saved games: the store's whole load (listing,
-// reading and decoding off the UI thread, merge and sort) into a fresh store.
-// Each game carries a full puzzle image and, in the second set, an undo
-// history of 20 steps, as a game in progress does.
+// Time to load an album of saved games (500 unless told): the store's whole
+// load (listing, reading and decoding off the UI thread, merge and sort) into
+// a fresh store. Each game carries a full puzzle image and, in the second
+// set, an undo history (20 steps unless told), as a game in progress does.
+// Then the time to open one game: its file read again with its history.
 //
-//   build/bin/bench_storage_load
+//   build/bin/bench_storage_load [--games N] [--undo N]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kGames = 500;
+int kGames = 500;
 
 void fillAlbum(int undoSteps) {
     SavedGameStore store;
@@ -34,12 +35,15 @@ void fillAlbum(int undoSteps) {
         g.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
         g.distance = 40;
         g.elapsedSeconds = i;
-        for (int s = 0; s < undoSteps; ++s) g.undoStack.push_back(UndoEntry{g.puzzleBytes, s, SudokuMarker::pen, false, false});
+        for (int s = 0; s < undoSteps; ++s) {
+            g.undoStack.push_back(UndoEntry{g.puzzleBytes, s, SudokuMarker::pen, false, false});
+            g.undoStack.back().puzzleBytes[(s * 64) % 5184] = static_cast<char>(s);
+        }
         if (!store.save(g)) std::abort();
     }
 }
 
-double loadMilliseconds() {
+double loadMilliseconds(std::vector<double>* opens = nullptr) {
     SavedGameStore store;
     QElapsedTimer timer;
     timer.start();
@@ -47,6 +51,17 @@ double loadMilliseconds() {
     while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (store.games().size() != kGames) std::abort();
+    if (opens) {
+        QRandomGenerator random(11);
+        for (int i = 0; i < 50; ++i) {
+            const SavedGame& g = store.games()[static_cast<qsizetype>(random.bounded(kGames))];
+            QElapsedTimer open;
+            open.start();
+            const auto full = store.gameWithHistory(g.uuid);
+            opens->push_back(static_cast<double>(open.nsecsElapsed()) / 1e6);
+            if (!full || full->undoStack.size() != g.undoCount()) std::abort();
+        }
+    }
     return ms;
 }
 
@@ -54,15 +69,25 @@ double loadMilliseconds() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (const int undoSteps : {0, 20}) {
+    int undo = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (QByteArray(argv[i]) == "--games") kGames = std::max(1, atoi(argv[i + 1]));
+        if (QByteArray(argv[i]) == "--undo") undo = std::max(0, atoi(argv[i + 1]));
+    }
+    for (const int undoSteps : {0, undo}) {
         QTemporaryDir documents;
         DataPaths::setDocumentsDirOverride(documents.path());
         fillAlbum(undoSteps);
-        std::vector<double> runs;
-        for (int r = 0; r < 5; ++r) runs.push_back(loadMilliseconds());
+        std::vector<double> runs, opens;
+        for (int r = 0; r < 5; ++r) runs.push_back(loadMilliseconds(undoSteps ? &opens : nullptr));
         std::sort(runs.begin(), runs.end());
         std::printf("load of %d saved games with %2d undo steps each: median %.1f ms (best %.1f ms, %d runs)\n", kGames,
                     undoSteps, runs[runs.size() / 2], runs.front(), static_cast<int>(runs.size()));
+        if (!opens.empty()) {
+            std::sort(opens.begin(), opens.end());
+            std::printf("open one game with its %d undo steps: median %.2f ms, max %.2f ms (%d opens; goal <= 50)\n",
+                        undoSteps, opens[opens.size() / 2], opens.back(), static_cast<int>(opens.size()));
+        }
     }
     return 0;
 }

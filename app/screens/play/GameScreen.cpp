@@ -78,8 +78,8 @@ GameScreen::GameScreen(AppContext& app, PuzzleEngine& engine, std::optional<QStr
     connect(_autosaveTimer, &QTimer::timeout, this, [this] { guarded([this] { autosaveIfChanged(); }); });
     if (_current) {
         _savedBytes = _current->puzzleBytes;
-        _savedUndo = _current->undoStack.size();
-        _savedRedo = _current->redoStack.size();
+        _savedUndo = _current->undoCount();
+        _savedRedo = _current->redoCount();
     }
     afterFrame([this] {
         if (PlaySession* s = albumSession()) s->setSettle([this] { settle(); }, this);
