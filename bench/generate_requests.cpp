@@ -1,7 +1,9 @@
 // What a player's "New game" costs: sudoku_generate through the C interface,
 // per kind and level, over a number of calls. Prints per row the delivered
-// share, median, p90 and max time of a delivered puzzle and the share that
-// the batch generator delivered after the attempt loop came back empty.
+// share, median, p90 and max time of a delivered puzzle, the share that
+// the batch generator delivered after the attempt loop came back empty, and
+// the share that the engine's classifier rates at the level asked (with the
+// levels it gave the others).
 //   bench_generate_requests [calls=10] [kinds=0123] [levels=0123456789] [capSeconds=60]
 // Kinds: 0 square, 1 square X, 2 irregular, 3 irregular X. A call still
 // running after capSeconds is cancelled and counts as not delivered.
@@ -65,13 +67,14 @@ int main(int argc, char** argv) {
     const std::string levels = argc > 3 ? argv[3] : "0123456789";
     const int capSeconds = argc > 4 ? std::atoi(argv[4]) : 60;
     sudoku_set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
-    std::printf("%-12s %5s %9s %9s %9s %9s %9s\n", "kind", "level", "delivered", "median_s", "p90_s", "max_s",
-                "fallback");
+    std::printf("%-12s %5s %9s %9s %9s %9s %9s %9s  %s\n", "kind", "level", "delivered", "median_s", "p90_s", "max_s",
+                "fallback", "at_level", "other levels");
     for (char kc : kinds)
         for (char lc : levels) {
             const int kind = kc - '0', level = lc - '0';
             std::vector<double> seconds;
-            int fallbacks = 0;
+            int fallbacks = 0, atLevel = 0;
+            std::string others;
             for (int c = 0; c < calls; ++c) {
                 Puzzle* p = sudoku_new();
                 std::mutex m;
@@ -91,15 +94,19 @@ int main(int argc, char** argv) {
                 }
                 cv.notify_one();
                 watchdog.join();
-                sudoku_free(p);
                 if (r == 1) {
                     seconds.push_back(s);
                     fallbacks += err.find("fallback") != std::string::npos;
+                    _SudokuClassifyResultNative rated{};
+                    if (sudoku_classify_handle(p, kind / 2, kind % 2, &rated) && rated.bucket == level) ++atLevel;
+                    else others += std::to_string(rated.bucket) + " ";
                 }
+                sudoku_free(p);
             }
-            std::printf("%-12s %5d %6d/%-2d %9.2f %9.2f %9.2f %8.0f%%\n", kKindNames[kind], level, int(seconds.size()),
-                        calls, at(seconds, 0.5), at(seconds, 0.9), seconds.empty() ? 0.0 : at(seconds, 1.0),
-                        seconds.empty() ? 0.0 : 100.0 * fallbacks / double(seconds.size()));
+            const double share = seconds.empty() ? 0.0 : 100.0 / double(seconds.size());
+            std::printf("%-12s %5d %6d/%-2d %9.2f %9.2f %9.2f %8.0f%% %8.0f%%  %s\n", kKindNames[kind], level,
+                        int(seconds.size()), calls, at(seconds, 0.5), at(seconds, 0.9),
+                        seconds.empty() ? 0.0 : at(seconds, 1.0), share * fallbacks, share * atLevel, others.c_str());
             std::fflush(stdout);
         }
 }

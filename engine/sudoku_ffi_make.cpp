@@ -103,6 +103,25 @@ bool lay_out_random_map(Puzzle* p, int map, int adj, int32_t level) {
     return true;
 }
 
+// Node bound of the check of a generated puzzle: the classification's own
+// default, without its clock, so that a seed always gives the same answer.
+constexpr long kGeneratedCheckNodes = 40000;
+
+// The level the classifier gives the board's clues, as sudoku_classify_clues
+// reads them; -1 for a board it does not find unique.
+int classified_level(const Puzzle& p) {
+    int clues[9][9], groups[9][9];
+    for (int i = 0; i < 81; ++i) {
+        const PUZZLE_CELL& c = p.cells[i];
+        clues[i / 9][i % 9] = (c.given & 1) && c.digit > 1 ? __builtin_ctz(static_cast<unsigned>(c.digit)) : 0;
+        groups[i / 9][i % 9] = c.group;
+    }
+    initialize_comb_routine();
+    const ClassifyResult r = classify_puzzle(MAP_TYPE(p.mapType), ADJACENCY_TYPE(p.adjacency), clues, groups,
+                                             kGeneratedCheckNodes);
+    return r.unique ? level_name_bucket(r.name) : -1;
+}
+
 void copy_text(char* dst, size_t room, const char* src) {
     std::memset(dst, 0, room);
     if (src) std::strncpy(dst, src, room - 1);
@@ -119,7 +138,17 @@ int sudoku_generate(Puzzle* p, int map, int adj, unsigned level, int) {
         return 0;
     }
     if (p->is_cancelled() || p->is_timed_out()) return 0;
-    const int made = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType));
+    int made = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType));
+    // The attempts rate by the techniques of their own table, which at some
+    // levels and kinds differ from the classifier's ladder: a puzzle the
+    // classifier puts at another level is not what the player asked for.
+    if (made > 0 && !p->is_cancelled()) {
+        const int rated = classified_level(*p);
+        if (rated != p->level) {
+            std::fprintf(stderr, "sudoku_generate: the attempt rates at level %d, not %d\n", rated, p->level);
+            made = -3;
+        }
+    }
     if (made <= 0) {
         std::fputs("sudoku_generate: construct_puzzle failed\n", stderr);
         if (made != -3 || p->is_cancelled()) return 0;

@@ -161,3 +161,34 @@ TEST(GenerateFallback, GenerateDeliversWhenTheAttemptsComeBackEmpty) {
     }
     sudoku_free(p);
 }
+
+// Every kind at every level, a few requests each: the classifier files each
+// generated puzzle at the level the player asked for.
+class GenerateLevels : public testing::TestWithParam<int> {};
+
+TEST_P(GenerateLevels, TheClassifierAgreesWithTheLevelAsked) {
+    const int kind = GetParam();
+    const int map = kind / 2, adj = kind % 2;
+    set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
+    for (int level = 0; level <= 9; ++level)
+        for (int call = 0; call < 3; ++call) {
+            Puzzle* p = sudoku_new();
+            testing::internal::CaptureStderr();
+            const int made = sudoku_generate(p, map, adj, unsigned(level), 2);
+            const std::string err = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(made, 1) << "kind " << kind << " level " << level << "\n" << err;
+            _SudokuClassifyResultNative out{};
+            ASSERT_EQ(sudoku_classify_handle(p, map, adj, &out), 1);
+            EXPECT_EQ(out.bucket, level) << "kind " << kind << " level " << level << " rated " << out.levelName;
+            EXPECT_EQ(out.unique, 1);
+            sudoku_free(p);
+        }
+    set_group_maps_dir(nullptr);
+}
+
+std::string kindName(const testing::TestParamInfo<int>& info) {
+    const char* const names[] = {"Square", "SquareX", "Irregular", "IrregularX"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, GenerateLevels, testing::Values(0, 1, 2, 3), kindName);
