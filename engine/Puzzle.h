@@ -38,6 +38,9 @@ enum METHOD_TYPE : int {
     W_WING = 51,
 };
 
+// The steady clock in milliseconds: the clock of every deadline of a Puzzle.
+int64_t steady_ms();
+
 constexpr int kCells = 81;
 constexpr int kPuzzleBytes = 5184;
 constexpr int kPuzzleDataBytes = 5232;
@@ -348,8 +351,10 @@ struct Puzzle {
     // Puzzle of `level` from the solution in the cells (solving state); both
     // arguments are ignored. Returns the target clue count, -3 when no attempt
     // rated above 0, -4 when cancelled. Frees the neighbour matrix.
-    int construct_puzzle(UI_QUALITY quality, MAP_TYPE map);
-    int make_puzzle(UI_QUALITY quality);
+    // attemptsUntilMs (steady clock, 0 for none): no new attempt starts past
+    // it; the best puzzle so far stands, or -3 when there is none.
+    int construct_puzzle(UI_QUALITY quality, MAP_TYPE map, int64_t attemptsUntilMs = 0);
+    int make_puzzle(UI_QUALITY quality, int64_t attemptsUntilMs = 0);
     int make_solvable_puzzle();
     void set_initial_clues(int n);
     int remove_clues_returning_rating(long deadline, int passes);

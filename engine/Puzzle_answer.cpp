@@ -28,10 +28,6 @@ uint32_t nth_bit(uint32_t marks, int r) {
     return 0;
 }
 
-int64_t steady_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // On jigsaw maps the fill now and then strays into a dead subtree that takes
 // it seconds to leave. It keeps its own order for this long (so its results
@@ -56,6 +52,11 @@ struct FillLinks {
 thread_local FillLinks t_fillLinks;
 
 }  // namespace
+
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool Puzzle::set_value(PUZZLE_CELL* cell) {
     const int n = count_bits(cell->marks);

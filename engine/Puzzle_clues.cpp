@@ -453,7 +453,7 @@ int Puzzle::remove_clues_returning_rating(long deadline, int passes) {
     return best;
 }
 
-int Puzzle::make_puzzle(UI_QUALITY quality) {
+int Puzzle::make_puzzle(UI_QUALITY quality, int64_t attemptsUntilMs) {
     const int32_t* atom = active_atom();
     const int tries = atom[A_TRIES + static_cast<int>(quality)];
     const long start = static_cast<long>(std::time(nullptr));
@@ -492,6 +492,7 @@ int Puzzle::make_puzzle(UI_QUALITY quality) {
             for (int i = 0; i < 6; ++i) totals[i] += counters[kTotalIds[i]];
         }
         if (++itries == tries) break;
+        if (attemptsUntilMs > 0 && steady_ms() >= attemptsUntilMs) break;
     }
 
     const long elapsed = static_cast<long>(std::time(nullptr)) - start;
@@ -516,7 +517,7 @@ int Puzzle::make_puzzle(UI_QUALITY quality) {
     return -3;
 }
 
-int Puzzle::construct_puzzle(UI_QUALITY, MAP_TYPE) {
+int Puzzle::construct_puzzle(UI_QUALITY, MAP_TYPE, int64_t attemptsUntilMs) {
     define_are_neighbors_array();
     const int32_t* atom = active_atom();
     {
@@ -530,7 +531,7 @@ int Puzzle::construct_puzzle(UI_QUALITY, MAP_TYPE) {
     set_symmetry();
     if (symmetry != kSymNone) build_sym_pool();
     fill_house_meets_group();
-    const int result = make_puzzle(QUALITY_HIGH);
+    const int result = make_puzzle(QUALITY_HIGH, attemptsUntilMs);
     for (PUZZLE_CELL& c : cells) c.given &= 1;
     std::free(are_neighbors_array);
     are_neighbors_array = nullptr;

@@ -116,10 +116,7 @@ void sudoku_cancel(Puzzle* p) {
 
 void sudoku_set_deadline_ms(Puzzle* p, int ms) {
     if (ms > 0) {
-        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count();
-        p->deadlineMs = static_cast<int64_t>(now) + ms;
+        p->deadlineMs = steady_ms() + ms;
     } else {
         p->deadlineMs = 0;
     }

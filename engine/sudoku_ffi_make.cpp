@@ -49,6 +49,12 @@ thread_local HarvestResult t_lastHarvest{};
 // puzzles need far fewer, and it keeps a cancel answered within 100 ms.
 constexpr int64_t kFallbackClassifyBudget = 20000;
 
+// The attempt loop maximises its own rating over thousands of attempts; at
+// the hardest levels that can take many seconds, where the bucket search
+// finds a puzzle of the level in a fraction of one. No attempt starts after
+// this long; the best one so far stands, or the bucket search takes over.
+constexpr int64_t kAttemptsMs = 1500;
+
 constexpr int kDesiredDepth[2][10] = {
     {3, 3, 3, 3, 4, 5, 6, 7, 9, 11},
     {3, 3, 3, 3, 4, 6, 7, 8, 10, 12},
@@ -138,7 +144,7 @@ int sudoku_generate(Puzzle* p, int map, int adj, unsigned level, int) {
         return 0;
     }
     if (p->is_cancelled() || p->is_timed_out()) return 0;
-    int made = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType));
+    int made = p->construct_puzzle(Puzzle::QUALITY_HIGH, MAP_TYPE(p->mapType), steady_ms() + kAttemptsMs);
     // The attempts rate by the techniques of their own table, which at some
     // levels and kinds differ from the classifier's ladder: a puzzle the
     // classifier puts at another level is not what the player asked for.
