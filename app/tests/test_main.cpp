@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "services/MorvikApplication.h"
+#include "theme/BundledFonts.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
             std::signal(sig, printStackAndDie);
     }
     MorvikApplication app(argc, argv);
+    // As the app does at start: Japanese screens show glyphs, not boxes.
+    loadBundledFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "widgets/AppBar.h"
 
+#include <QChildEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -47,7 +48,8 @@ QToolButton* AppBar::iconButton(const QString& icon, const QString& tooltip, QWi
     button->setAutoRaise(true);
     button->setIcon(AppIcons::icon(icon, Qt::white, 24));
     button->setIconSize(QSize(24, 24));
-    button->setFixedSize(48, 48);
+    button->setFixedSize(kIconWidth, 48);
+    button->setProperty("appBarIcon", true);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setFocusPolicy(Qt::TabFocus);
@@ -57,6 +59,23 @@ QToolButton* AppBar::iconButton(const QString& icon, const QString& tooltip, QWi
 void AppBar::setBackground(const QColor& colour) {
     _background = colour;
     update();
+}
+
+void AppBar::fitIconButtons() {
+    const int w = width() < kNarrowBar ? kNarrowIconWidth : kIconWidth;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->property("appBarIcon").toBool() && child->width() != w) child->setFixedWidth(w);
+}
+
+void AppBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitIconButtons();
+}
+
+void AppBar::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    // A button added to a bar already laid out takes the bar's width at once.
+    if (event->type() == QEvent::ChildPolished) fitIconButtons();
 }
 
 void AppBar::paintEvent(QPaintEvent*) {

@@ -14,6 +14,11 @@ class AppBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 56;
+    // Icon buttons are this wide, and narrower on a bar narrower than kNarrowBar,
+    // so that a phone-width bar still leaves its title room for two lines.
+    static constexpr int kIconWidth = 48;
+    static constexpr int kNarrowIconWidth = 40;
+    static constexpr int kNarrowBar = 480;
 
     explicit AppBar(QWidget* parent = nullptr);
 
@@ -31,8 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
+    void fitIconButtons();
+
     std::optional<QColor> _background;
     QHBoxLayout* _row;
     QWidget* _leading = nullptr;

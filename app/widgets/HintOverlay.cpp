@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -314,6 +315,8 @@ void HintOverlay::buildNormal() {
     auto* title = new QLabel(_title, _body);
     title->setObjectName("hintTitle");
     title->setWordWrap(true);
+    // When the card is short of room the text below scrolls; the title keeps its lines.
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     QFont tf = title->font();
     tf.setWeight(QFont::DemiBold);
     tf.setPixelSize(16);
@@ -324,6 +327,7 @@ void HintOverlay::buildNormal() {
         auto* sub = new QLabel(_subtitle, _body);
         sub->setObjectName("hintSubtitle");
         sub->setWordWrap(true);
+        sub->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         sub->setStyleSheet(QStringLiteral("color:%1").arg(css(text)));
         titles->addWidget(sub);
     }
@@ -440,8 +444,34 @@ void HintOverlay::buildWalkThrough() {
     col->addLayout(controls);
 }
 
+namespace {
+
+// The height of a row whose fixed items keep their widths and whose
+// stretching items (the titles) wrap in what is left.
+int rowHeight(QHBoxLayout* row, int width) {
+    int fixed = 0, stretching = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        if (row->stretch(i) > 0) ++stretching;
+        else fixed += row->itemAt(i)->sizeHint().width();
+    }
+    const int rest = std::max(1, width - fixed - row->spacing() * std::max(0, row->count() - 1));
+    int h = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        const int itemH = row->stretch(i) > 0 && item->hasHeightForWidth() ? item->heightForWidth(rest / std::max(1, stretching))
+                                                                           : item->sizeHint().height();
+        h = std::max(h, itemH);
+    }
+    return h;
+}
+
+}  // namespace
+
 int HintOverlay::contentHeight(int width) const {
     if (!_body || !_body->layout()) return 0;
+    // A card built a moment ago has not had the style sheet's fonts yet; its
+    // texts would measure short.
+    _body->ensurePolished();
     const QMargins m = _outer->contentsMargins();
     const int inner = std::max(1, width - m.left() - m.right());
     // The scrolled text counts at its full height; the rest at its hint.
@@ -450,8 +480,13 @@ int HintOverlay::contentHeight(int width) const {
     for (int k = 0; k < col->count(); ++k) {
         QLayoutItem* item = col->itemAt(k);
         if (auto* scroll = qobject_cast<QScrollArea*>(item->widget())) {
-            const int textH = _proseLabel ? _proseLabel->heightForWidth(inner) : 0;
+            // Measured beside a scroll bar: should the card still come out
+            // short, the bar takes that width and the text would wrap again.
+            const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+            const int textH = _proseLabel ? _proseLabel->heightForWidth(std::max(1, inner - bar)) : 0;
             h += std::max(scroll->minimumHeight(), textH + 4);
+        } else if (auto* row = qobject_cast<QHBoxLayout*>(item->layout())) {
+            h += rowHeight(row, inner);
         } else if (item->layout() && item->layout()->hasHeightForWidth()) {
             h += item->layout()->heightForWidth(inner);
         } else {

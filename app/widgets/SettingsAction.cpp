@@ -3,6 +3,7 @@
 #include "l10n/LocalizationHolder.h"
 #include "services/AppContext.h"
 #include "theme/AppIcons.h"
+#include "widgets/AppBar.h"
 #include "widgets/PageStack.h"
 
 SettingsAction::SettingsAction(AppContext& context, bool fromHelp, QWidget* parent)
@@ -10,7 +11,8 @@ SettingsAction::SettingsAction(AppContext& context, bool fromHelp, QWidget* pare
     setAutoRaise(true);
     setIcon(AppIcons::icon(QStringLiteral("settings"), Qt::white, 24));
     setIconSize(QSize(24, 24));
-    setFixedSize(48, 48);
+    setFixedSize(AppBar::kIconWidth, 48);
+    setProperty("appBarIcon", true);  // narrower on a phone-width bar, as the other icons
     setFocusPolicy(Qt::TabFocus);
     // Without a settings screen in this build the button cannot lead anywhere.
     setEnabled(static_cast<bool>(_context.parts().settingsScreen));

@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "widgets/AppBar.h"
-#include "widgets/ElidedLabel.h"
+#include "widgets/FittedTitle.h"
 #include "widgets/PageStack.h"
 
 namespace albumchrome {
@@ -25,9 +25,9 @@ QToolButton* backButton(QWidget* screen) {
 }
 
 QLabel* titleLabel(QWidget* parent) {
-    // A long title (a variant and a level in some languages) ends in "…"
-    // rather than running into the actions beside it.
-    auto* label = new ElidedLabel(parent);
+    // A long title (a variant and a level in some languages) goes over two
+    // lines rather than running into the actions beside it.
+    auto* label = new FittedTitle(parent);
     label->setObjectName(QStringLiteral("screenTitle"));
     QFont f = label->font();
     f.setPixelSize(20);

@@ -32,6 +32,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
+#include "widgets/FittedTitle.h"
 #include "widgets/MessageHost.h"
 #include "widgets/PageStack.h"
 #include "util/WorkPools.h"
@@ -98,7 +99,7 @@ void EditorScreen::build() {
         if (auto* stack = nearestStack(this)) stack->back();
     });
     _bar->setLeading(back);
-    _title = new QLabel;
+    _title = new FittedTitle;
     _title->setObjectName(QStringLiteral("editorTitle"));
     QFont tf = _title->font();
     tf.setPixelSize(20);

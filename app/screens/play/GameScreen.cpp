@@ -28,6 +28,7 @@
 #include "storage/SavedGameStore.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
+#include "widgets/FittedTitle.h"
 #include "widgets/AppTitle.h"
 #include "widgets/EmptyHint.h"
 #include "widgets/PageStack.h"
@@ -194,7 +195,8 @@ void GameScreen::buildBar() {
     if (title.isEmpty()) {
         _bar->setTitleWidget(new AppTitle([this]() -> const AppLocalizations& { return _app.texts(); }));
     } else {
-        auto* label = new QLabel(title);
+        auto* label = new FittedTitle;
+        label->setText(title);
         label->setObjectName("gameTitle");
         QFont f = label->font();
         f.setPixelSize(20);

@@ -333,9 +333,11 @@ void GameBody::arrange() {
         _grid->setGeometry(QRectF(left, 44 + m, b, b).toRect());
         _portraitKeypad->setGeometry(QRectF(left, 44 + m + b, b, c).toRect());
         if (hasHint) {
+            // The card stands over the whole keypad (no strip of keys below
+            // it) and grows into the margin under it for a longer text.
             const double maxH = c + m;
             const int want = _card->contentHeight(static_cast<int>(b));
-            _card->setGeometry(QRectF(left, 44 + m + b, b, std::min<double>(want, maxH)).toRect());
+            _card->setGeometry(QRectF(left, 44 + m + b, b, std::clamp<double>(want, c, maxH)).toRect());
         }
         return;
     }

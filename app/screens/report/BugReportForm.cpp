@@ -1,5 +1,7 @@
 #include "screens/report/BugReportForm.h"
 
+#include "widgets/FittedTitle.h"
+
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -80,7 +82,8 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     _cancel->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } QToolButton:disabled { color: #9e9e9e; }")
                                .arg(kRed.name()));
     row->addWidget(_cancel);
-    auto* title = _title = new QLabel(t.bugReportTitle(), bar);
+    auto* title = _title = new FittedTitle(bar);
+    title->setText(t.bugReportTitle());
     title->setObjectName(QStringLiteral("reportTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
@@ -88,8 +91,6 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->installEventFilter(this);
     row->addWidget(title, 1);
     _spinner = new QProgressBar(bar);
     _spinner->setRange(0, 0);
@@ -238,16 +239,6 @@ void BugReportForm::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [body] {
         if (body) body->setFocus(Qt::OtherFocusReason);
     });
-}
-
-bool BugReportForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _title && event->type() == QEvent::Resize) {
-        // A long title gives way at its end rather than being cut on both sides.
-        const QString full = _context.texts().bugReportTitle();
-        _title->setText(_title->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, _title->width())));
-        _title->setToolTip(_title->text() == full ? QString() : full);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void BugReportForm::refresh() {
