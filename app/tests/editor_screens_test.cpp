@@ -537,3 +537,54 @@ TEST_F(EditorScreens, ImportScreenOpensTheEditorWithItsParse) {
     EXPECT_EQ(editor->model().inputs().origin, PuzzleOrigin::imported);
     importHooks() = ImportHooks{};
 }
+
+// The grid stays where it is under the pointer: the first click (the keypad
+// gives way to the popup) and the first digit (the line of hints changes)
+// move nothing.
+TEST_F(EditorScreens, TheGridStaysPutUnderThePointer) {
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        SCOPED_TRACE(size.width());
+        show(size);
+        EditorScreen* editor = openEditor({});
+        EditorGridView* grid = editor->grid();
+        const QRect before(grid->mapTo(window.get(), QPoint()), grid->size());
+        QTest::mouseClick(grid, Qt::LeftButton, {}, cellCentre(grid, 10));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QRect(grid->mapTo(window.get(), QPoint()), grid->size()), before) << "after the first click";
+        if (QMenu* pad = editor->openMenu()) {
+            QTest::mouseClick(pad->findChild<QToolButton*>(QStringLiteral("popupKey7")), Qt::LeftButton);
+        } else {
+            QTest::keyClick(grid, Qt::Key_7);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->model().clues()[10], 7);
+        EXPECT_EQ(QRect(grid->mapTo(window.get(), QPoint()), grid->size()), before) << "after the first digit";
+        stack->back();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A photo taken sideways and turned upright on the crop screen is the
+// editor's source picture the way up the player turned it.
+TEST_F(EditorScreens, ATurnedPhotoReachesTheEditorAsTurned) {
+    QImage wide(600, 400, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    wide.save(&b, "PNG");
+    show(QSize(390, 844));
+    auto* s = new GridCropScreen(*context, png, &engine);
+    stack->push(s, QStringLiteral("crop"));
+    ASSERT_TRUE(spinUntil([&] { return s->decoded() && s->cropBox(); }, 5000));
+    QTest::mouseClick(s->findChild<QToolButton*>(QStringLiteral("rotateRight")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return s->cropBox().has_value(); }));
+    s->scan();
+    EditorScreen* editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = qobject_cast<EditorScreen*>(stack->top())) != nullptr; }, 10000));
+    ASSERT_TRUE(editor->model().sourceImage());
+    const QImage source = QImage::fromData(*editor->model().sourceImage());
+    EXPECT_EQ(source.size(), QSize(400, 600));
+    ASSERT_TRUE(engine.scanSource());
+    EXPECT_EQ(*engine.scanSource(), png);  // the report keeps the photo as received
+}

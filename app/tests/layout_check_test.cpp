@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include "screens/play/PlayLayout.h"
 #include "screens/report/BugReportOverlay.h"
 #include "screens/root/MorvikRoot.h"
+#include "screens/settings/SettingsControls.h"
 #include "services/AppContext.h"
 #include "services/StartupRun.h"
 #include "storage/AlbumSession.h"
@@ -143,6 +146,9 @@ QStringList misfits(QWidget* window) {
         if (!onScreen(w)) continue;
         if (!insideScrollArea(w, window) && !frame.contains(QRect(w->mapTo(window, QPoint()), w->size())))
             problems << describe(w) + QStringLiteral(": outside the window");
+        // A choice row scrolls sideways only when nothing else makes it fit.
+        if (auto* choice = qobject_cast<SegmentedChoice*>(w); choice && choice->horizontalScrollBar()->maximum() > 0)
+            problems << describe(w) + QStringLiteral(": its segments scroll sideways");
         if (auto* label = qobject_cast<QLabel*>(w)) checkLabel(label, problems);
         // Buttons that draw their own text; the play keys' texts are only their accessible names.
         else if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QCheckBox*>(w) ||
@@ -275,12 +281,35 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
     play->leaveGame();
     QTest::qWait(100);
 
-    push(context->parts().settingsScreen(false), QStringLiteral("settings"));
+    {
+        QWidget* settings = context->parts().settingsScreen(false);
+        ASSERT_TRUE(settings);
+        stack->push(settings, QStringLiteral("settings"));
+        check(QStringLiteral("settings"));
+        // The rows below the first screenful: the choice controls.
+        for (QScrollArea* area : settings->findChildren<QScrollArea*>())
+            if (area->verticalScrollBar()->maximum() > 0) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        check(QStringLiteral("settings_end"));
+        stack->back();
+        QCoreApplication::processEvents();
+    }
     pushHelpScreen(*context);
     check(QStringLiteral("help"));
     stack->back();
     push(context->parts().importScreen(QString()), QStringLiteral("import"));
-    push(importHooks().editorScreen(*context, EditorRequest{}), QStringLiteral("editor"));
+    {
+        QWidget* editor = importHooks().editorScreen(*context, EditorRequest{});
+        ASSERT_TRUE(editor);
+        stack->push(editor, QStringLiteral("editor"));
+        check(QStringLiteral("editor"));
+        // The jigsaw tools and their status line.
+        auto* toggle = editor->findChild<QAbstractButton*>(QStringLiteral("irregularToggle"));
+        ASSERT_TRUE(toggle);
+        toggle->click();
+        check(QStringLiteral("editor_jigsaw"));
+        stack->back();
+        QCoreApplication::processEvents();
+    }
     push(context->parts().qrShareScreen(game), QStringLiteral("qr_share"));
     // The report form, from the bug button the setting brings.
     context->settings().setBugReporting(true);

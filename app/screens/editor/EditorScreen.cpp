@@ -223,6 +223,10 @@ void EditorScreen::build() {
     _errorText->setWordWrap(true);
     errorLine->addWidget(_errorIcon);
     errorLine->addWidget(_errorText, 1);
+    // An error line comes and goes while digits are typed: its room stays.
+    QSizePolicy errorPolicy = _errorRow->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    _errorRow->setSizePolicy(errorPolicy);
     column->addWidget(_errorRow);
 
     // Region palette: nine chips and the eraser.
@@ -285,6 +289,8 @@ void EditorScreen::build() {
     _status = new QLabel(statusRow);
     _status->setObjectName(QStringLiteral("editorStatus"));
     _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long count line (jigsaw regions, in some languages) wraps beside the add button.
+    _status->setWordWrap(true);
     _add = new QPushButton(statusRow);
     _add->setObjectName(QStringLiteral("addToAlbum"));
     _add->setMinimumHeight(40);
@@ -442,6 +448,11 @@ void EditorScreen::sync() {
             s->setEnabled(!disabled);
         }
     }
+    // Put away for the popup keypad after a mouse click, the keypad keeps
+    // its room: the grid must not move under the pointer.
+    QSizePolicy keypadPolicy = _keypad->sizePolicy();
+    keypadPolicy.setRetainSizeWhenHidden(!(regions || colours));
+    _keypad->setSizePolicy(keypadPolicy);
     _keypad->setVisible(!(regions || colours) && !m.pointerInput());
     const QString keyCss = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                           " font-weight: bold; font-size: 18px; }")
@@ -466,7 +477,9 @@ void EditorScreen::sync() {
 
 void EditorScreen::placeGridArea() {
     const QRect area = _gridArea->rect();
-    const bool panel = _source->hasPicture() || _model->clueCount() > 0;
+    // The picture panel is always there, so that the first digit does not
+    // move the grid aside for it.
+    const bool panel = true;
     _source->setVisible(panel);
     QRect gridBox = area;
     if (panel) {

@@ -1,5 +1,6 @@
 #include "screens/photo/GridCropScreen.h"
 
+#include <QBuffer>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,6 +201,7 @@ void GridCropScreen::rotate(bool left) {
         return;
     }
     _image = std::move(turned);
+    _quarterTurns = (_quarterTurns + (left ? 3 : 1)) % 4;
     // The located square turns with the picture, so the new box frames the grid again.
     if (_located) _located = crop::rotateRect90(*_located, before, left);
     _crop.reset();
@@ -230,8 +232,13 @@ void GridCropScreen::scan() {
         finishScan(watcher->result(), rect);
     });
     // The engine reads the crop off the UI thread; the picture is shared, not copied.
-    watcher->setFuture(QtConcurrent::run(workpools::background(), [image = _image, rect] {
+    watcher->setFuture(QtConcurrent::run(workpools::background(), [image = _image, rect, turned = _quarterTurns != 0] {
         ScanOutcome out;
+        // The editor shows the source picture the way up the player chose.
+        if (turned) {
+            QBuffer buffer(&out.turnedSource);
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", 90)) out.turnedSource.clear();
+        }
         if (const auto rgba = crop::cropToRgba(image, rect)) {
             out.rendered = true;
             out.digits = recognizeSudokuGridPixels(rgba->bytes, rgba->width, rgba->height);
@@ -258,7 +265,7 @@ void GridCropScreen::finishScan(const ScanOutcome& outcome, QRectF rect) {
         if (auto* host = MessageHost::of(this)) host->show(t.gridCropCouldNotRead(), 3000, MessageHost::Style::error);
     }
     if (_engine) {
-        _engine->setScanSource(_imageBytes);
+        _engine->setScanSource(_imageBytes);  // the report keeps the photo as received
         _engine->setScanImage(outcome.png, outcome.note);
     }
     PageStack* stack = nullptr;
@@ -273,7 +280,7 @@ void GridCropScreen::finishScan(const ScanOutcome& outcome, QRectF rect) {
     in.adjType = outcome.x ? SudokuAdjType::xSudoku : SudokuAdjType::normal;
     in.origin = PuzzleOrigin::camera;
     in.title = t.gridCropCheckTitle();
-    in.sourceImage = _imageBytes;
+    in.sourceImage = outcome.turnedSource.isEmpty() ? _imageBytes : outcome.turnedSource;
     if (outcome.regions) in.groups = std::vector<int>(outcome.regions->begin(), outcome.regions->end());
     auto* editor = new EditorScreen(_context, std::move(in), _engine);
     emit scanFinished(true);

@@ -27,6 +27,8 @@ struct ScanOutcome {
     std::optional<QByteArray> png;
     QString note;
     bool rendered = false;  // the crop could be rendered at all
+    // The whole picture as the player turned it (JPEG); empty when it was not turned.
+    QByteArray turnedSource;
 };
 
 class GridCropScreen : public QWidget {
@@ -77,6 +79,7 @@ private:
     std::optional<QRectF> _crop;
     bool _busy = false;
     bool _failed = false;
+    int _quarterTurns = 0;  // clockwise, 0..3: how far the player turned the picture
     bool _damaged = false;  // the picture decoded only in part
     std::optional<QRectF> _located;
 

@@ -1,6 +1,7 @@
 #include "screens/settings/SettingsControls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -96,7 +97,8 @@ void SegmentedChoice::fitHeight() {
     // Measured from the segments themselves, once their style is applied: the
     // row's own hint can be asked before that and comes out too short.
     const bool wasTight = !_buttons.empty() && _buttons.front()->property("tight").toBool();
-    int height = 0, natural = 0, tightest = 0;
+    int height = 0, natural = 0, tightest = 0, tightSum = 0;
+    std::vector<int> tightWidths;
     for (QAbstractButton* b : _buttons) {
         b->ensurePolished();
         b->setMinimumWidth(0);
@@ -104,7 +106,10 @@ void SegmentedChoice::fitHeight() {
         const QSize hint = b->sizeHint().expandedTo(b->minimumSizeHint());
         height = std::max({height, hint.height(), b->minimumHeight()});
         natural += hint.width();
-        tightest = std::max(tightest, b->fontMetrics().horizontalAdvance(b->text()) + kTightPadding);
+        const int tight = b->fontMetrics().horizontalAdvance(b->text()) + kTightPadding;
+        tightWidths.push_back(tight);
+        tightest = std::max(tightest, tight);
+        tightSum += tight;
     }
     // The width at the usual padding is known only while the segments have it.
     if (wasTight) natural = _naturalWidth;
@@ -112,12 +117,16 @@ void SegmentedChoice::fitHeight() {
     const int room = maximumViewportSize().width();
     const int n = count();
     // Too wide at their natural size: the segments share the row evenly when
-    // their texts fit that way, and scroll only when even that is too narrow.
-    const bool shared = n > 0 && natural > room && tightest * n <= room;
-    setTight(shared);
-    if (shared)
+    // their texts fit that way, else each takes its own text's width and an
+    // even part of what is left; they scroll only when even that is too narrow.
+    const bool even = n > 0 && natural > room && tightest * n <= room;
+    const bool ownWidths = n > 0 && natural > room && !even && tightSum <= room;
+    setTight(even || ownWidths);
+    if (even)
         for (QAbstractButton* b : _buttons) b->setFixedWidth(room / n);
-    const bool scrolls = natural > room && !shared;
+    if (ownWidths)
+        for (int i = 0; i < n; ++i) _buttons[static_cast<size_t>(i)]->setFixedWidth(tightWidths[static_cast<size_t>(i)] + (room - tightSum) / n);
+    const bool scrolls = natural > room && !even && !ownWidths;
     setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     // The row keeps the segments' height: left taller from an earlier fit
