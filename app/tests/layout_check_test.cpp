@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "screens/album/SlideshowScreen.h"
 #include "screens/help/HelpScreen.h"
 #include "screens/import/ImportHooks.h"
+#include "screens/import/QrScanScreen.h"
 #include "screens/play/GameScreen.h"
 #include "screens/play/PlayKeys.h"
 #include "screens/play/PlayLayout.h"
@@ -197,6 +199,7 @@ protected:
 
     // Checks what the window shows now, keeps its picture, and notes the misfits.
     void check(const QString& screen) {
+        QCursor::setPos(3000, 3000);  // off the window: no button shows as hovered
         QTest::qWait(30);
         QCoreApplication::processEvents();
         const QString tag = QStringLiteral("%1_%2x%3_%4").arg(language).arg(size.width()).arg(size.height()).arg(screen);
@@ -272,6 +275,15 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
     ASSERT_TRUE(spinUntil([&] { return context->engine().currentHint() != nullptr; }, 20000));
     check(QStringLiteral("hint"));
     context->engine().dismissHint();
+    // The long-press questions of the keypad.
+    for (const auto& [name, ask] : {std::pair{QStringLiteral("start_over"), &keypadConfirmRestart},
+                                    std::pair{QStringLiteral("reset_elimination"), &keypadConfirmResetElimination}}) {
+        auto* question = qobject_cast<ConfirmSheet*>(ask(play, *context, context->engine()));
+        ASSERT_TRUE(question);
+        check(name);
+        question->answer(false);
+        QCoreApplication::processEvents();
+    }
     NewGameDialog::ask(play, *context, context->engine());
     QTest::qWait(50);
     check(QStringLiteral("new_game"));
@@ -311,6 +323,23 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
         QCoreApplication::processEvents();
     }
     push(context->parts().qrShareScreen(game), QStringLiteral("qr_share"));
+    push(new QrScanScreen(*context), QStringLiteral("qr_scan"));
+    {
+        // The crop screen over a photo of a printed page.
+        QImage page(900, 1200, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        page.save(&buffer, "JPEG");
+        QWidget* crop = importHooks().gridCropScreen(*context, jpeg);
+        ASSERT_TRUE(crop);
+        stack->push(crop, QStringLiteral("crop"));
+        QTest::qWait(300);
+        check(QStringLiteral("crop"));
+        stack->back();
+        QCoreApplication::processEvents();
+    }
     // The report form, from the bug button the setting brings.
     context->settings().setBugReporting(true);
     BugReportOverlay* overlay = nullptr;
