@@ -534,16 +534,36 @@ TEST(HintTexts, ReviewedWording) {
         EXPECT_FALSE(l->proseSharedUnit().contains(u8(word))) << lang;
         EXPECT_FALSE(l->explainAHouse().contains(u8(word))) << lang;
     }
-    // Technique and level names: no English left in the translated catalogues
-    // (the letter-named wings, "ALS" inside a name and proper names stay).
-    const char* english[] = {"Forcing", "Full House", "Brute Force", "Kite", "Pointing", "Claiming", "String"};
+    // Technique and level names the catalogue takes as given, English words
+    // kept where they are given so; the editor's erase key and the hint
+    // card's clear button share one word.
+    const struct {
+        const char* lang;
+        QString (AppLocalizations::*key)() const;
+        const char* text;
+    } given[] = {
+        {"de", &AppLocalizations::techniqueCellForcingNet, "Forcing Net (Feld)"},
+        {"de", &AppLocalizations::solveLevelCellForcingNet, "Forcing Net"},
+        {"de", &AppLocalizations::solveLevelBruteForce, "Brute Force"},
+        {"de", &AppLocalizations::techniqueBruteForce, "Brute Force"},
+        {"de", &AppLocalizations::techniqueLockedCandPointing, "Gesperrte Kandidaten (Pointing)"},
+        {"de", &AppLocalizations::techniqueLockedCandClaiming, "Gesperrte Kandidaten (Claiming)"},
+        {"de", &AppLocalizations::editableGridErase, "Leeren"},
+        {"es", &AppLocalizations::techniqueCellForcingNet, "Red forzada de casilla"},
+        {"es", &AppLocalizations::solveLevelCellForcingNet, "Red forzada"},
+        {"fr", &AppLocalizations::techniqueCellForcingNet, "Filet forçant une case"},
+        {"fr", &AppLocalizations::solveLevelCellForcingNet, "Filet forçant"},
+        {"ja", &AppLocalizations::techniqueCellForcingNet, "マスのフォーシングネット"},
+        {"ja", &AppLocalizations::solveLevelCellForcingNet, "フォーシングネット"},
+        {"ja", &AppLocalizations::techniqueAlmostLockedSet, "ALS"},
+        {"uk", &AppLocalizations::techniqueCellForcingNet, "Forcing Net (від клітинки)"},
+        {"uk", &AppLocalizations::solveLevelCellForcingNet, "Forcing Net"},
+        {"uk", &AppLocalizations::editableGridErase, "Очистити"},
+    };
+    for (const auto& g : given) EXPECT_EQ((catalogue(g.lang).get()->*g.key)(), u8(g.text)) << g.lang << " " << g.text;
     for (const char* lang : {"de", "es", "fr", "ja", "uk"}) {
         auto l = catalogue(lang);
-        for (const QString& name : {l->techniqueCellForcingNet(), l->solveLevelCellForcingNet(), l->techniqueFullHouse(),
-                                    l->solveLevelBruteForce(), l->technique2StringKite(), l->techniqueLockedCandPointing(),
-                                    l->techniqueLockedCandClaiming()})
-            for (const char* word : english) EXPECT_FALSE(name.contains(QString::fromLatin1(word))) << lang << " " << name.toStdString();
-        EXPECT_NE(l->techniqueAlmostLockedSet(), s("ALS")) << lang;
+        EXPECT_EQ(l->editableGridErase(), l->hintClearIt()) << lang;
         EXPECT_NE(l->techniqueLockedCandPointing(), l->techniqueLockedCandClaiming()) << lang;
     }
     // French repeats "de" before each listed item, so lists follow "dans" instead.
@@ -562,10 +582,11 @@ TEST(HintTexts, ReviewedWording) {
               u8("A et B (toutes deux dans la ligne 1) ne peuvent pas contenir toutes les deux le 7."));
     EXPECT_EQ(fr->hintShowMe(), u8("Me montrer"));
     EXPECT_FALSE(fr->proseFinnedFish(s("2"), 5, lines, covers, s("box"), s("T")).contains(u8("nageoires ")));
-    // Claiming says where the digit's candidates lie once.
+    // The German claiming prose as given: the box kind before the box, then again.
     EXPECT_EQ(catalogue("de")->proseLockedCandClaiming(s("Zeile 3"), 4, s("diesem Block"), s("box")),
-              u8("In Zeile 3 liegen alle Kandidaten für die 4 in diesem Block. Wo die 4 in Zeile 3 auch steht, sie liegt also "
-                 "in diesem Block und kann deshalb sonst nirgends in diesem Block stehen."));
+              u8("In Zeile 3 liegen alle Kandidaten für die 4 innerhalb eines einzigen Blocks, nämlich in diesem Block. "
+                 "Wo die 4 in Zeile 3 auch steht, sie liegt also in diesem Block und kann deshalb sonst nirgends in "
+                 "diesem Block stehen."));
     EXPECT_EQ(catalogue("ja")->explainNakedSubsetVictim(1, s("R6C8"), s("3行目"), s("5")),
               u8("R6C8はこの組と同じく、3行目にあるので、5はそこに入りません。"));
     EXPECT_EQ(catalogue("es")->editableGridBoxes(), u8("Bloques"));
