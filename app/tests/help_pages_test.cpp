@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "l10n/LocalizationLookup.h"
@@ -180,6 +182,56 @@ TEST(HelpAssets, PagesUseOnlyMarkupTheBrowserRenders) {
         EXPECT_FALSE(text.contains(QStringLiteral("<script")));
     }
     EXPECT_EQ(pages, 6 * 12);
+}
+
+// The parameterless texts of one language's message file, the keys that
+// take another key's text resolved.
+QHash<QString, QString> catalogueTexts(const QString& lang) {
+    QHash<QString, QString> texts;
+    static const QRegularExpression line(QStringLiteral("^(\\w+) = \"(.*)\"$"));
+    QFile file(QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::ReadOnly)) return texts;
+    for (const QString& l : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (const auto m = line.match(l); m.hasMatch()) texts.insert(m.captured(1), m.captured(2));
+    // keys.txt gives the texts that are the same in every language, and the
+    // keys that take another key's text.
+    static const QRegularExpression alias(QStringLiteral("^(\\w+) = (\\w+)$"));
+    QFile keys(QStringLiteral(L10N_SOURCE_DIR "/keys.txt"));
+    if (keys.open(QIODevice::ReadOnly))
+        for (const QString& l : QString::fromUtf8(keys.readAll()).split(u'\n')) {
+            if (const auto m = line.match(l); m.hasMatch()) texts.insert(m.captured(1), m.captured(2));
+            if (const auto m = alias.match(l); m.hasMatch() && texts.contains(m.captured(2)))
+                texts.insert(m.captured(1), texts.value(m.captured(2)));
+        }
+    return texts;
+}
+
+// The help calls techniques, screens and import formats what the hint cards,
+// the screens' titles and the import preview call them: every term a page
+// marks with its catalogue key reads as that key's text in that language.
+TEST(HelpAssets, MarkedTermsAreTheCatalogueTexts) {
+    const QString root = QString::fromLatin1(help::kDefaultRoot);
+    static const QRegularExpression marked(QStringLiteral("<b data-key=\"(\\w+)\">([^<]*)</b>"));
+    for (const QString& lang : l10n::supportedLanguages()) {
+        const QHash<QString, QString> texts = catalogueTexts(lang);
+        ASSERT_FALSE(texts.isEmpty()) << lang.toStdString();
+        QHash<QString, int> perPage;
+        for (const QString& page : pageNames(root)) {
+            const std::optional<QString> text = help::loadHelpPage(page, lang, root);
+            ASSERT_TRUE(text);
+            for (auto it = marked.globalMatch(*text); it.hasNext();) {
+                const auto m = it.next();
+                ++perPage[page];
+                ASSERT_TRUE(texts.contains(m.captured(1))) << lang.toStdString() << "/" << page.toStdString() << ": "
+                                                           << m.captured(1).toStdString();
+                EXPECT_EQ(m.captured(2), texts.value(m.captured(1)))
+                    << lang.toStdString() << "/" << page.toStdString() << ": " << m.captured(1).toStdString();
+            }
+        }
+        // The pages that list techniques and formats name them all this way.
+        EXPECT_GE(perPage.value(QStringLiteral("techniques.html")), 20) << lang.toStdString();
+        EXPECT_GE(perPage.value(QStringLiteral("import-formats.html")), 7) << lang.toStdString();
+    }
 }
 
 }  // namespace
