@@ -1,7 +1,9 @@
 // Texts of the app's messages that are fixed in every language.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <array>
@@ -131,4 +133,69 @@ TEST(AppMessages, FrenchTypography) {
         if (line.startsWith(u'#')) continue;
         EXPECT_FALSE(line.contains(plainSpaceBefore)) << line.toStdString();
     }
+}
+
+namespace {
+
+// A file's text, or empty.
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The parameterless and constant texts of one language's catalogue.
+QHash<QString, QString> messageTexts(const QString& lang) {
+    QHash<QString, QString> texts;
+    static const QRegularExpression line(QStringLiteral("^(\\w+) = \"(.*)\"$"), QRegularExpression::MultilineOption);
+    for (const QString& file : {QStringLiteral(L10N_SOURCE_DIR "/keys.txt"),
+                                QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt")})
+        for (auto it = line.globalMatch(fileText(file)); it.hasNext();) {
+            const auto m = it.next();
+            texts.insert(m.captured(1), m.captured(2));
+        }
+    return texts;
+}
+
+}  // namespace
+
+// The glossary beside the catalogue: each language's word for a term is the
+// one its catalogue uses, and the words it replaced appear nowhere in that
+// language's catalogue or help pages.
+TEST(AppMessages, OneVocabularyPerLanguage) {
+    const QStringList lines = fileText(QStringLiteral(L10N_SOURCE_DIR "/glossary.txt")).split(u'\n');
+    ASSERT_GT(lines.size(), 40);
+    static const QRegularExpression section(QStringLiteral("^\\[(\\w+)\\]$"));
+    QString lang, catalogue, help;
+    QHash<QString, QString> texts;
+    int terms = 0;
+    for (const QString& l : lines) {
+        if (l.isEmpty() || l.startsWith(u'#')) continue;
+        if (const auto m = section.match(l); m.hasMatch()) {
+            lang = m.captured(1);
+            texts = messageTexts(lang);
+            catalogue = fileText(QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt"));
+            help.clear();
+            const QString folder = QStringLiteral(L10N_SOURCE_DIR "/../assets/help/") + (lang == u"en" ? QString() : lang);
+            for (const QString& page : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files))
+                help += fileText(folder + u'/' + page);
+            ASSERT_FALSE(help.isEmpty()) << lang.toStdString();
+            continue;
+        }
+        const QStringList parts = l.section(QStringLiteral(" = "), 1).split(u'|');
+        ASSERT_EQ(parts.size(), 3) << l.toStdString();
+        const QString word = parts[0].trimmed(), key = parts[1].trimmed();
+        ++terms;
+        ASSERT_TRUE(texts.contains(key)) << lang.toStdString() << ": " << key.toStdString();
+        EXPECT_TRUE(texts.value(key).contains(word, Qt::CaseInsensitive))
+            << lang.toStdString() << ": " << word.toStdString() << " not in " << key.toStdString();
+        for (const QString& avoid : parts[2].split(QStringLiteral(" ; "), Qt::SkipEmptyParts)) {
+            const QRegularExpression pattern(avoid.trimmed(), QRegularExpression::UseUnicodePropertiesOption);
+            ASSERT_TRUE(pattern.isValid()) << avoid.toStdString();
+            EXPECT_FALSE(pattern.match(catalogue).hasMatch()) << lang.toStdString() << " catalogue: " << avoid.toStdString();
+            const auto inHelp = pattern.match(help);
+            EXPECT_FALSE(inHelp.hasMatch()) << lang.toStdString() << " help: " << avoid.toStdString() << " in \""
+                                             << help.mid(std::max<qsizetype>(0, inHelp.capturedStart() - 30), 80).toStdString() << '"';
+        }
+    }
+    EXPECT_GE(terms, 6 * 8);
 }
