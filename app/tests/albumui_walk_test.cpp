@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app_root_fixture.h"
 #include "frame_test_helpers.h"
 #include "game/PuzzleEngine.h"
 #include "l10n/AppLocalizations.h"
@@ -92,19 +93,11 @@ protected:
     // The app with its parts; no workers and no seeding unless asked.
     void start(QSize size, bool emptyQueue = false, bool splitView = true) {
         context = std::make_unique<AppContext>();
-        installAppParts(*context);
-        if (emptyQueue) context->queueStore().setAssetPath(QString());
-        context->parts().startGenerators = [](StartupRun::Done done) { done(std::nullopt); };
-        context->parts().seedAlbum = [](StartupRun::Done done) { done(std::nullopt); };
-        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
-        context->settings().setSplitView(splitView);
-        root = std::make_unique<MorvikRoot>(*context);
-        root->resize(size);
-        root->show();
-        ASSERT_TRUE(spinUntil([&] {
-            const auto run = StartupRun::last();
-            return run && run->key() == context->serial() && run->isDone() && context->queueStore().loaded();
-        }, 8000));
+        root = startQuietApp(*context, size, [&] {
+            if (emptyQueue) context->queueStore().setAssetPath(QString());
+            context->settings().setSplitView(splitView);
+        });
+        ASSERT_TRUE(root);
         QCoreApplication::processEvents();
     }
 

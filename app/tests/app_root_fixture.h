@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 #include "frame_test_helpers.h"
@@ -14,9 +15,31 @@
 #include "services/AppContext.h"
 #include "services/StartupRun.h"
 #include "storage/AppSettings.h"
+#include "storage/PuzzleQueueStore.h"
 #include "storage_test_helpers.h"
 #include "theme/AppTheme.h"
 #include "widgets/PageStack.h"
+
+// The whole app at this size without its queue workers and album seeding:
+// every part installed, the settings loaded, then `configure` (before the
+// window exists), then the window shown and its start-up run and queues
+// done. Null when the start-up does not finish.
+inline std::unique_ptr<MorvikRoot> startQuietApp(AppContext& context, QSize size,
+                                                 const std::function<void()>& configure = {}) {
+    installAppParts(context);
+    context.parts().startGenerators = [](StartupRun::Done done) { done(std::nullopt); };
+    context.parts().seedAlbum = [](StartupRun::Done done) { done(std::nullopt); };
+    if (!spinUntil([&] { return context.settings().loaded(); })) return nullptr;
+    if (configure) configure();
+    auto root = std::make_unique<MorvikRoot>(context);
+    root->resize(size);
+    root->show();
+    const bool started = spinUntil([&] {
+        const auto run = StartupRun::last();
+        return run && run->key() == context.serial() && run->isDone() && context.queueStore().loaded();
+    }, 8000);
+    return started ? std::move(root) : nullptr;
+}
 
 class AppRootTest : public ::testing::Test {
 protected:

@@ -355,12 +355,7 @@ TEST_F(EditorScreens, CropFailuresLeaveAUsableScreen) {
         stack->pop();
     }
     {  // a picture under 27 px: the scan says it could not read, and the screen stays
-        QImage tiny(20, 20, QImage::Format_RGB32);
-        tiny.fill(Qt::white);
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        tiny.save(&b, "PNG");
+        const QByteArray png = encodedPicture(QSize(20, 20));
         auto* s = new GridCropScreen(*context, png, &engine);
         stack->push(s, QStringLiteral("crop"));
         ASSERT_TRUE(spinUntil([&] { return s->decoded() && s->cropBox(); }, 5000));
@@ -567,12 +562,7 @@ TEST_F(EditorScreens, TheGridStaysPutUnderThePointer) {
 // A photo taken sideways and turned upright on the crop screen is the
 // editor's source picture the way up the player turned it.
 TEST_F(EditorScreens, ATurnedPhotoReachesTheEditorAsTurned) {
-    QImage wide(600, 400, QImage::Format_RGB32);
-    wide.fill(Qt::white);
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    wide.save(&b, "PNG");
+    const QByteArray png = encodedPicture(QSize(600, 400));
     show(QSize(390, 844));
     auto* s = new GridCropScreen(*context, png, &engine);
     stack->push(s, QStringLiteral("crop"));

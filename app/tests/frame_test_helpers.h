@@ -2,7 +2,10 @@
 // session's rules for the calls the frame makes, and waiting on the event loop.
 #pragma once
 
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,6 +19,17 @@ inline bool spinUntil(const std::function<bool()>& done, int ms = 3000) {
     timer.start();
     while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// A plain picture of this size, encoded as a file of that format would hold it.
+inline QByteArray encodedPicture(QSize size, const char* format = "PNG", QColor fill = Qt::white) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(fill);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
 }
 
 class TestAlbum : public AlbumNavigation {

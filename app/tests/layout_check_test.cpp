@@ -21,6 +21,7 @@
 
 #include <tuple>
 
+#include "app_root_fixture.h"
 #include "frame_test_helpers.h"
 #include "game/PuzzleEngine.h"
 #include "screens/InstallParts.h"
@@ -171,19 +172,11 @@ protected:
         language = QString::fromLatin1(std::get<0>(GetParam()));
         size = std::get<1>(GetParam());
         context = std::make_unique<AppContext>();
-        installAppParts(*context);
-        context->parts().startGenerators = [](StartupRun::Done done) { done(std::nullopt); };
-        context->parts().seedAlbum = [](StartupRun::Done done) { done(std::nullopt); };
-        ASSERT_TRUE(spinUntil([&] { return context->settings().loaded(); }));
-        context->settings().setLanguage(language);
-        context->settings().setAlbumSlideshow(true);
-        root = std::make_unique<MorvikRoot>(*context);
-        root->resize(size);
-        root->show();
-        ASSERT_TRUE(spinUntil([&] {
-            const auto run = StartupRun::last();
-            return run && run->key() == context->serial() && run->isDone() && context->queueStore().loaded();
-        }, 8000));
+        root = startQuietApp(*context, size, [&] {
+            context->settings().setLanguage(language);
+            context->settings().setAlbumSlideshow(true);
+        });
+        ASSERT_TRUE(root);
         stack = qobject_cast<PageStack*>(context->rootStack());
         ASSERT_TRUE(stack);
         QDir().mkpath(shotDir());
@@ -326,13 +319,7 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
     push(new QrScanScreen(*context), QStringLiteral("qr_scan"));
     {
         // The crop screen over a photo of a printed page.
-        QImage page(900, 1200, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        page.save(&buffer, "JPEG");
-        QWidget* crop = importHooks().gridCropScreen(*context, jpeg);
+        QWidget* crop = importHooks().gridCropScreen(*context, encodedPicture(QSize(900, 1200), "JPEG"));
         ASSERT_TRUE(crop);
         stack->push(crop, QStringLiteral("crop"));
         QTest::qWait(300);
