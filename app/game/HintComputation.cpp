@@ -136,17 +136,19 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
 
     if (hint.confirmation) {
         const Confirmation& c = *hint.confirmation;
+        // The house whose every other cell is filled, for a Full House: the
+        // card names that house, not merely the cell's first one.
+        std::optional<int> fullUnit;
         if (hint.technique == "Naked Single") {
-            bool fullHouse = false;
             if (chain.empty()) {
                 for (int u : hint.baseUnits) {
                     bool filled = true;
                     for (int cell : geometry.unitCells()[static_cast<size_t>(u)])
                         if (cell != c.cell && grid.values[static_cast<size_t>(cell)] == 0) filled = false;
-                    if (filled) fullHouse = true;
+                    if (filled && !fullUnit) fullUnit = u;
                 }
             }
-            t->atom = fullHouse ? 30 : 31;
+            t->atom = fullUnit ? 30 : 31;
         } else if (hint.technique == "Hidden Single") {
             t->atom = !hint.baseUnits.empty() && BoardGeometry::kindOfUnit(hint.baseUnits.front()) == HintHouseType::box
                           ? 32
@@ -154,7 +156,7 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
         } else {
             t->atom = arrowAtomId(hint.technique);
         }
-        t->houses = housesOf(hint.baseUnits);
+        t->houses = fullUnit ? housesOf(std::vector<int>{*fullUnit}) : housesOf(hint.baseUnits);
         for (int p : geometry.peers(c.cell)) {
             const int v = grid.values[static_cast<size_t>(p)];
             if (v != 0) t->candidates.push_back(HintCandidate{p, v});

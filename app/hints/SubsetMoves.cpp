@@ -23,8 +23,10 @@ void NakedSubset::find(const CandidateGrid& grid, const EliminationSink& yield) 
             int uni = 0;
             for (int i = 0; i < k; ++i) uni |= grid.masks[empties[idx[i]]];
             if (popcount(uni) != k) return;
-            // One justification per erased digit: the pattern carries that digit.
-            JustificationPtr perDigit[10];
+            // One justification for the whole subset, so that one hint erases
+            // every digit its card names; the pattern holds the candidates the
+            // subset's cells really have.
+            JustificationPtr subset;
             int pos = 0;
             for (int j = 0; j < m; ++j) {
                 if (pos < k && idx[pos] == j) {
@@ -34,12 +36,14 @@ void NakedSubset::find(const CandidateGrid& grid, const EliminationSink& yield) 
                 const int cell = empties[j];
                 for (int d = 1; d <= 9; ++d) {
                     if (!((uni >> d) & 1) || !grid.has(cell, d)) continue;
-                    if (!perDigit[d]) {
+                    if (!subset) {
                         std::vector<Literal> pattern;
-                        for (int i = 0; i < k; ++i) pattern.push_back({empties[idx[i]], d});
-                        perDigit[d] = makeJustification(name(), std::move(pattern));
+                        for (int i = 0; i < k; ++i)
+                            for (int e = 1; e <= 9; ++e)
+                                if (grid.has(empties[idx[i]], e)) pattern.push_back({empties[idx[i]], e});
+                        subset = makeJustification(name(), std::move(pattern));
                     }
-                    yield({cell, d, perDigit[d]});
+                    yield({cell, d, subset});
                 }
             }
         });

@@ -79,7 +79,17 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
     switch (atom) {
     case 0:
     case 31:
-        if (hasHouse && subject) return l10n.proseNakedSingle(orList(l10n, houseLabels), cell, digit);
+        if (hasHouse && subject) {
+            // Placed digits alone leave one candidate only when the peers show
+            // all eight others (the hint lists the peers' digits); else earlier
+            // erasures did part of it.
+            if (atom == 0) return l10n.proseNakedSingle(orList(l10n, houseLabels), cell, digit);
+            int placed = 0;
+            for (const HintCandidate& c : t.candidates) placed |= 1 << c.digit;
+            placed |= 1 << digit;
+            if ((placed & 0x3FE) == 0x3FE) return l10n.proseNakedSingle(orList(l10n, houseLabels), cell, digit);
+            return l10n.proseNakedSingleErased(orList(l10n, houseLabels), cell, digit);
+        }
         return fallbackPlace(l10n, t);
     case 1:
     case 32:

@@ -80,6 +80,15 @@ TEST(GameHint, PlacementsAndTheirAtoms) {
     EXPECT_TRUE(full.chain.empty());
     EXPECT_EQ(full.candidates.size(), 20u);  // every peer is filled
 
+    // The last open cell of its column, while its row and box hold other open
+    // cells: the card names the column.
+    ASSERT_TRUE(loadClues(engine, cluesWithOpen({3, 4, 5, 6})));
+    hint = computeHint(engine, knownSolution(), true);
+    ASSERT_TRUE(hint && hint->technique && hint->technique->target);
+    EXPECT_EQ(hint->technique->atom, 30);
+    EXPECT_EQ(hint->technique->houses,
+              (std::vector<HintHouse>{{HintHouseType::col, hint->technique->target->cell % 9}}));
+
     // A naked single whose houses all hold other open cells.
     ASSERT_TRUE(loadClues(engine, cluesWithOpen({0, 1, 9, 10})));
     hint = computeHint(engine, knownSolution(), true);

@@ -79,7 +79,7 @@ TEST(HintsSolver, FilledGridGivesNothingAndFilledCellsNeverChange) {
     for (const auto& m : engine.moves()) EXPECT_TRUE(collect(*m, full).empty()) << m->name();
 }
 
-TEST(HintsSolver, HintStepShowsTheFirstSignatureGroupAndStepErasesAll) {
+TEST(HintsSolver, OneNakedPairHintErasesBothDigitsAndStepErasesAll) {
     // Naked pair {3, 7} in cells 0 and 1; every other cell holds all nine.
     CandidateGrid g = emptyGrid();
     setCandidates(g, 0, {3, 7});
@@ -88,10 +88,11 @@ TEST(HintsSolver, HintStepShowsTheFirstSignatureGroupAndStepErasesAll) {
     auto hint = engine.hintStep(g);
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->technique, "Naked Pair");
-    EXPECT_EQ(cellsAndDigits(hint->eliminations),
-              (Pairs{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3},
-                     {9, 3}, {10, 3}, {11, 3}, {18, 3}, {19, 3}, {20, 3}}));
-    EXPECT_EQ(hint->pattern, (std::vector<Literal>{{0, 3}, {1, 3}}));
+    // One hint erases both digits the card names, from every cell that sees the pair.
+    EXPECT_EQ(hint->eliminations.size(), 26u);
+    EXPECT_EQ(cellsAndDigits(hint->eliminations).front(), (std::pair{2, 3}));
+    EXPECT_EQ(cellsAndDigits(hint->eliminations).back(), (std::pair{20, 7}));
+    EXPECT_EQ(hint->pattern, (std::vector<Literal>{{0, 3}, {0, 7}, {1, 3}, {1, 7}}));
     EXPECT_FALSE(hint->chain);
     EXPECT_EQ(g.masks[2], CandidateGrid::kAllDigits);  // hintStep leaves the grid alone
 
@@ -162,4 +163,19 @@ TEST(HintsSolver, GridsInContradictionNeitherCrashNorLoop) {
     setCandidates(h, 10, {1, 2});
     (void)collect(BruteForceElim{}, h);
     SUCCEED();
+}
+
+// A naked triple whose cells hold two of its three digits each: the hint
+// shows only candidates that are there.
+TEST(HintsSolver, NakedTripleShowsOnlyTheCandidatesItsCellsHold) {
+    CandidateGrid g = emptyGrid();
+    setCandidates(g, 0, {1, 2});
+    setCandidates(g, 1, {2, 3});
+    setCandidates(g, 2, {1, 3});
+    const ArrowEngine engine;
+    auto hint = engine.hintStep(g);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->technique, "Naked Triple");
+    EXPECT_EQ(hint->pattern, (std::vector<Literal>{{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 1}, {2, 3}}));
+    for (const Literal& l : hint->pattern) EXPECT_TRUE(g.has(l.cell, l.digit)) << l.cell << " " << l.digit;
 }

@@ -74,9 +74,16 @@ TEST(HintsTexts, ProseExamplesInEnglish) {
     single.atom = 31;
     single.houses = {H(kRow, 4), H(kCol, 4), H(kBox, 4)};
     single.target = HintCandidate{40, 7};
+    // The peers show the eight other digits: placements alone made the single.
+    for (int d : {1, 2, 3, 4, 5, 6, 8, 9}) single.candidates.push_back(HintCandidate{d - 1, d});
     EXPECT_EQ(techniqueProse(*en, single, kSquare),
               "Every other digit is already placed somewhere in row 5, column 5, or this box containing r5c5, so 7 "
               "is the only candidate left.");
+    // The 9 is nowhere on the board: an earlier erasure took it off the cell.
+    single.candidates.pop_back();
+    EXPECT_EQ(techniqueProse(*en, single, kSquare),
+              "Every other digit is already placed somewhere in row 5, column 5, or this box containing r5c5, or was "
+              "erased from r5c5 in an earlier step, so 7 is the only candidate left.");
 
     HintTechnique pointing;
     pointing.atom = 34;
