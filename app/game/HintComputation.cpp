@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -110,9 +111,13 @@ std::vector<HintHouse> housesOf(const std::vector<int>& units) {
     return out;
 }
 
-// 42 when both links of a four-literal X-Chain run along rows or both along
-// columns, 43 when one of each, 44 when a link does neither; else 10.
-int xChainAtom(const std::vector<Literal>& chain) {
+// A four-literal X-Chain by the houses of its links: 42 (Skyscraper) when
+// both strong links run along rows, or both along columns, and the weak link
+// between them along a line; 43 (2-String Kite) when one strong link runs
+// along a row, the other along a column and the weak link inside a box or
+// group; 44 for any other four-literal chain (a diagonal link among them);
+// else 10.
+int xChainAtom(const BoardGeometry& geometry, const std::vector<Literal>& chain) {
     if (chain.size() != 4) return 10;
     enum Kind { row, column, other };
     const auto kind = [](const Literal& a, const Literal& b) {
@@ -123,7 +128,14 @@ int xChainAtom(const std::vector<Literal>& chain) {
     const Kind first = kind(chain[0], chain[1]);
     const Kind second = kind(chain[2], chain[3]);
     if (first == other || second == other) return 44;
-    return first == second ? 42 : 43;
+    const std::vector<HintHouse> weak = geometry.sharedHousesOfAll({chain[1].cell, chain[2].cell});
+    const auto weakAlong = [&](std::initializer_list<HintHouseType> types) {
+        return std::any_of(weak.begin(), weak.end(), [&](const HintHouse& h) {
+            return std::find(types.begin(), types.end(), h.type) != types.end();
+        });
+    };
+    if (first == second) return weakAlong({HintHouseType::row, HintHouseType::col}) ? 42 : 44;
+    return weakAlong({HintHouseType::box}) ? 43 : 44;
 }
 
 }  // namespace
@@ -171,7 +183,7 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
                    ? 34
                    : 35;
     else if (hint.technique == "X-Chain")
-        atom = xChainAtom(chain);
+        atom = xChainAtom(geometry, chain);
     t->atom = atom;
 
     if (!hint.baseUnits.empty()) {

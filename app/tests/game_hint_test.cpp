@@ -191,9 +191,13 @@ TEST(GameHint, EliminationAtomsFollowTheirPattern) {
     EXPECT_EQ(box->houses, (std::vector<HintHouse>{{HintHouseType::box, 0}}));
     EXPECT_FALSE(box->coverHouses.empty());  // shared houses of the erased cells
     EXPECT_EQ(atomOf("Locked Candidates", {27}, {})->atom, 35);  // a diagonal base
-    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}, {27, 5}, {35, 5}})->atom, 42);   // two row links
-    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}, {9, 5}, {72, 5}})->atom, 43);    // a row, a column
-    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {10, 5}, {9, 5}, {72, 5}})->atom, 44);   // a box link
+    // Named by the houses of the links: two row links joined along column 5,
+    // a row and a column link joined inside box 2, a box link.
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {5, 5}, {32, 5}, {28, 5}})->atom, 42);
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}, {16, 5}, {70, 5}})->atom, 43);
+    EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {10, 5}, {9, 5}, {72, 5}})->atom, 44);
+    // A row and a column link whose ends share no box: no kite.
+    EXPECT_EQ(atomOf("X-Chain", {}, {{44, 5}, {40, 5}, {0, 5}, {72, 5}})->atom, 44);
     EXPECT_EQ(atomOf("X-Chain", {}, {{0, 5}, {8, 5}})->atom, 10);
     EXPECT_EQ(atomOf("W-Wing", {}, {})->atom, 51);
     EXPECT_EQ(atomOf("Forcing Net", {}, {})->atom, 26);
