@@ -9,6 +9,9 @@ namespace {
 bool sameSignature(const Justification& a, const Justification& b) {
     if (&a == &b) return true;
     if (a.pattern != b.pattern) return false;
+    // A finned fish's base cells can go with more than one choice of cover
+    // lines: each choice is its own hint, shown with its own cover.
+    if (a.baseUnits != b.baseUnits || a.coverUnits != b.coverUnits) return false;
     static const std::vector<Literal> none;
     return (a.chain ? *a.chain : none) == (b.chain ? *b.chain : none);
 }
@@ -85,7 +88,7 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
             if (seen) return;
             seen = true;
             group.push_back(e);
-            groupJust = e.justification;  // the group keeps its last member's units
+            groupJust = e.justification;
         });
         if (group.empty()) continue;
         ArrowHint hint;

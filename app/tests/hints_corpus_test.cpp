@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "hints_fixture_positions.h"
@@ -72,4 +73,36 @@ TEST(HintsCorpus, CorpusLinesAreCheckedBeforeUse) {
     bad = regions;
     bad[3] = '0';
     EXPECT_FALSE(parseCorpusLine(clues + " " + bad));
+}
+
+// A hint with base and cover lines (the fish) shows lines its cells really
+// lie in: every pattern cell in a base line and every target in a cover line.
+// Checked on every move's fixture position and at every step of the sample.
+TEST(HintsCorpus, FishHintsShowTheLinesTheirCellsLieIn) {
+    const ArrowEngine engine;
+    int fishHints = 0;
+    const auto check = [&](const CandidateGrid& grid) {
+        const auto hint = engine.hintStep(grid);
+        if (!hint || hint->coverUnits.empty()) return;
+        ++fishHints;
+        const auto inSome = [&](int cell, const std::vector<int>& units) {
+            for (int u : units) {
+                const auto& cells = grid.units()[static_cast<size_t>(u)];
+                if (std::find(cells.begin(), cells.end(), cell) != cells.end()) return true;
+            }
+            return false;
+        };
+        for (const Literal& l : hint->pattern) EXPECT_TRUE(inSome(l.cell, hint->baseUnits)) << hint->technique;
+        for (const auto& e : hint->eliminations) EXPECT_TRUE(inSome(e.cell, hint->coverUnits)) << hint->technique;
+    };
+    for (const auto& p : loadMovePositions()) check(p.grid);
+    std::ifstream in(std::string(APP_FIXTURE_DIR) + "/hints_corpus_sample.txt");
+    for (std::string line; std::getline(in, line);) {
+        auto p = parseCorpusLine(line);
+        if (!p) continue;
+        auto solution = oracleSolution(*p);
+        ASSERT_TRUE(solution);
+        solveWithSteps(engine, *p, *solution, false, [&](const CandidateGrid& before, int) { check(before); });
+    }
+    EXPECT_GT(fishHints, 0);
 }
