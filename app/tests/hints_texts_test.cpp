@@ -351,6 +351,25 @@ TEST(HintsTexts, FixtureHintsReadInEveryLanguage) {
             }
         }
     }
+    // The two singles no fixture ends on: a Full House in a column, and a
+    // Naked Single that placed digits alone make.
+    HintTechnique fullHouse;
+    fullHouse.atom = 30;
+    fullHouse.houses = {H(kCol, 4)};
+    fullHouse.target = HintCandidate{40, 7};
+    HintTechnique nakedSingle;
+    nakedSingle.atom = 31;
+    nakedSingle.houses = {H(kRow, 4), H(kCol, 4), H(kBox, 4)};
+    nakedSingle.target = HintCandidate{40, 7};
+    for (int d : {1, 2, 3, 4, 5, 6, 8, 9}) nakedSingle.candidates.push_back(HintCandidate{d - 1, d});
+    for (const auto& [move, t] : {std::pair{"Full House", &fullHouse}, std::pair{"Naked Single", &nakedSingle}})
+        for (const char* lang : l10ntest::kLanguages) {
+            const auto l10n = catalogue(lang);
+            const QString label = techniqueLabel(*l10n, t->atom, kSquare);
+            const QString prose = techniqueProse(*l10n, *t, kSquare);
+            checkText(prose, QString::fromLatin1(move) + u' ' + QString::fromLatin1(lang));
+            out << "== " << move << " [" << lang << "] " << label << "\n" << prose << "\n";
+        }
     out.flush();
     EXPECT_GT(sheet.size(), 0);
 }
