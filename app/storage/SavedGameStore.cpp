@@ -29,31 +29,41 @@ void skipped(const QString& path, const QString& why) {
     qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
 }
 
-// Reads and decodes one game file; none, with a line in the debug log, for a
-// file that does not read. Only a regular file of a sane size is opened: a
-// link to a device or a pipe would block or never end.
+// A game file's text; none, with the reason, for a file that does not read.
+// Only a regular file of a sane size is opened: a link to a device or a pipe
+// would block or never end.
+std::optional<QByteArray> readGameText(const QString& path, QString* why) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *why = QStringLiteral("not a regular file");
+        return std::nullopt;
+    }
+    if (info.size() > SavedGameStore::kMaxGameFileBytes) {
+        *why = QStringLiteral("%1 bytes, larger than any game").arg(info.size());
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(SavedGameStore::kMaxGameFileBytes + 1);
+    if (bytes.size() > SavedGameStore::kMaxGameFileBytes) {
+        *why = QStringLiteral("larger than any game");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Reads one game file as the album lists it (without its stacks); no game,
+// with a line in the debug log, for a file that does not read.
 ReadGame readGameFile(const QString& path) {
     ReadGame read;
     read.path = path;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        skipped(path, QStringLiteral("not a regular file"));
-        return read;
-    }
-    if (info.size() > SavedGameStore::kMaxGameFileBytes) {
-        skipped(path, QStringLiteral("%1 bytes, larger than any game").arg(info.size()));
-        return read;
-    }
-    read.stamp = FileStamp::of(info);
-    QFile file(path);
+    read.stamp = FileStamp::of(path);
     QString why;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else {
-        const QByteArray bytes = file.read(SavedGameStore::kMaxGameFileBytes + 1);
-        if (bytes.size() > SavedGameStore::kMaxGameFileBytes) {
-            why = QStringLiteral("larger than any game");
-        } else if (auto game = savedGameHeaderFromJsonText(bytes, &why)) {
+    if (const auto text = readGameText(path, &why)) {
+        if (auto game = savedGameHeaderFromJsonText(*text, &why)) {
             if (DataPaths::isSafeFileName(game->uuid)) {
                 read.game = std::move(game);
                 return read;
@@ -291,13 +301,14 @@ std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QS
     const auto dir = DataPaths::dataDir(&why);
     if (dir) {
         const QString path = filePathOf(*dir, uuid);
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-            why = QStringLiteral("cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        } else if (auto game = SavedGame::fromJsonText(file.read(kMaxGameFileBytes + 1), &why)) {
-            // Another program may have replaced the file since the album read it.
-            if (game->uuid == uuid) return game;
-            why = QStringLiteral("%1 now holds another game").arg(QFileInfo(path).fileName());
+        if (const auto text = readGameText(path, &why)) {
+            if (auto game = SavedGame::fromJsonText(*text, &why)) {
+                // Another program may have replaced the file since the album read it.
+                if (game->uuid == uuid) return game;
+                why = QStringLiteral("%1 now holds another game").arg(QFileInfo(path).fileName());
+            }
+        } else {
+            why = QStringLiteral("cannot read %1: %2").arg(QFileInfo(path).fileName(), why);
         }
     }
     if (error) *error = QStringLiteral("game %1: %2").arg(uuid, why);

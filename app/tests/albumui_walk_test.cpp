@@ -74,30 +74,15 @@ void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-class AlbumWalk : public ::testing::Test {
+class AlbumWalk : public QuietAppTest {
 protected:
-    void SetUp() override {
-        PageStack::setAnimationsEnabled(false);
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
-        // The app's own style sheet, so the screenshots show what a player sees.
-        qApp->setStyleSheet(AppTheme::styleSheet());
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(QString());
-        root.reset();
-        context.reset();
-        StartupRun::forgetCachedForTest();
-    }
-
     // The app with its parts; no workers and no seeding unless asked.
     void start(QSize size, bool emptyQueue = false, bool splitView = true) {
-        context = std::make_unique<AppContext>();
-        root = startQuietApp(*context, size, [&] {
+        startApp(size, [&] {
             if (emptyQueue) context->queueStore().setAssetPath(QString());
             context->settings().setSplitView(splitView);
         });
-        ASSERT_TRUE(root);
+        if (HasFatalFailure()) return;
         QCoreApplication::processEvents();
     }
 
@@ -125,10 +110,6 @@ protected:
         EXPECT_TRUE(root->grab().save(path)) << path.toStdString();
         return path;
     }
-
-    TempDocuments documents;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<MorvikRoot> root;
 };
 
 TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSize>
 
 #include <functional>
@@ -40,6 +41,35 @@ inline std::unique_ptr<MorvikRoot> startQuietApp(AppContext& context, QSize size
     }, 8000);
     return started ? std::move(root) : nullptr;
 }
+
+// Tests of the whole app in its own style sheet, started without workers
+// by startApp; what it made is gone after each test.
+class QuietAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PageStack::setAnimationsEnabled(false);
+        StartupRun::forgetCachedForTest();
+        AppTheme::select(QStringLiteral("earthy"));
+        // The app's own style sheet, so the screenshots show what a player sees.
+        qApp->setStyleSheet(AppTheme::styleSheet());
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(QString());
+        root.reset();
+        context.reset();
+        StartupRun::forgetCachedForTest();
+    }
+    // startQuietApp on a new context; check HasFatalFailure() after.
+    void startApp(QSize size, const std::function<void()>& configure = {}) {
+        context = std::make_unique<AppContext>();
+        root = startQuietApp(*context, size, configure);
+        ASSERT_TRUE(root);
+    }
+
+    TempDocuments documents;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MorvikRoot> root;
+};
 
 class AppRootTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "l10n/LocalizationLookup.h"
+#include "l10n_test_helpers.h"
 #include "screens/help/HelpPages.h"
 
 namespace {
@@ -184,28 +185,6 @@ TEST(HelpAssets, PagesUseOnlyMarkupTheBrowserRenders) {
     EXPECT_EQ(pages, 6 * 12);
 }
 
-// The parameterless texts of one language's message file, the keys that
-// take another key's text resolved.
-QHash<QString, QString> catalogueTexts(const QString& lang) {
-    QHash<QString, QString> texts;
-    static const QRegularExpression line(QStringLiteral("^(\\w+) = \"(.*)\"$"));
-    QFile file(QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly)) return texts;
-    for (const QString& l : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (const auto m = line.match(l); m.hasMatch()) texts.insert(m.captured(1), m.captured(2));
-    // keys.txt gives the texts that are the same in every language, and the
-    // keys that take another key's text.
-    static const QRegularExpression alias(QStringLiteral("^(\\w+) = (\\w+)$"));
-    QFile keys(QStringLiteral(L10N_SOURCE_DIR "/keys.txt"));
-    if (keys.open(QIODevice::ReadOnly))
-        for (const QString& l : QString::fromUtf8(keys.readAll()).split(u'\n')) {
-            if (const auto m = line.match(l); m.hasMatch()) texts.insert(m.captured(1), m.captured(2));
-            if (const auto m = alias.match(l); m.hasMatch() && texts.contains(m.captured(2)))
-                texts.insert(m.captured(1), texts.value(m.captured(2)));
-        }
-    return texts;
-}
-
 // The help calls techniques, screens and import formats what the hint cards,
 // the screens' titles and the import preview call them: every term a page
 // marks with its catalogue key reads as that key's text in that language.
@@ -213,7 +192,7 @@ TEST(HelpAssets, MarkedTermsAreTheCatalogueTexts) {
     const QString root = QString::fromLatin1(help::kDefaultRoot);
     static const QRegularExpression marked(QStringLiteral("<b data-key=\"(\\w+)\">([^<]*)</b>"));
     for (const QString& lang : l10n::supportedLanguages()) {
-        const QHash<QString, QString> texts = catalogueTexts(lang);
+        const QHash<QString, QString> texts = l10ntest::catalogueTexts(lang);
         ASSERT_FALSE(texts.isEmpty()) << lang.toStdString();
         QHash<QString, int> perPage;
         for (const QString& page : pageNames(root)) {

@@ -143,19 +143,6 @@ QString fileText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The parameterless and constant texts of one language's catalogue.
-QHash<QString, QString> messageTexts(const QString& lang) {
-    QHash<QString, QString> texts;
-    static const QRegularExpression line(QStringLiteral("^(\\w+) = \"(.*)\"$"), QRegularExpression::MultilineOption);
-    for (const QString& file : {QStringLiteral(L10N_SOURCE_DIR "/keys.txt"),
-                                QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt")})
-        for (auto it = line.globalMatch(fileText(file)); it.hasNext();) {
-            const auto m = it.next();
-            texts.insert(m.captured(1), m.captured(2));
-        }
-    return texts;
-}
-
 }  // namespace
 
 // The glossary beside the catalogue: each language's word for a term is the
@@ -172,7 +159,7 @@ TEST(AppMessages, OneVocabularyPerLanguage) {
         if (l.isEmpty() || l.startsWith(u'#')) continue;
         if (const auto m = section.match(l); m.hasMatch()) {
             lang = m.captured(1);
-            texts = messageTexts(lang);
+            texts = l10ntest::catalogueTexts(lang);
             catalogue = fileText(QStringLiteral(L10N_SOURCE_DIR "/messages_") + lang + QStringLiteral(".txt"));
             help.clear();
             const QString folder = QStringLiteral(L10N_SOURCE_DIR "/../assets/help/") + (lang == u"en" ? QString() : lang);

@@ -162,30 +162,20 @@ QStringList misfits(QWidget* window) {
     return problems;
 }
 
-class LayoutCheck : public ::testing::TestWithParam<Param> {
+class LayoutCheck : public QuietAppTest, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
-        PageStack::setAnimationsEnabled(false);
-        StartupRun::forgetCachedForTest();
-        AppTheme::select(QStringLiteral("earthy"));
-        qApp->setStyleSheet(AppTheme::styleSheet());
+        QuietAppTest::SetUp();
         language = QString::fromLatin1(std::get<0>(GetParam()));
         size = std::get<1>(GetParam());
-        context = std::make_unique<AppContext>();
-        root = startQuietApp(*context, size, [&] {
+        startApp(size, [&] {
             context->settings().setLanguage(language);
             context->settings().setAlbumSlideshow(true);
         });
-        ASSERT_TRUE(root);
+        if (HasFatalFailure()) return;
         stack = qobject_cast<PageStack*>(context->rootStack());
         ASSERT_TRUE(stack);
         QDir().mkpath(shotDir());
-    }
-    void TearDown() override {
-        qApp->setStyleSheet(QString());
-        root.reset();
-        context.reset();
-        StartupRun::forgetCachedForTest();
     }
 
     static QString shotDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/layout"); }
@@ -224,9 +214,6 @@ protected:
 
     QString language;
     QSize size;
-    TempDocuments documents;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<MorvikRoot> root;
     PageStack* stack = nullptr;
     QStringList found;
 };

@@ -479,19 +479,16 @@ void EditorScreen::placeGridArea() {
     const QRect area = _gridArea->rect();
     // The picture panel is always there, so that the first digit does not
     // move the grid aside for it.
-    const bool panel = true;
-    _source->setVisible(panel);
-    QRect gridBox = area;
-    if (panel) {
-        if (area.width() > kSideBySide) {
-            const int half = area.width() / 2;
-            _source->setGeometry(QRect(area.left(), area.top(), half, area.height()).adjusted(8, 8, -8, -8));
-            gridBox = QRect(area.left() + half, area.top(), area.width() - half, area.height());
-        } else {
-            const int strip = _source->hasPicture() ? 108 : 64;
-            _source->setGeometry(QRect(area.left(), area.top(), area.width(), strip));
-            gridBox = QRect(area.left(), area.top() + strip, area.width(), std::max(0, area.height() - strip));
-        }
+    _source->setVisible(true);
+    QRect gridBox;
+    if (area.width() > kSideBySide) {
+        const int half = area.width() / 2;
+        _source->setGeometry(QRect(area.left(), area.top(), half, area.height()).adjusted(8, 8, -8, -8));
+        gridBox = QRect(area.left() + half, area.top(), area.width() - half, area.height());
+    } else {
+        const int strip = _source->hasPicture() ? 108 : 64;
+        _source->setGeometry(QRect(area.left(), area.top(), area.width(), strip));
+        gridBox = QRect(area.left(), area.top() + strip, area.width(), std::max(0, area.height() - strip));
     }
     const int side = std::max(0, std::min(gridBox.width(), gridBox.height()) - 16);
     _grid->setGeometry(QRect(gridBox.center().x() - side / 2 + 1, gridBox.center().y() - side / 2 + 1, side, side));
