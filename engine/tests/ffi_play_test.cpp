@@ -246,11 +246,9 @@ TEST(FfiPlay, TransformMovesRecordsAndRelabels) {
 TEST(FfiPlay, CancelFromAnotherThread) {
     auto& L = so();
     Handle h(play_bytes(kClues, kSolution));
-    std::atomic<bool> started{false};
-    long rounds = 0;
+    std::atomic<long> rounds{0};
     std::thread worker([&] {
         // Works on the puzzle until it sees the cancel request.
-        started = true;
         while (!h.p->is_cancelled()) {
             L.sudoku_digit_assistant_all(h);
             L.sudoku_restart(h);
@@ -258,8 +256,9 @@ TEST(FfiPlay, CancelFromAnotherThread) {
         }
         EXPECT_TRUE(h.p->is_timed_out());
     });
-    while (!started) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The cancel comes once the worker is busy, however slowly a loaded
+    // machine lets it start.
+    while (rounds == 0) std::this_thread::yield();
     L.sudoku_cancel(h);
     worker.join();
     EXPECT_GT(rounds, 0);
