@@ -2,9 +2,12 @@
 // counts what it did: puzzles, solved, unsolved, and unsound erasures (an
 // erasure of the solution digit). The file format is described in corpus.h.
 //
-//   solve_corpus <file> [--with-solution] [--limit N] [--mine <fixture file>]
+//   solve_corpus <file> [--with-solution] [--limit N] [--mine <fixture file>] [--check-texts]
 // --mine writes, for every move, the first position on which it was the
-// productive move (the hint solver's test fixtures).
+// productive move (the hint solver's test fixtures). --check-texts also plays
+// every puzzle with hints, the assistant off and on, and checks each card's
+// claims against the grid (text_check.h); it prints the cards per technique
+// and those with a false claim, and fails when there is one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <fstream>
 
 #include "corpus.h"
+#include "text_check.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -21,7 +25,9 @@ int main(int argc, char** argv) {
     bool withSolution = false;
     long limit = -1;
     const char* minePath = nullptr;
+    bool checkTexts = false;
     for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--check-texts")) checkTexts = true;
         if (!std::strcmp(argv[i], "--with-solution")) withSolution = true;
         else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) limit = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--mine") && i + 1 < argc) minePath = argv[++i];
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ArrowEngine engine;
+    const HintTextChecker checker;
+    TextCheckCounts cards[2];  // assistant off, on
     std::array<std::string, 23> mined;
     StepObserver observer;
     std::string solutionText;
@@ -58,6 +66,8 @@ int main(int argc, char** argv) {
         solutionText.clear();
         for (int d : *solution) solutionText += static_cast<char>('0' + d);
         const CorpusOutcome o = solveWithSteps(engine, *p, *solution, withSolution, observer);
+        if (checkTexts)
+            for (int assistant : {0, 1}) checkHintTexts(engine, checker, *p, *solution, assistant == 1, cards[assistant]);
         o.solved ? ++solved : ++unsolved;
         unsound += o.unsoundErasures;
         wrongPlacements += o.wrongPlacements;
@@ -76,10 +86,23 @@ int main(int argc, char** argv) {
     std::printf("productive steps by move:\n");
     for (int m = 0; m < 23; ++m) std::printf("  %-32s %ld\n", engine.moves()[m]->name().c_str(), productive[m]);
     std::printf("seconds: %.1f\n", secs);
+    long falseCards = 0;
+    if (checkTexts)
+        for (int assistant : {0, 1}) {
+            const TextCheckCounts& c = cards[assistant];
+            std::printf("hint cards, assistant %s (technique: cards, with a false claim):\n", assistant ? "on" : "off");
+            for (const auto& [name, n] : c.hints) {
+                const long w = c.wrong.count(name) ? c.wrong.at(name) : 0;
+                falseCards += w;
+                std::printf("  %-36s %8ld %6ld\n", name.c_str(), n, w);
+            }
+            std::printf("  forcing-net walk-throughs not checked: %ld\n", c.beatsNotChecked);
+            for (const std::string& e : c.examples) std::printf("  false: %s\n", e.c_str());
+        }
     if (minePath) {
         std::ofstream out(minePath);
         for (int m = 0; m < 23; ++m)
             if (!mined[m].empty()) out << engine.moves()[m]->name() << '\t' << mined[m] << '\n';
     }
-    return unsound || wrongPlacements || unsolved ? 1 : 0;
+    return unsound || wrongPlacements || unsolved || falseCards ? 1 : 0;
 }

@@ -1,0 +1,170 @@
+// A check of what hint cards say, independent of the solver's bookkeeping:
+// for each hint, the claims its card makes are derived again from the grid
+// the hint was asked on. Each check counts per technique; a card fails when
+// one of its claims is false on that grid.
+//
+// Checked: a placement's digit is the solution's; a Full House's house has
+// every other cell filled; a Naked Single's text says "erased" exactly when
+// placed peers alone do not leave one candidate, and the digits it says were
+// erased are gone; a Hidden Single's house holds the cell and no other cell
+// there can take the digit; every erased candidate is there and is not the
+// solution; every highlighted candidate of an elimination is there; a naked
+// subset's cells hold exactly as many digits as cells, and it erases only
+// those digits; a fish's pattern lies in its base lines and its targets in
+// its cover lines; a Skyscraper's weak link runs along a line and a Kite's
+// inside a box. Walk-through beats are not checked (counted apart).
+#pragma once
+
+#include <QLocale>
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "game/HintComputation.h"
+#include "hints/HintLabels.h"
+#include "hints/TechniqueProse.h"
+#include "l10n/LocalizationLookup.h"
+
+struct TextCheckCounts {
+    std::map<std::string, long> hints;
+    std::map<std::string, long> wrong;
+    long beatsNotChecked = 0;
+    std::vector<std::string> examples;  // the first few failures
+};
+
+class HintTextChecker {
+public:
+    HintTextChecker() : _en(lookupAppLocalizations(QLocale(QStringLiteral("en")))) {}
+
+    // The card of `hint`, asked on `grid` (which knows the solution).
+    void check(const CandidateGrid& grid, const ArrowHint& hint, TextCheckCounts& out) const {
+        const HintTechniquePtr t = hintcomputation::renderArrowHint(grid, hint);
+        if (!t) return;
+        const SudokuMapType map =
+            grid.geometry().regionIds() == BoardGeometry::squareRegionIds() ? SudokuMapType::square : SudokuMapType::irregular;
+        const std::string name = techniqueDisplayName(t->atom, map).toStdString();
+        ++out.hints[name];
+        if (t->atom == 26 && !t->chain.empty()) ++out.beatsNotChecked;
+        // What the player's grid shows when the card speaks: the erasures the
+        // hint lists before its placement count as earlier steps.
+        CandidateGrid seen = grid.clone();
+        if (hint.confirmation && hint.chain)
+            for (const Literal& l : *hint.chain) seen.masks[l.cell] &= ~(1 << l.digit);
+        std::string why = falseClaim(grid, seen, hint, *t, map);
+        if (why.empty()) return;
+        ++out.wrong[name];
+        if (out.examples.size() < 20) out.examples.push_back(name + ": " + why + "\n    " + positionLine(grid));
+    }
+
+private:
+    std::string falseClaim(const CandidateGrid& g, const CandidateGrid& seen, const ArrowHint& hint,
+                           const HintTechnique& t, SudokuMapType map) const {
+        const BoardGeometry& geo = g.geometry();
+        const auto inHouses = [&](int cell, const std::vector<HintHouse>& houses) {
+            for (const HintHouse& h : houses) {
+                const auto cells = geo.cellsOf(h);
+                if (std::find(cells.begin(), cells.end(), cell) != cells.end()) return true;
+            }
+            return false;
+        };
+        const auto placedAround = [&](int cell) {
+            int placed = 0;
+            for (int p : geo.peers(cell))
+                if (g.values[p]) placed |= 1 << g.values[p];
+            return placed;
+        };
+        if (t.target) {
+            const HintCandidate c = *t.target;
+            if (g.values[c.cell]) return "places into a filled cell";
+            if (g.solution && (*g.solution)[c.cell] != c.digit) return "places a digit that is not the solution's";
+            if (t.atom == 30) {
+                if (t.houses.size() != 1) return "a Full House names more than one house";
+                for (int cell : geo.cellsOf(t.houses.front()))
+                    if (cell != c.cell && !g.values[cell]) return "the house named full has another empty cell";
+            }
+            if (t.atom == 31) {
+                const int others = CandidateGrid::kAllDigits & ~(1 << c.digit);
+                const int placed = placedAround(c.cell);
+                const bool saysErased = techniqueProse(*_en, t, map).contains(QStringLiteral("was erased"));
+                if (saysErased == ((placed & others) == others)) return "says erasures made the single, or not, wrongly";
+                for (int d = 1; d <= 9; ++d)
+                    if (d != c.digit && !((placed >> d) & 1) && seen.has(c.cell, d))
+                        return "a digit neither placed around nor erased is still a candidate";
+            }
+            if (t.atom == 32 || t.atom == 33) {
+                if (t.houses.empty() || !inHouses(c.cell, {t.houses.front()})) return "the house named does not hold the cell";
+                for (int cell : geo.cellsOf(t.houses.front()))
+                    if (cell != c.cell && !g.values[cell] && !((placedAround(cell) >> c.digit) & 1) &&
+                        seen.has(cell, c.digit))
+                        return "another cell of the house can still take the digit";
+            }
+            return {};
+        }
+        std::set<int> erasedDigits;
+        for (const HintStepPtr& s : t.steps) {
+            if (!s) continue;
+            const HintCandidate e = s->target;
+            erasedDigits.insert(e.digit);
+            if (g.values[e.cell] || !g.has(e.cell, e.digit)) return "erases a candidate that is not there";
+            if (g.solution && (*g.solution)[e.cell] == e.digit) return "erases the solution digit";
+        }
+        for (const HintCandidate& c : t.candidates)
+            if (g.values[c.cell] || !g.has(c.cell, c.digit)) return "highlights a candidate that is not there";
+        if (isNakedSubsetAtom(t.atom)) {
+            std::set<int> cells;
+            int digits = 0;
+            for (const HintCandidate& c : t.candidates) {
+                cells.insert(c.cell);
+                digits |= g.masks[c.cell];
+            }
+            if (std::popcount(static_cast<unsigned>(digits & CandidateGrid::kAllDigits)) != static_cast<int>(cells.size()))
+                return "the subset's cells hold more digits than cells";
+            for (int d : erasedDigits)
+                if (!((digits >> d) & 1)) return "erases a digit the subset does not hold";
+        }
+        if (!hint.coverUnits.empty()) {
+            for (const Literal& l : hint.pattern)
+                if (!inHouses(l.cell, t.houses)) return "a pattern cell lies outside the base lines";
+            for (const HintStepPtr& s : t.steps)
+                if (s && !inHouses(s->target.cell, t.coverHouses)) return "a target lies outside the cover lines";
+        }
+        if ((t.atom == 42 || t.atom == 43) && t.chain.size() == 4) {
+            const auto weak = geo.sharedHousesOfAll({t.chain[1].cell, t.chain[2].cell});
+            const bool line = std::any_of(weak.begin(), weak.end(), [](const HintHouse& h) {
+                return h.type == HintHouseType::row || h.type == HintHouseType::col;
+            });
+            const bool box = std::any_of(weak.begin(), weak.end(), [](const HintHouse& h) { return h.type == HintHouseType::box; });
+            if (t.atom == 42 && !line) return "a Skyscraper whose weak link runs along no line";
+            if (t.atom == 43 && !box) return "a 2-String Kite whose weak link is in no box";
+        }
+        return {};
+    }
+
+    std::shared_ptr<const AppLocalizations> _en;
+};
+
+// Plays a puzzle with hints as a player does: with the assistant off, each
+// hint is the next placement (the app asks for placements first) and only
+// the digit is placed; with it on, each hint is the next step and is applied
+// whole. Every card is checked on the grid it was asked on.
+inline void checkHintTexts(const ArrowEngine& engine, const HintTextChecker& checker, const CorpusPuzzle& p,
+                           const std::array<int, 81>& solution, bool assistant, TextCheckCounts& out) {
+    CandidateGrid grid(p.clues, p.regions, p.isX);
+    grid.solution = std::make_shared<const std::array<int, 81>>(solution);
+    for (int guard = 0; guard < 2000 && !grid.isComplete(); ++guard) {
+        std::optional<ArrowHint> hint = assistant ? engine.hintStep(grid) : engine.hintPlacement(grid);
+        if (!hint && !assistant) hint = engine.hintStep(grid);
+        if (!hint) return;
+        checker.check(grid, *hint, out);
+        if (hint->confirmation) {
+            if (!grid.confirm(hint->confirmation->cell, hint->confirmation->digit)) return;
+        } else {
+            for (const Elimination& e : hint->eliminations) grid.masks[e.cell] &= ~(1 << e.digit);
+        }
+    }
+}
