@@ -17,6 +17,13 @@ namespace {
 class MediaSoundPlayer : public SoundPlayer {
 public:
     MediaSoundPlayer() { _player.setAudioOutput(&_output); }
+    // The media backend tears its pipeline down while the player still
+    // exists: left to the destructor, the decoder's pads are removed from a
+    // player half destroyed, and its handler crashes (seen at exit).
+    ~MediaSoundPlayer() override {
+        _player.stop();
+        _player.setSource(QUrl());
+    }
     void setVolume(double volume) override { _output.setVolume(static_cast<float>(volume)); }
     void setSource(const QString& asset) override {
         _player.setSource(QUrl(QStringLiteral("qrc:/assets/") + asset));
