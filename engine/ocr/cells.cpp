@@ -217,8 +217,11 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
 }
 
 int read_grid(const uint8_t* grey, int w, int h, int out[81]) {
+    return read_grid_at(grey, w, h, place_grid(grey, w, h), out);
+}
+
+int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81]) {
     std::fill(out, out + 81, 0);
-    const GridPlacement g = place_grid(grey, w, h);
     int count = 0;
     float input[576];
     int box[4];

@@ -417,11 +417,25 @@ bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int
     if (w < 27 || h < 27 || !grey || !left || !top || !right || !bottom) return false;
     try {
         const size_t n = size_t(w) * size_t(h);
-        size_t dark = 0;
-        for (size_t k = 0; k < n; ++k) dark += grey[k] < 128;
+        // The box of the outline recognition reads through, when it shows
+        // the grid's inner lines.
+        Outline o;
+        const bool inkDark = ink_is_dark(grey, w, h, &o);
+        if (o.found && o.lines >= kOutlineAccept) {
+            float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
+            for (int k = 1; k < 4; ++k) {
+                x0 = std::min(x0, o.xs[k]); x1 = std::max(x1, o.xs[k]);
+                y0 = std::min(y0, o.ys[k]); y1 = std::max(y1, o.ys[k]);
+            }
+            *left = std::clamp(int(std::lround(x0)), 0, w - 1);
+            *top = std::clamp(int(std::lround(y0)), 0, h - 1);
+            *right = std::clamp(int(std::lround(x1)), 0, w - 1);
+            *bottom = std::clamp(int(std::lround(y1)), 0, h - 1);
+            return true;
+        }
         Bytes inv;
         const uint8_t* g = grey;
-        if (2 * dark > n) {
+        if (!inkDark) {
             inv.resize(n);
             for (size_t k = 0; k < n; ++k) inv[k] = uint8_t(255 - grey[k]);
             g = inv.data();

@@ -22,6 +22,21 @@ bool find_quad_pol(const uint8_t* grey, int w, int h, float* xs, float* ys, bool
 bool find_quad_level(const uint8_t* grey, int w, int h, float* xs, float* ys, bool dark, float level,
                      bool pooled = false);
 bool solve_homography(const float* xs, const float* ys, float* H);
+// A grid outline: corners top-left, top-right, bottom-right, bottom-left,
+// and the inner lines its straightened square shows (0..16).
+struct Outline {
+    bool found = false;
+    float xs[4] = {}, ys[4] = {};
+    int lines = 0;
+};
+// Whether ink is darker than paper, judged from the picture's own marks.
+// outline, when given, receives the best outline in that polarity.
+bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline = nullptr);
+// The candidate outline whose straightened square shows the most inner grid
+// lines (grey with dark ink).
+Outline find_grid_outline(const uint8_t* grey, int w, int h);
+// Inner lines an outline must show to be read at the exact ninths of its square.
+constexpr int kOutlineAccept = 12;
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);
 // The warp of every channel of a picture at once, each channel exactly as
 // warp_quad would straighten it on its own plane.
@@ -70,6 +85,8 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
 // Network forward pass: class 0..9 and its probability.
 int classify_digit(const float input[576], float* prob);
 int read_grid(const uint8_t* grey, int w, int h, int out[81]);
+// The same with the grid's box given.
+int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81]);
 
 extern const float kOcrW1[576][96];
 extern const float kOcrB1[96];
@@ -205,17 +222,20 @@ struct FirstView {
     float H[9] = {};
     float deg = 0;
     int comb = -1;
+    bool exact = false;  // warped from an outline that showed its inner lines: cells at the ninths
     Bytes pixels;
 };
-void first_view(const uint8_t* grey, int w, int h, FirstView& v);
+// known: the outline already found in grey, when it was looked for.
+void first_view(const uint8_t* grey, int w, int h, FirstView& v, const Outline* known = nullptr);
 // ocr_recognize telling which stages ran (for the benchmark).
 struct RecognizeRoute {
     bool referee = false;  // the first reading broke the rules
     bool rules = false;    // the referee looked for the picture's own rules
 };
 bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route);
-// Grey copy with ink dark (inverted when mostly dark); true when inverted.
-bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey);
+// Grey copy with ink dark; true when inverted. outline, when given,
+// receives the grid outline found on the way.
+bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey, Outline* outline = nullptr);
 
 // Nearest integer, halves away from zero: int(std::lround(v)), computed
 // inline for the values it meets (the fraction v - trunc(v) is exact).

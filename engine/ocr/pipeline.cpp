@@ -15,19 +15,30 @@ int warp_size(int w, int h) {
     return int(std::min(s / 2, 1200L));
 }
 
-bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey) {
+bool normalised_grey(const uint8_t* px, int w, int h, int bpp, Bytes& grey, Outline* outline) {
     grey_of(px, w, h, bpp, grey);
-    size_t dark = 0;
-    for (uint8_t v : grey) dark += v < 128;
-    if (2 * dark <= grey.size()) return false;
+    if (ink_is_dark(grey.data(), w, h, outline)) return false;
     for (uint8_t& v : grey) v = uint8_t(255 - v);
     return true;
 }
 
-void first_view(const uint8_t* grey, int w, int h, FirstView& v) {
+void first_view(const uint8_t* grey, int w, int h, FirstView& v, const Outline* known) {
     v = FirstView{};
     const int M = warp_size(w, h);
     float xs[4], ys[4];
+    const Outline o = known ? *known : find_grid_outline(grey, w, h);
+    if (o.found && o.lines >= kOutlineAccept && solve_homography(o.xs, o.ys, v.H)) {
+        if (g_dbg)
+            std::printf("outline ACCEPTED (%.0f,%.0f) (%.0f,%.0f) (%.0f,%.0f) (%.0f,%.0f), %d of 16 inner lines\n",
+                        double(o.xs[0]), double(o.ys[0]), double(o.xs[1]), double(o.ys[1]), double(o.xs[2]),
+                        double(o.ys[2]), double(o.xs[3]), double(o.ys[3]), o.lines);
+        warp_quad(grey, w, h, v.H, v.pixels, M);
+        v.kind = 1;
+        v.exact = true;
+        v.comb = o.lines;
+        v.width = v.height = M;
+        return;
+    }
     const bool outline = find_quad_pol(grey, w, h, xs, ys, true);
     if (outline) {
         const float top = std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
@@ -117,12 +128,14 @@ void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
 
 bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
     Bytes grey;
-    const bool inverted = normalised_grey(px, w, h, bpp, grey);
+    Outline outline;
+    const bool inverted = normalised_grey(px, w, h, bpp, grey, &outline);
     const int M = warp_size(w, h);
     FirstView v;
-    first_view(grey.data(), w, h, v);
+    first_view(grey.data(), w, h, v, &outline);
     if (v.kind == 1) {
-        int n = read_grid(v.pixels.data(), M, M, out);
+        int n = v.exact ? read_grid_at(v.pixels.data(), M, M, GridPlacement{0, 0, M - 1, M - 1}, out)
+                        : read_grid(v.pixels.data(), M, M, out);
         if (n < 8) {
             int tmp[81];
             const int k = read_grid(grey.data(), w, h, tmp);

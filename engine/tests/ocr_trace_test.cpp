@@ -42,9 +42,10 @@ TEST(OcrTrace, OnlyWithOcrDebugPresent) {
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, child)) > 0) text.append(buf, n);
     EXPECT_EQ(pclose(child), 0);
-    // A square grid is never warped: the warp line says so, and every cell
-    // that reaches the ink test is traced.
-    EXPECT_NE(text.find("warp rejected (comb=-1)\n"), std::string::npos);
+    // The polarity and the accepted outline are told, and every cell that
+    // reaches the ink test is traced.
+    EXPECT_NE(text.find("polarity: outline with "), std::string::npos);
+    EXPECT_NE(text.find("outline ACCEPTED (9,9) (227,9) (227,227) (9,227), 16 of 16 inner lines"), std::string::npos);
     EXPECT_NE(text.find("\ncell r0 c0 -> "), std::string::npos);
     EXPECT_NE(text.find("\ncell r8 c8 -> REJECTED (raw "), std::string::npos);
 }

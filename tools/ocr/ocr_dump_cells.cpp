@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 9; ++k) hm[k] = th[k];
             if (!invert(hm, hi)) continue;
             Bytes grey;
-            normalised_grey(px.data(), w, h, 4, grey);
+            Outline outline;
+            normalised_grey(px.data(), w, h, 4, grey, &outline);
             FirstView v;
-            first_view(grey.data(), w, h, v);
+            first_view(grey.data(), w, h, v, &outline);
             const uint8_t* pic = v.kind == 0 ? grey.data() : v.pixels.data();
             const GridPlacement g = place_grid(pic, v.width, v.height);
             int ready = 0, aligned = 0, straddle = 0;
