@@ -83,7 +83,16 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         acc += size_t(hist[v]);
         if (acc > n / 2) { median = v; break; }
     }
-    const int thr = median - 45;
+    // Ink darker than the paper by 45 levels, or by half the cell's own
+    // contrast when its print is fainter (a dim photo, grey ink), never by
+    // less than 20 so that paper grain and JPEG noise stay paper.
+    size_t low = 0;
+    int darkest = 0;
+    for (int v = 0; v < 256; ++v) {
+        low += size_t(hist[v]);
+        if (low * 100 > n) { darkest = v; break; }
+    }
+    const int thr = median - std::clamp((median - darkest) / 2, 20, 45);
 
     std::vector<int> label(n, 0);
     std::vector<InkComponent> comps(1);

@@ -415,6 +415,12 @@ bool search_outline(const Reduced& r, Quad& out) {
     for (Quad& q : quads) {
         if (!plausible(q, r.w, r.h)) continue;
         q.score = score_quad(r, q);
+        // A grid cut by the picture's edge (a neighbouring puzzle half in
+        // view) cannot be read whole: it yields to one inside the picture.
+        int atEdge = 0;
+        for (int k = 0; k < 4; ++k)
+            atEdge += q.xs[k] <= 1 || q.ys[k] <= 1 || q.xs[k] >= float(r.w - 2) || q.ys[k] >= float(r.h - 2);
+        if (atEdge >= 2) q.score -= 4;
         q.area = quad_area(q);
         if (g_dbg)
             std::printf("outline candidate (%.0f,%.0f) (%.0f,%.0f) (%.0f,%.0f) (%.0f,%.0f): %.3f inner lines\n",
@@ -440,7 +446,10 @@ Outline to_outline(const Quad& q, const Reduced& r) {
         o.xs[k] = (q.xs[k] + 0.5f) * r.scale - 0.5f;
         o.ys[k] = (q.ys[k] + 0.5f) * r.scale - 0.5f;
     }
-    o.lines = int(q.score);
+    // A curled page bends some lines out of their cell's tolerance: seven
+    // pieces in ten along the inner lines also show a grid.
+    const float pieces = 1000.0f * (q.score - std::floor(q.score));
+    o.lines = pieces >= 100.0f ? std::max(int(q.score), kOutlineAccept) : int(q.score);
     return o;
 }
 
