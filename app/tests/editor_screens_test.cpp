@@ -198,6 +198,63 @@ TEST(CropGeometry, PicturesTurnsAndNote) {
     EXPECT_TRUE(crop::decodePicture("not a picture").isNull());
 }
 
+TEST(CropDecode, BigPhotosAreReadBoundedAndCutOffOnesRefused) {
+    QImage big(3000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    {
+        QPainter p(&big);
+        p.fillRect(QRect(1000, 500, 1000, 1000), Qt::black);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && big.save(&buffer, "JPEG", 80));
+    buffer.close();
+    bool incomplete = false;
+    const QImage read = crop::decodePicture(jpeg, &incomplete);
+    ASSERT_FALSE(read.isNull());
+    EXPECT_FALSE(incomplete);
+    EXPECT_LE(double(read.width()) * read.height(), crop::kMaxDecodedPixels);
+    EXPECT_GE(double(read.width()) * read.height(), 0.95 * crop::kMaxDecodedPixels);
+    EXPECT_NEAR(double(read.width()) / read.height(), 1.5, 0.01);
+    // The black square stays where it was, scaled with the picture.
+    const double s = read.width() / 3000.0;
+    EXPECT_EQ(qGray(read.pixel(int(1500 * s), int(1000 * s))), 0);
+    EXPECT_GT(qGray(read.pixel(int(500 * s), int(1000 * s))), 250);
+
+    // A photo cut off in transfer is refused and said to be damaged, not shown grey.
+    incomplete = false;
+    EXPECT_TRUE(crop::decodePicture(jpeg.left(jpeg.size() / 2), &incomplete).isNull());
+    EXPECT_TRUE(incomplete);
+}
+
+TEST_F(EditorScreens, RealPhotoScannedWithTheGuideBox) {
+    // A phone photo of a printed puzzle (test/02_01_iphone_14_0 of the labelled
+    // set beside it, downscaled): a page on a hand, seen at a slant, some
+    // cells filled in by hand ('?' below, not judged) and pencil candidates.
+    QFile file(QStringLiteral(APP_FIXTURE_DIR "/ocr/real/02_01_iphone_14_0.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray photo = file.readAll();
+    const std::string printed =
+        ".9.4.23.?..4.8...52..6...9?8.....6.7?3.....4?7.2.....9.8...6?.26...2.8.?..98.5.7?";
+    show(QSize(390, 844));
+    auto* cropScreen = new GridCropScreen(*context, photo, &engine);
+    stack->push(cropScreen, QStringLiteral("crop"));
+    ASSERT_TRUE(spinUntil([&] { return cropScreen->decoded() && cropScreen->cropBox(); }, 10000));
+    ASSERT_TRUE(cropScreen->located());
+    shot(QStringLiteral("crop_real_photo_phone"));
+    // The guide box is left as placed and scanned.
+    QTest::mouseClick(cropScreen->findChild<QPushButton*>(QStringLiteral("scanButton")), Qt::LeftButton);
+    EditorScreen* editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = qobject_cast<EditorScreen*>(stack->top())) != nullptr; }, 20000));
+    const auto clues = editor->model().clues();
+    std::string read;
+    for (int i = 0; i < 81; ++i) read += printed[size_t(i)] == '?' ? '?' : clues[size_t(i)] ? char('0' + clues[size_t(i)]) : '.';
+    EXPECT_EQ(read, printed);
+    EXPECT_FALSE(editor->model().irregular());
+    EXPECT_EQ(editor->model().adjType(), SudokuAdjType::normal);
+    shot(QStringLiteral("editor_real_photo_phone"));
+}
+
 TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     // A generated photo (ocr_make_pictures --seed 78 --clean 1, picture 186)
     // of a jigsaw X puzzle with one solution.

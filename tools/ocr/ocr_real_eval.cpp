@@ -175,8 +175,14 @@ struct Tally {
     long photos = 0, quadRight = 0, guideCovers = 0, fully = 0, fullyCrop = 0;
     long printed = 0, printedRight = 0, printedMissed = 0, blanks = 0, blankAsDigit = 0;
     long printedCrop = 0, printedRightCrop = 0, blankAsDigitCrop = 0;
-    std::vector<double> ms;
+    std::vector<double> ms, decodeMs, locateMs, cropMs;
 };
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 double pct(long a, long b) { return b ? 100.0 * double(a) / double(b) : 0.0; }
 
@@ -309,7 +315,9 @@ int main(int argc, char** argv) {
         for (const Photo& p0 : photos) {
             Photo p = p0;
             double scale = 1;
+            const auto d0 = std::chrono::steady_clock::now();
             QImage img = decode_bounded(p.image, scale);
+            t.decodeMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
             if (img.isNull()) {
                 std::printf("%s: unreadable\n", p.image.c_str());
                 continue;
@@ -350,7 +358,10 @@ int main(int argc, char** argv) {
             int box[4];
             bool covers = false;
             QRectF square;
-            if (sudoku_ocr_locate(px.data(), w, h, 4, box)) {
+            const auto l0 = std::chrono::steady_clock::now();
+            const bool located = sudoku_ocr_locate(px.data(), w, h, 4, box);
+            t.locateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - l0).count());
+            if (located) {
                 const double bw = box[2] - box[0], bh = box[3] - box[1], s = std::max(bw, bh) * 1.04;
                 square = QRectF((box[0] + box[2]) / 2.0 - s / 2, (box[1] + box[3]) / 2.0 - s / 2, s, s);
                 covers = true;
@@ -372,7 +383,9 @@ int main(int argc, char** argv) {
                 const QRect r = square.toAlignedRect().intersected(img.rect());
                 const QImage c = img.copy(r).convertToFormat(QImage::Format_RGBA8888);
                 const auto cpx = rgba_of(c);
+                const auto c0 = std::chrono::steady_clock::now();
                 if (c.width() >= 27 && c.height() >= 27) sudoku_ocr_recognize(cpx.data(), c.width(), c.height(), 4, crop);
+                t.cropMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count());
             }
 
             int wrong = 0, wrongCrop = 0;
@@ -420,7 +433,9 @@ int main(int argc, char** argv) {
                     t.fullyCrop, pct(t.fullyCrop, t.photos), pct(t.printedRightCrop, t.printedCrop),
                     pct(t.blankAsDigitCrop, t.blanks));
         if (!t.ms.empty())
-            std::printf("  recognition time: median %.0f ms, max %.0f ms\n", t.ms[t.ms.size() / 2], t.ms.back());
+            std::printf("  recognition time: median %.0f ms, max %.0f ms; decoding (bounded) %.0f ms, locating %.0f ms, "
+                        "reading the guide crop %.0f ms (medians)\n",
+                        t.ms[t.ms.size() / 2], t.ms.back(), median(t.decodeMs), median(t.locateMs), median(t.cropMs));
     }
     return 0;
 }

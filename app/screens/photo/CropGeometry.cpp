@@ -150,6 +150,13 @@ QImage decodePicture(const QByteArray& bytes, bool* incomplete) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
+    // A phone photo is read at a bounded size: the grid needs no more, and a
+    // 100 MP picture would otherwise take seconds and gigabytes to decode.
+    const QSize full = reader.size();
+    if (full.isValid() && double(full.width()) * full.height() > kMaxDecodedPixels) {
+        const double s = std::sqrt(kMaxDecodedPixels / (double(full.width()) * full.height()));
+        reader.setScaledSize(QSize(std::max(1, int(full.width() * s)), std::max(1, int(full.height() * s))));
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         // A file that starts as a picture but does not decode is damaged.

@@ -52,8 +52,11 @@ std::optional<QRectF> locatedSquare(int left, int top, int right, int bottom);
 // "source WxH, read l,t-r,b (wxh)" for the bug report.
 QString scanNote(QSize picture, const QRectF& rect);
 
-// Decodes a picture of any format Qt reads (the first frame), allowing
-// large photos. A null picture when it cannot, or when the file is cut off
+// Pictures larger than this are decoded scaled down to it.
+constexpr double kMaxDecodedPixels = 4.2e6;
+
+// Decodes a picture of any format Qt reads (the first frame), large photos
+// scaled down to kMaxDecodedPixels. A null picture when it cannot, or when the file is cut off
 // (then *incomplete is set).
 QImage decodePicture(const QByteArray& bytes, bool* incomplete = nullptr);
 
