@@ -13,3 +13,5 @@ bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int
 bool ocr_detect_regions(const uint8_t* px, int w, int h, int bpp, int out[81]);
 // True when both long diagonals are marked.
 bool ocr_detect_x(const uint8_t* px, int w, int h, int bpp);
+// Quarter turns clockwise that make the grid upright (0 when none is found).
+int ocr_upright_turns(const uint8_t* px, int w, int h, int bpp);

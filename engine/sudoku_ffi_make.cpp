@@ -356,6 +356,12 @@ int sudoku_ocr_regions(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     return ocr_detect_regions(px, w, h, bpp, out) ? 1 : 0;
 }
 
+int sudoku_ocr_upright_turns(const uint8_t* px, int w, int h, int bpp) {
+    size_t bytes = 0;
+    if (!picture_ok(px, w, h, bpp, bytes)) return 0;
+    return ocr_upright_turns(px, w, h, bpp);
+}
+
 int sudoku_ocr_detect_x(const uint8_t* px, int w, int h, int bpp) {
     size_t bytes = 0;
     if (!picture_ok(px, w, h, bpp, bytes)) return 0;

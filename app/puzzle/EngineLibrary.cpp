@@ -11,7 +11,7 @@ constexpr const char* kExportNames[] = {
     MORVIK_ENGINE_EXPORTS(MORVIK_EXPORT_NAME)
 #undef MORVIK_EXPORT_NAME
 };
-static_assert(std::size(kExportNames) == 42);
+static_assert(std::size(kExportNames) == 43);
 
 std::atomic<EngineLibrary*> currentOverride{nullptr};
 

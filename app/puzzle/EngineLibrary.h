@@ -73,7 +73,8 @@ static_assert(offsetof(SudokuClassifyResultNative, description) == 1012);
     X(_sudokuOcrRecognize, sudoku_ocr_recognize)            \
     X(_sudokuOcrLocate, sudoku_ocr_locate)                  \
     X(_sudokuOcrRegions, sudoku_ocr_regions)                \
-    X(_sudokuOcrDetectX, sudoku_ocr_detect_x)
+    X(_sudokuOcrDetectX, sudoku_ocr_detect_x)                \
+    X(_sudokuOcrUprightTurns, sudoku_ocr_upright_turns)
 
 class EngineLibrary {
 public:

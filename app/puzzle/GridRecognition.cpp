@@ -44,6 +44,12 @@ std::optional<std::array<int, 81>> detectSudokuRegionsPixels(std::span<const uin
     return callWithOutput<81>(EngineLibrary::current()._sudokuOcrRegions(), rgba, width, height);
 }
 
+int uprightTurnsOfGridPixels(std::span<const uint8_t> rgba, int width, int height) {
+    if (!usablePicture(rgba, width, height)) return 0;
+    const auto fn = EngineLibrary::current()._sudokuOcrUprightTurns();
+    return fn ? std::clamp(int(fn(rgba.data(), width, height, kBytesPerPixel)), 0, 3) : 0;
+}
+
 bool detectSudokuXPixels(std::span<const uint8_t> rgba, int width, int height) {
     if (!usablePicture(rgba, width, height)) return false;
     const auto fn = EngineLibrary::current()._sudokuOcrDetectX();

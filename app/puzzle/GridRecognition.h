@@ -17,3 +17,5 @@ std::optional<std::array<int, 81>> recognizeSudokuGridPixels(std::span<const uin
 std::optional<std::array<int, 81>> detectSudokuRegionsPixels(std::span<const uint8_t> rgba, int width, int height);
 // True when the grid carries both long diagonals.
 bool detectSudokuXPixels(std::span<const uint8_t> rgba, int width, int height);
+// Quarter turns clockwise (0..3) that make the grid upright; 0 when none is found.
+int uprightTurnsOfGridPixels(std::span<const uint8_t> rgba, int width, int height);

@@ -227,32 +227,50 @@ TEST(CropDecode, BigPhotosAreReadBoundedAndCutOffOnesRefused) {
     EXPECT_TRUE(incomplete);
 }
 
-TEST_F(EditorScreens, RealPhotoScannedWithTheGuideBox) {
+TEST_F(EditorScreens, RealPhotoScannedWithTheGuideBoxWhicheverWayItLies) {
     // A phone photo of a printed puzzle (test/02_01_iphone_14_0 of the labelled
     // set beside it, downscaled): a page on a hand, seen at a slant, some
     // cells filled in by hand ('?' below, not judged) and pencil candidates.
+    // It is also given turned by a quarter, a half and three quarters.
     QFile file(QStringLiteral(APP_FIXTURE_DIR "/ocr/real/02_01_iphone_14_0.jpg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray photo = file.readAll();
+    const QImage upright = QImage::fromData(file.readAll());
+    ASSERT_GT(upright.height(), upright.width());
     const std::string printed =
         ".9.4.23.?..4.8...52..6...9?8.....6.7?3.....4?7.2.....9.8...6?.26...2.8.?..98.5.7?";
     show(QSize(390, 844));
-    auto* cropScreen = new GridCropScreen(*context, photo, &engine);
-    stack->push(cropScreen, QStringLiteral("crop"));
-    ASSERT_TRUE(spinUntil([&] { return cropScreen->decoded() && cropScreen->cropBox(); }, 10000));
-    ASSERT_TRUE(cropScreen->located());
-    shot(QStringLiteral("crop_real_photo_phone"));
-    // The guide box is left as placed and scanned.
-    QTest::mouseClick(cropScreen->findChild<QPushButton*>(QStringLiteral("scanButton")), Qt::LeftButton);
-    EditorScreen* editor = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (editor = qobject_cast<EditorScreen*>(stack->top())) != nullptr; }, 20000));
-    const auto clues = editor->model().clues();
-    std::string read;
-    for (int i = 0; i < 81; ++i) read += printed[size_t(i)] == '?' ? '?' : clues[size_t(i)] ? char('0' + clues[size_t(i)]) : '.';
-    EXPECT_EQ(read, printed);
-    EXPECT_FALSE(editor->model().irregular());
-    EXPECT_EQ(editor->model().adjType(), SudokuAdjType::normal);
-    shot(QStringLiteral("editor_real_photo_phone"));
+    for (int quarters = 0; quarters < 4; ++quarters) {
+        SCOPED_TRACE(quarters * 90);
+        QTransform turn;
+        turn.rotate(90 * quarters);
+        QByteArray photo;
+        QBuffer buffer(&photo);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && upright.transformed(turn).save(&buffer, "JPEG", 90));
+        auto* cropScreen = new GridCropScreen(*context, photo, &engine);
+        stack->push(cropScreen, QStringLiteral("crop"));
+        ASSERT_TRUE(spinUntil([&] { return cropScreen->decoded() && cropScreen->cropBox(); }, 10000));
+        ASSERT_TRUE(cropScreen->located());
+        // The crop screen shows the page upright.
+        EXPECT_GT(cropScreen->image().height(), cropScreen->image().width());
+        if (quarters == 1) shot(QStringLiteral("crop_real_photo_turned_phone"));
+        // The guide box is left as placed and scanned.
+        QTest::mouseClick(cropScreen->findChild<QPushButton*>(QStringLiteral("scanButton")), Qt::LeftButton);
+        EditorScreen* editor = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (editor = qobject_cast<EditorScreen*>(stack->top())) != nullptr; }, 20000));
+        const auto clues = editor->model().clues();
+        std::string read;
+        for (int i = 0; i < 81; ++i)
+            read += printed[size_t(i)] == '?' ? '?' : clues[size_t(i)] ? char('0' + clues[size_t(i)]) : '.';
+        EXPECT_EQ(read, printed);
+        EXPECT_FALSE(editor->model().irregular());
+        EXPECT_EQ(editor->model().adjType(), SudokuAdjType::normal);
+        // The editor keeps the picture upright as well.
+        ASSERT_TRUE(editor->model().inputs().sourceImage);
+        const QImage source = QImage::fromData(*editor->model().inputs().sourceImage);
+        EXPECT_GT(source.height(), source.width());
+        if (quarters == 0) shot(QStringLiteral("editor_real_photo_phone"));
+        ASSERT_TRUE(stack->pop());
+    }
 }
 
 TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {

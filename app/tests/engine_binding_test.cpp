@@ -62,8 +62,8 @@ int succeedingOperations(PuzzleFFI& p) {
 
 }  // namespace
 
-TEST(EngineLibrary, BindsAllFortyTwoExportsByTheirNames) {
-    EXPECT_EQ(EngineLibrary::kExportCount, 42);
+TEST(EngineLibrary, BindsAllFortyThreeExportsByTheirNames) {
+    EXPECT_EQ(EngineLibrary::kExportCount, 43);
     EXPECT_STREQ(EngineLibrary::exportName(Export::sudoku_set_group_maps_dir), "sudoku_set_group_maps_dir");
     EXPECT_STREQ(EngineLibrary::exportName(Export::sudoku_ocr_detect_x), "sudoku_ocr_detect_x");
     for (int i = 0; i < EngineLibrary::kExportCount; ++i)

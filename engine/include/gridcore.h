@@ -136,12 +136,15 @@ GRIDCORE_EXPORT int sudoku_classify_handle(struct Puzzle* p, int map, int adj, _
 GRIDCORE_EXPORT int sudoku_candidate_state_handle(struct Puzzle* p, int map, int adj, int method, int out[81]);
 
 /* ---- recognition ---- */
-/* px: h rows of w pixels, bpp bytes each. All four return 0 without touching
+/* px: h rows of w pixels, bpp bytes each. All five return 0 without touching
  * anything unless 1 <= bpp <= 4, w >= 27, h >= 27, the buffer size fits in
  * memory arithmetic and every pointer is non-null. */
 GRIDCORE_EXPORT int sudoku_ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]);
 GRIDCORE_EXPORT int sudoku_ocr_locate(const uint8_t* px, int w, int h, int bpp, int out[4]);
 GRIDCORE_EXPORT int sudoku_ocr_regions(const uint8_t* px, int w, int h, int bpp, int out[81]);
 GRIDCORE_EXPORT int sudoku_ocr_detect_x(const uint8_t* px, int w, int h, int bpp);
+/* Quarter turns clockwise (0..3) that make the grid in the picture upright,
+ * as recognition reads it; 0 when no grid is found. */
+GRIDCORE_EXPORT int sudoku_ocr_upright_turns(const uint8_t* px, int w, int h, int bpp);
 
 #endif /* GRIDCORE_H */

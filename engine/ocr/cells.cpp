@@ -92,7 +92,9 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         low += size_t(hist[v]);
         if (low * 100 > n) { darkest = v; break; }
     }
-    const int thr = median - std::clamp((median - darkest) / 2, 20, 45);
+    // A crop whose paper is this dark (a shaded cell, the page's edge) holds no ink.
+    const int thr = median <= 45 ? 0 : median - std::clamp((median - darkest) / 2, 20, 45);
+    if (g_dbg) std::printf("cell r%d c%d: paper %d, darkest %d, ink below %d\n", R, C, median, darkest, thr);
 
     std::vector<int> label(n, 0);
     std::vector<InkComponent> comps(1);
@@ -229,8 +231,9 @@ int read_grid(const uint8_t* grey, int w, int h, int out[81]) {
     return read_grid_at(grey, w, h, place_grid(grey, w, h), out);
 }
 
-int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81]) {
+int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81], Sureness* sure) {
     std::fill(out, out + 81, 0);
+    if (sure) *sure = Sureness{};
     int count = 0;
     float input[576];
     int box[4];
@@ -239,6 +242,7 @@ int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int 
             if (prepare_cell(grey, w, h, g, R, C, input, box) != CellStatus::Ready) continue;
             float p = 0;
             const int k = classify_digit(input, &p);
+            if (sure) ++sure->marks;
             if (g_dbg) {
                 std::printf("\ncell r%d c%d -> %d (conf %.2f)\n", R, C, k, double(p));
                 for (int y = 0; y < 24; ++y) {
@@ -252,6 +256,7 @@ int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int 
             if (k >= 1 && k <= 9 && p >= 0.55f) {
                 out[R * 9 + C] = k;
                 ++count;
+                if (sure) sure->sum += p;
             }
         }
     return count;

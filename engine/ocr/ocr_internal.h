@@ -85,8 +85,17 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
 // Network forward pass: class 0..9 and its probability.
 int classify_digit(const float input[576], float* prob);
 int read_grid(const uint8_t* grey, int w, int h, int out[81]);
-// The same with the grid's box given.
-int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81]);
+// How sure a reading is: marks the network was shown, and the sum of the
+// probabilities of the digits it read.
+struct Sureness {
+    int marks = 0;
+    float sum = 0;
+};
+// The same with the grid's box given; sure, when given, receives how sure
+// the reading is.
+int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81], Sureness* sure = nullptr);
+// The M x M square turned clockwise by quarter turns.
+void turn_square(const Bytes& in, int M, int quarters, Bytes& out);
 
 extern const float kOcrW1[576][96];
 extern const float kOcrB1[96];
@@ -231,6 +240,7 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v, const Outline* 
 struct RecognizeRoute {
     bool referee = false;  // the first reading broke the rules
     bool rules = false;    // the referee looked for the picture's own rules
+    int turns = 0;         // quarter turns clockwise that made the grid upright
 };
 bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route);
 // Grey copy with ink dark; true when inverted. outline, when given,

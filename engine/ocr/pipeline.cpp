@@ -113,7 +113,55 @@ void first_view(const uint8_t* grey, int w, int h, FirstView& v, const Outline* 
     }
 }
 
+void turn_square(const Bytes& in, int M, int quarters, Bytes& out) {
+    out.resize(in.size());
+    const size_t m = size_t(M);
+    for (size_t y = 0; y < m; ++y)
+        for (size_t x = 0; x < m; ++x) {
+            // Clockwise once: the pixel at (x, y) moves to (M - 1 - y, x).
+            size_t tx = x, ty = y;
+            for (int q = 0; q < (quarters & 3); ++q) {
+                const size_t nx = m - 1 - ty, ny = tx;
+                tx = nx;
+                ty = ny;
+            }
+            out[ty * m + tx] = in[y * m + x];
+        }
+}
+
 namespace {
+
+// The cells of an accepted warp, the square turned by the quarter turns the
+// network reads most surely when the upright reading is doubtful (a photo
+// taken sideways or upside down). turns receives the quarter turns used.
+int read_upright(const Bytes& square, int M, int out[81], int& turns) {
+    const GridPlacement g{0, 0, M - 1, M - 1};
+    Sureness sure;
+    int n = read_grid_at(square.data(), M, M, g, out, &sure);
+    turns = 0;
+    // Upright print reads nearly every mark at high probability; a turned
+    // grid leaves many marks unread or barely read.
+    const bool doubtful = sure.marks > 0 && sure.sum < 0.85f * float(sure.marks);
+    if (g_dbg) std::printf("upright reading: %d marks, sureness %.2f%s\n", sure.marks, double(sure.sum),
+                           doubtful ? " (doubtful: trying the other turns)" : "");
+    if (!doubtful) return n;
+    float best = sure.sum;
+    Bytes turned;
+    for (int q = 1; q < 4; ++q) {
+        turn_square(square, M, q, turned);
+        int tmp[81];
+        Sureness s;
+        const int k = read_grid_at(turned.data(), M, M, g, tmp, &s);
+        if (g_dbg) std::printf("turned %d degrees: sureness %.2f\n", 90 * q, double(s.sum));
+        if (s.sum > best) {
+            best = s.sum;
+            n = k;
+            turns = q;
+            std::memcpy(out, tmp, sizeof tmp);
+        }
+    }
+    return n;
+}
 
 void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
     Bytes inv(size_t(w) * size_t(h));
@@ -127,6 +175,7 @@ void inverted_attempt(const uint8_t* p, int w, int h, int& n, int out[81]) {
 }
 
 bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {
+    int turns = 0;
     Bytes grey;
     Outline outline;
     const bool inverted = normalised_grey(px, w, h, bpp, grey, &outline);
@@ -134,8 +183,7 @@ bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeR
     FirstView v;
     first_view(grey.data(), w, h, v, &outline);
     if (v.kind == 1) {
-        int n = v.exact ? read_grid_at(v.pixels.data(), M, M, GridPlacement{0, 0, M - 1, M - 1}, out)
-                        : read_grid(v.pixels.data(), M, M, out);
+        int n = v.exact ? read_upright(v.pixels, M, out, turns) : read_grid(v.pixels.data(), M, M, out);
         if (n < 8) {
             int tmp[81];
             const int k = read_grid(grey.data(), w, h, tmp);
@@ -151,7 +199,9 @@ bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeR
         if (n < 8) inverted_attempt(pic, w, h, n, out);
     }
     v.pixels = Bytes{};
-    if (ocr_unit_conflicts(out, nullptr, false) == 0) return true;
+    if (route) route->turns = turns;
+    // The referee reads the picture as it lies: a turned reading is final.
+    if (turns != 0 || ocr_unit_conflicts(out, nullptr, false) == 0) return true;
     if (route) route->referee = true;
     referee_stage(grey.data(), w, h, M, px, bpp, out, route ? &route->rules : nullptr, inverted ? 1 : 0);
     return true;
@@ -161,6 +211,12 @@ bool recognize(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeR
 
 bool ocr_recognize(const uint8_t* px, int w, int h, int bpp, int out[81]) {
     return recognize_routed(px, w, h, bpp, out, nullptr);
+}
+
+int ocr_upright_turns(const uint8_t* px, int w, int h, int bpp) {
+    int out[81];
+    RecognizeRoute route;
+    return recognize_routed(px, w, h, bpp, out, &route) ? route.turns : 0;
 }
 
 bool recognize_routed(const uint8_t* px, int w, int h, int bpp, int out[81], RecognizeRoute* route) {

@@ -70,6 +70,7 @@ struct GridcoreSo {
     GRIDCORE_BIND(sudoku_ocr_locate);
     GRIDCORE_BIND(sudoku_ocr_regions);
     GRIDCORE_BIND(sudoku_ocr_detect_x);
+    GRIDCORE_BIND(sudoku_ocr_upright_turns);
 #undef GRIDCORE_BIND
     // The library stays loaded for the whole test process.
 };

@@ -38,6 +38,7 @@ namespace {
 struct Photo {
     std::string split, name, puzzle, image;
     std::array<int, 81> labels{};
+    std::array<bool, 81> printed{};  // judged cells holding a digit (all digits without masks)
     float cx[4] = {}, cy[4] = {};  // corners top-left, top-right, bottom-right, bottom-left (pixels)
 };
 
@@ -146,7 +147,8 @@ std::vector<uint8_t> rgba_of(const QImage& img) {
     return px;
 }
 
-// The photo and its truth turned clockwise by quarter turns.
+// The photo and its corners turned clockwise by quarter turns. The cells'
+// truth stays: recognition reads the grid upright whichever way it lies.
 void turn(QImage& img, Photo& p, int quarters) {
     for (int q = 0; q < quarters; ++q) {
         const float H = float(img.height());
@@ -164,10 +166,6 @@ void turn(QImage& img, Photo& p, int quarters) {
             p.cx[k] = nx[(k + 3) % 4];
             p.cy[k] = ny[(k + 3) % 4];
         }
-        std::array<int, 81> l{};
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c) l[size_t(r * 9 + c)] = p.labels[size_t((8 - c) * 9 + r)];
-        p.labels = l;
     }
 }
 
@@ -323,11 +321,14 @@ int main(int argc, char** argv) {
                 continue;
             }
             for (int k = 0; k < 4; ++k) { p.cx[k] *= float(scale); p.cy[k] *= float(scale); }
+            const auto mask = masks.find(p.puzzle);
+            if (!masks.empty() && mask == masks.end()) continue;
+            for (int i = 0; i < 81; ++i)
+                p.printed[size_t(i)] = p.labels[size_t(i)] >= 1 && p.labels[size_t(i)] <= 9 &&
+                                       (masks.empty() || mask->second[size_t(i)]);
             turn(img, p, quarters);
             const int w = img.width(), h = img.height();
             const auto px = rgba_of(img);
-            const auto mask = masks.find(p.puzzle);
-            if (!masks.empty() && mask == masks.end()) continue;
             ++t.photos;
             const float side = 0.25f * (std::hypot(p.cx[1] - p.cx[0], p.cy[1] - p.cy[0]) +
                                         std::hypot(p.cx[2] - p.cx[1], p.cy[2] - p.cy[1]) +
@@ -392,7 +393,7 @@ int main(int argc, char** argv) {
             std::string cellsText;
             for (int i = 0; i < 81; ++i) {
                 const int l = p.labels[size_t(i)];
-                const bool isPrinted = l >= 1 && l <= 9 && (masks.empty() || mask->second[size_t(i)]);
+                const bool isPrinted = p.printed[size_t(i)];
                 if (l == 0) {
                     ++t.blanks;
                     t.blankAsDigit += out[i] != 0;

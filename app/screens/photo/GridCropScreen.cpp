@@ -32,6 +32,7 @@ namespace {
 struct Decoded {
     QImage image;
     std::optional<QRectF> located;
+    int turns = 0;            // quarter turns clockwise already given to image
     bool incomplete = false;  // the file is cut off or damaged
 };
 
@@ -41,6 +42,21 @@ std::optional<QRectF> locate(const QImage& picture) {
     const auto box = locateSudokuGridPixels(rgba->bytes, rgba->width, rgba->height);
     if (!box) return std::nullopt;
     return crop::locatedSquare((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+}
+
+// A photo taken sideways or upside down is turned so that its grid stands
+// upright on the crop screen and in the editor.
+void turnUpright(Decoded& d) {
+    const auto rgba = crop::cropToRgba(d.image, d.located->intersected(QRectF(QPointF(0, 0), d.image.size())));
+    if (!rgba) return;
+    const int turns = uprightTurnsOfGridPixels(rgba->bytes, rgba->width, rgba->height);
+    for (int q = 0; q < turns; ++q) {
+        QImage turned = crop::rotateImage90(d.image, false);
+        if (turned.isNull()) return;
+        d.located = crop::rotateRect90(*d.located, d.image.size(), false);
+        d.image = std::move(turned);
+        ++d.turns;
+    }
 }
 
 QPixmap spinnerPixmap(int step, qreal dpr) {
@@ -155,6 +171,7 @@ void GridCropScreen::decode() {
         } else {
             _image = std::move(d.image);
             _located = d.located;
+            _quarterTurns = d.turns;
             _crop.reset();
         }
         sync();
@@ -165,6 +182,7 @@ void GridCropScreen::decode() {
         Decoded d;
         d.image = crop::decodePicture(bytes, &d.incomplete);
         if (!d.image.isNull()) d.located = locate(d.image);
+        if (d.located) turnUpright(d);
         return d;
     }));
 }
