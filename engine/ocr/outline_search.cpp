@@ -183,9 +183,13 @@ std::vector<Component> label_components(const std::vector<uint8_t>& fg, int w, i
 // cell by cell so that a row of digits or handwriting cannot pass for a
 // line: a line counts when at least six of its nine pieces are darker than
 // the paper beside them. The fraction adds the pieces found, for ranking.
-float line_score(const uint8_t* sq, int S) {
+// narrow: a line must also be a narrow dark ridge, darker than the paper
+// just beyond its tolerance on both sides; the paper between the lines of a
+// negative is a broad ridge and fails this.
+float line_score(const uint8_t* sq, int S, bool narrow = false) {
     const float pitch = float(S) / 9.0f;
-    const int tol = std::max(2, int(pitch * 0.12f)), side = std::max(tol + 2, int(pitch * 0.3f));
+    const int tol = std::max(2, int(pitch * 0.12f));
+    const int side = narrow ? tol + std::max(2, int(pitch * 0.08f)) : std::max(tol + 2, int(pitch * 0.3f));
     float score = 0;
     for (int axis = 0; axis < 2; ++axis)
         for (int k = 1; k <= 8; ++k) {
@@ -202,7 +206,7 @@ float line_score(const uint8_t* sq, int S) {
                 };
                 float inside = 255;
                 for (int d = -tol; d <= tol; ++d) inside = std::min(inside, at(d));
-                const float paper = std::max(at(-side), at(side));
+                const float paper = narrow ? std::min(at(-side), at(side)) : std::max(at(-side), at(side));
                 pieces += paper - inside > std::max(4.0f, 0.06f * paper);
             }
             if (pieces >= 6) score += 1;
@@ -211,12 +215,12 @@ float line_score(const uint8_t* sq, int S) {
     return score;
 }
 
-float score_quad(const Reduced& r, Quad& q) {
+float score_quad(const Reduced& r, const Quad& q, bool narrow = false) {
     float H[9];
     if (!solve_homography(q.xs, q.ys, H)) return 0;
     Bytes sq;
     warp_quad(r.px.data(), r.w, r.h, H, sq, 270);
-    return line_score(sq.data(), 270);
+    return line_score(sq.data(), 270, narrow);
 }
 
 // A line through points, robust to a few far ones (a digit written across
@@ -480,7 +484,13 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline) {
     const float sd = fd ? dark.score : 0, sl = fl ? light.score : 0;
     if (g_dbg) std::printf("polarity: outline with %.3f lines dark on light, %.3f light on dark\n", double(sd), double(sl));
     bool isDark;
-    if (sd >= float(kOutlineAccept) || sl >= float(kOutlineAccept) || std::fabs(sd - sl) >= 2.0f) {
+    if (sd >= float(kOutlineAccept - 1) && sl >= float(kOutlineAccept - 1)) {
+        // Both ways show a grid (a tight crop, where the cells' paper makes
+        // a lattice of its own): the way whose lines are narrow ridges wins.
+        const float nd = score_quad(r, dark, true), nl = score_quad(inv, light, true);
+        if (g_dbg) std::printf("polarity: narrow lines %.3f dark on light, %.3f light on dark\n", double(nd), double(nl));
+        isDark = nd >= nl;
+    } else if (sd >= float(kOutlineAccept) || sl >= float(kOutlineAccept) || std::fabs(sd - sl) >= 2.0f) {
         isDark = sd >= sl;
     } else {
         // No grid stands out either way: ink is the rarer tail, pixels much
