@@ -13,6 +13,7 @@ struct InkComponent {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool spans = false;
     bool touches = false;  // reaches any edge of the crop
+    bool side = false;     // reaches the crop's left or right edge
 };
 
 typedef uint8_t U16 __attribute__((vector_size(16)));
@@ -146,6 +147,7 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         }
         c.spans = (l && r) || (t && b);
         c.touches = l || r || t || b;
+        c.side = l || r;
         comps.push_back(c);
     }
 
@@ -168,6 +170,9 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         if (A < std::max(6, int(float(cw * ch) * 0.006f)) || float(bh) < 0.4f * float(ch) ||
             float(bw) > 1.15f * float(bh) || float(A) < (float(bh) * 0.1f) * float(bw))
             return true;
+        // A grid line bowed into the cell (a curled page) is a thin upright
+        // stroke at the crop's side: no printed 1 stands there.
+        if (c.side && float(bw) < 0.15f * float(cw) && float(bh) > 0.6f * float(ch)) return true;
         for (size_t k = 1; k < comps.size(); ++k) {
             if (int(k) == pick || comps[k].spans || (inner && comps[k].touches)) continue;
             const int oh = comps[k].maxY - comps[k].minY + 1;
@@ -191,6 +196,20 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
             reject = false;
         }
         if (reject) rejected(chosen, false);  // bw, bh of the first choice again
+    }
+    if (!reject && thr > median - 45) {
+        // Under a lowered threshold a shadow's edge can pass for ink: a
+        // printed mark, however faint, has a core well below the threshold,
+        // a shadow only a plateau just under it.
+        const InkComponent& m = comps[size_t(chosen)];
+        const int core = thr - (median - thr) / 2;
+        int n = 0;
+        for (int y = m.minY; y <= m.maxY; ++y)
+            for (int x = m.minX; x <= m.maxX; ++x) {
+                const size_t k = size_t(y) * size_t(cw) + size_t(x);
+                n += label[k] == chosen && int(crop[k]) < core;
+            }
+        reject = n * 4 < m.area;
     }
     if (reject) {
         if (g_dbg) {
@@ -234,6 +253,7 @@ int read_grid(const uint8_t* grey, int w, int h, int out[81]) {
 int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int out[81], Sureness* sure) {
     std::fill(out, out + 81, 0);
     if (sure) *sure = Sureness{};
+    if (g_dbg) std::printf("reading the cells of box %d,%d-%d,%d in %dx%d\n", g.left, g.top, g.right, g.bottom, w, h);
     int count = 0;
     float input[576];
     int box[4];

@@ -431,6 +431,7 @@ bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int
             *top = std::clamp(int(std::lround(y0)), 0, h - 1);
             *right = std::clamp(int(std::lround(x1)), 0, w - 1);
             *bottom = std::clamp(int(std::lround(y1)), 0, h - 1);
+            if (g_dbg) std::printf("grid box %d,%d-%d,%d (the outline's)\n", *left, *top, *right, *bottom);
             return true;
         }
         Bytes inv;
@@ -455,6 +456,7 @@ bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int
         }
         if (!pick) return false;
         *left = pick[0]; *top = pick[1]; *right = pick[2]; *bottom = pick[3];
+        if (g_dbg) std::printf("grid box %d,%d-%d,%d (the lattice's)\n", *left, *top, *right, *bottom);
         return true;
     } catch (...) {
         return false;

@@ -414,6 +414,35 @@ bool search_outline(const Reduced& r, Quad& out) {
     }
     auto holes = label_components(paper, r.w, r.h, false, label);
     hole_clusters(holes, label, r.w, r.h, quads);
+    // A neighbouring puzzle or crossword that touches the grid joins it into
+    // one oblong outline: the squares at either end of an oblong are tried too.
+    const size_t found = quads.size();
+    for (size_t k = 0; k < found; ++k) {
+        const Quad q = quads[k];
+        const float wide = 0.5f * (std::hypot(q.xs[1] - q.xs[0], q.ys[1] - q.ys[0]) +
+                                   std::hypot(q.xs[2] - q.xs[3], q.ys[2] - q.ys[3]));
+        const float tall = 0.5f * (std::hypot(q.xs[3] - q.xs[0], q.ys[3] - q.ys[0]) +
+                                   std::hypot(q.xs[2] - q.xs[1], q.ys[2] - q.ys[1]));
+        if (wide > 1.3f * tall || tall > 1.3f * wide) {
+            const bool across = wide > tall;
+            const float f = across ? tall / wide : wide / tall;
+            // Along the long sides: corner pairs (0, 1) and (3, 2) across, (0, 3) and (1, 2) down.
+            const int a0 = 0, a1 = across ? 1 : 3, b0 = across ? 3 : 1, b1 = 2;
+            for (int end = 0; end < 2; ++end) {
+                const float t0 = end == 0 ? 0.0f : 1.0f - f, t1 = end == 0 ? f : 1.0f;
+                Quad sub = q;
+                auto at = [&](int p0, int p1, float t, float& x, float& y) {
+                    x = q.xs[p0] + t * (q.xs[p1] - q.xs[p0]);
+                    y = q.ys[p0] + t * (q.ys[p1] - q.ys[p0]);
+                };
+                at(a0, a1, t0, sub.xs[a0], sub.ys[a0]);
+                at(a0, a1, t1, sub.xs[a1], sub.ys[a1]);
+                at(b0, b1, t0, sub.xs[b0], sub.ys[b0]);
+                at(b0, b1, t1, sub.xs[b1], sub.ys[b1]);
+                quads.push_back(sub);
+            }
+        }
+    }
 
     Quad* best = nullptr;
     for (Quad& q : quads) {
@@ -435,6 +464,31 @@ bool search_outline(const Reduced& r, Quad& out) {
     }
     if (!best) return false;
     out = *best;
+    // Close to a grid but short of its lines: a corner a little off moves the
+    // lines near it out of their tolerance. Each corner is nudged while the
+    // line pieces found keep growing.
+    if (out.score >= 6.0f && out.score < float(kOutlineAccept)) {
+        static const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (float step : {3.0f, 2.0f, 1.0f}) {
+            bool moved = true;
+            for (int round = 0; round < 3 && moved; ++round) {
+                moved = false;
+                for (int k = 0; k < 4; ++k)
+                    for (const auto& d : dirs) {
+                        Quad t = out;
+                        t.xs[k] += step * float(d[0]);
+                        t.ys[k] += step * float(d[1]);
+                        const float sc = score_quad(r, t);
+                        if (sc > out.score) {
+                            t.score = sc;
+                            out = t;
+                            moved = true;
+                        }
+                    }
+            }
+        }
+        if (g_dbg) std::printf("outline nudged to %.3f inner lines\n", double(out.score));
+    }
     return true;
 }
 
@@ -453,7 +507,7 @@ Outline to_outline(const Quad& q, const Reduced& r) {
     // A curled page bends some lines out of their cell's tolerance: seven
     // pieces in ten along the inner lines also show a grid.
     const float pieces = 1000.0f * (q.score - std::floor(q.score));
-    o.lines = pieces >= 100.0f ? std::max(int(q.score), kOutlineAccept) : int(q.score);
+    o.lines = pieces >= 90.0f ? std::max(int(q.score), kOutlineAccept) : int(q.score);
     return o;
 }
 

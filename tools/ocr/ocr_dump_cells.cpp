@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
                         aligned += int(u) == C && int(vv) == R;
                         label = truth->clues[size_t(int(vv) * 9 + int(u))];
                     } else {
+                        // Read outside the true grid (a neighbouring puzzle taken for
+                        // it): its digits are no blanks, so the cell is left out.
                         ++offGrid;
+                        continue;
                     }
                     const uint8_t head[2] = {uint8_t(label), uint8_t(truth->heldOut)};
                     std::fwrite(head, 1, 2, out);
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
                             ready, aligned, straddle);
         }
     std::fclose(out);
-    std::printf("pictures %ld, samples %ld (off the grid %ld), per label:", pictures, samples, offGrid);
+    std::printf("pictures %ld, samples %ld (off the grid and left out %ld), per label:", pictures, samples, offGrid);
     for (long n : perLabel) std::printf(" %ld", n);
     std::printf("\n");
     return 0;

@@ -4,6 +4,14 @@
 //
 //   ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K]
 //                     [--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1] [--jpeg 1]
+//                     [--real 1]
+//
+// --real 1 adds what real photos show, each picture some of it: defocus and
+// motion blur, dim light, ink close to the paper's grey, JPEG quality 30, a
+// small noisy sensor, a page of text around the grid, a neighbouring puzzle
+// or crossword touching it, strong keystone and page curl, coloured print.
+// Those choices come from a stream of their own, so the other pictures of a
+// seed stay as they were.
 //
 // Writes OUTDIR/p<seed>_<i>.{png,jpg} and .json with the clues, region map,
 // X flag, grid corners and font.
@@ -220,6 +228,79 @@ void draw_clutter(QPainter& p, Rng& rng, double S, QColor ink) {
     }
 }
 
+// A page of text: rows of words all around the grid, none over it.
+void draw_text_page(QPainter& p, Rng& rng, double S, QColor ink) {
+    QFont f(kFonts[rng.range(0, kTrainFonts - 1)].family);
+    f.setPixelSize(int(S * rng.uni(0.025, 0.045)));
+    p.setFont(f);
+    p.setPen(ink);
+    const QFontMetricsF fm(f);
+    const double lh = f.pixelSize() * 1.35, gap = S * rng.uni(0.02, 0.06);
+    const QRectF keepOut(-gap, -gap, S + 2 * gap, S + 2 * gap);
+    for (double y = -1.3 * S; y < 2.3 * S; y += lh) {
+        double x = -1.3 * S;
+        while (x < 2.3 * S) {
+            const QString word = QString::fromLatin1(kWords[rng.range(0, int(sizeof kWords / sizeof *kWords) - 1)]);
+            const double tw = fm.horizontalAdvance(word);
+            const QRectF r(x, y - fm.ascent(), tw, fm.height());
+            if (!r.intersects(keepOut)) p.drawText(QPointF(x, y), word);
+            x += tw + fm.horizontalAdvance(QLatin1Char(' '));
+        }
+    }
+}
+
+// Another puzzle beside the grid, touching it or nearly: a 9 x 9 grid with
+// a few digits, or a crossword with black squares.
+void draw_neighbour(QPainter& p, Rng& rng, double S, QColor ink, QColor lineCol, const QFont& font) {
+    const double gap = rng.chance(0.5) ? 0.0 : S * rng.uni(0.005, 0.04);
+    const int side = rng.range(0, 3);
+    const double dx = side == 0 ? S + gap : side == 1 ? -S - gap : 0, dy = side == 2 ? S + gap : side == 3 ? -S - gap : 0;
+    const bool crossword = rng.chance(0.5);
+    const int n = crossword ? rng.range(11, 15) : 9;
+    const double c = S / n;
+    p.save();
+    p.translate(dx, dy);
+    if (crossword)
+        for (int i = 0; i < n * n; ++i)
+            if (rng.chance(0.18)) p.fillRect(QRectF((i % n) * c, (i / n) * c, c, c), ink);
+    p.setPen(QPen(lineCol, S * rng.uni(0.002, 0.004)));
+    for (int k = 0; k <= n; ++k) {
+        p.drawLine(QPointF(k * c, 0), QPointF(k * c, S));
+        p.drawLine(QPointF(0, k * c), QPointF(S, k * c));
+    }
+    p.setPen(QPen(lineCol, S * rng.uni(0.006, 0.012)));
+    p.drawRect(QRectF(0, 0, S, S));
+    if (!crossword) {
+        QFont f = font;
+        f.setPixelSize(int(c * 0.7));
+        p.setFont(f);
+        p.setPen(ink);
+        for (int i = 0; i < 81; ++i)
+            if (rng.chance(0.3))
+                p.drawText(QRectF((i % 9) * c, (i / 9) * c, c, c), Qt::AlignCenter, QString::number(rng.range(1, 9)));
+    }
+    p.restore();
+}
+
+// Motion blur: a box along one direction only.
+void line_blur(QImage& img, int radius, bool horizontal) {
+    if (radius <= 0) return;
+    const int w = img.width(), h = img.height();
+    QImage src = img.copy();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const int xx = horizontal ? std::clamp(x + k, 0, w - 1) : x, yy = horizontal ? y : std::clamp(y + k, 0, h - 1);
+                const uint32_t v = reinterpret_cast<const uint32_t*>(src.constScanLine(yy))[xx];
+                sum[0] += (v >> 16) & 255; sum[1] += (v >> 8) & 255; sum[2] += v & 255; ++n;
+            }
+            out[x] = 0xff000000u | uint32_t(sum[0] / n) << 16 | uint32_t(sum[1] / n) << 8 | uint32_t(sum[2] / n);
+        }
+    }
+}
+
 void box_blur(QImage& img, int radius) {
     if (radius <= 0) return;
     const int w = img.width(), h = img.height();
@@ -250,7 +331,34 @@ struct Options {
     int minSide = 600, maxSide = 1400;
     bool clean = false;  // flat light, square to the camera, no noise, blur or bend
     bool jpeg = false;   // every picture as JPEG (small files for fixtures)
+    bool real = false;   // what real photos show (see the top of the file)
 };
+
+// The real-photo effects of one picture.
+struct RealLook {
+    bool on = false, lowContrast = false, coloured = false, textPage = false, neighbour = false, keystone = false,
+         dim = false, defocus = false, motion = false, q30 = false, sensor = false;
+    double curl = 0;
+};
+
+RealLook real_look(const Options& o, int index, bool screen, Rng& rr) {
+    RealLook l;
+    if (!o.real || screen || o.clean) return l;
+    l.on = true;
+    l.lowContrast = rr.chance(0.2);
+    l.coloured = !l.lowContrast && rr.chance(0.15);
+    l.textPage = rr.chance(0.4);
+    l.neighbour = rr.chance(0.3);
+    l.keystone = rr.chance(0.3);
+    l.dim = rr.chance(0.3);
+    l.defocus = rr.chance(0.25);
+    l.motion = !l.defocus && rr.chance(0.15);
+    l.q30 = rr.chance(0.3);
+    l.sensor = rr.chance(0.2);
+    l.curl = rr.chance(0.5) ? rr.uni(-0.03, 0.03) : 0.0;
+    (void)index;
+    return l;
+}
 
 void make_picture(const Options& o, int index) {
     Rng rng(o.seed * 1000003ULL + uint64_t(index) * 7919ULL + 17);
@@ -261,6 +369,8 @@ void make_picture(const Options& o, int index) {
     const std::string kind = jigsaw ? (xk ? "jigsaw_x" : "jigsaw") : (xk ? "x" : "classic");
     const bool screen = rng.chance(0.12);
     const bool clean = o.clean;
+    Rng rr(o.seed * 7777ULL + uint64_t(index) * 31ULL + 5);
+    const RealLook look = real_look(o, index, screen, rr);
 
     Grid reg;
     Grid sol{};
@@ -288,12 +398,16 @@ void make_picture(const Options& o, int index) {
     // frames over just the grid ("tighter is better"), so pictures are
     // square with a small margin around a grid that may be turned or
     // foreshortened inside it.
-    const int side = rng.range(o.minSide, o.maxSide);
+    const int drawnSide = rng.range(o.minSide, o.maxSide);
+    const int side = look.sensor ? rr.range(480, 640) : drawnSide;
     const int W = side, H = side;
     const double S = 900.0;
     const double rot = screen || clean ? 0.0 : (rng.chance(0.3) ? 0.0 : std::clamp(rng.normal() * 2.0, -5.0, 5.0)) * M_PI / 180.0;
-    const double persp = screen || clean ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.03));
-    const double fill = screen ? rng.uni(0.86, 0.98) : rng.uni(0.8, 0.97);
+    const double drawnPersp = screen || clean ? 0.0 : (rng.chance(0.35) ? 0.0 : rng.uni(0.0, 0.03));
+    const double drawnFill = screen ? rng.uni(0.86, 0.98) : rng.uni(0.8, 0.97);
+    // A whole photo rather than the framed square: the page shows around the grid.
+    const double persp = look.keystone ? rr.uni(0.04, 0.09) : drawnPersp;
+    const double fill = look.on ? rr.uni(0.45, 0.8) : drawnFill;
     const double g = side * fill / (std::fabs(std::cos(rot)) + std::fabs(std::sin(rot)) + 2 * persp);
     const double slack = side - g * (std::fabs(std::cos(rot)) + std::fabs(std::sin(rot)) + 2 * persp);
     const double cx = W * 0.5 + rng.uni(-0.5, 0.5) * slack, cy = H * 0.5 + rng.uni(-0.5, 0.5) * slack;
@@ -317,6 +431,16 @@ void make_picture(const Options& o, int index) {
                                            : QColor(rng.range(0, 40), rng.range(0, 40), rng.range(60, 120)));
     QColor lineCol = screen ? QColor(rng.range(120, 220), rng.range(120, 220), rng.range(120, 220))
                             : jitter(rng, ink, 20);
+    if (look.lowContrast) {
+        // Grey ink on grey paper: 95 to 110 on about 140.
+        const int pl = rr.range(132, 150), il = rr.range(95, 110);
+        paper = QColor(pl, pl, pl - rr.range(0, 6));
+        ink = QColor(il, il, il);
+        lineCol = jitter(rr, ink, 6);
+    } else if (look.coloured) {
+        ink = QColor::fromHsvF(rr.uni(0, 1), rr.uni(0.6, 1.0), rr.uni(0.3, 0.55));
+        lineCol = jitter(rr, ink, 15);
+    }
 
     QImage img(W, H, QImage::Format_RGB32);
     // A table or desk around the page: dim and only slightly coloured.
@@ -328,10 +452,12 @@ void make_picture(const Options& o, int index) {
     // The page: larger than the grid, perhaps running off the picture.
     if (!screen) {
         const double m = rng.uni(0.15, 0.5);
-        p.fillRect(QRectF(-m * S - rng.uni(0, 0.3) * S, -m * S - rng.uni(0, 0.3) * S, S * (1 + 2 * m + 0.6),
-                          S * (1 + 2 * m + 0.6)),
-                   paper);
-        draw_clutter(p, rng, S, ink);
+        const QRectF page(-m * S - rng.uni(0, 0.3) * S, -m * S - rng.uni(0, 0.3) * S, S * (1 + 2 * m + 0.6),
+                          S * (1 + 2 * m + 0.6));
+        p.fillRect(look.on ? page.adjusted(-S, -S, S, S) : page, paper);
+        if (look.textPage) draw_text_page(p, rr, S, ink);
+        else draw_clutter(p, rng, S, ink);
+        if (look.neighbour) draw_neighbour(p, rr, S, ink, lineCol, font);
     }
     const double cs = S / 9.0;
     // Cell fills: region colours, X shading.
@@ -451,7 +577,8 @@ void make_picture(const Options& o, int index) {
 
     if (!screen) {
         // Paper bend: columns shift vertically along a smooth curve.
-        const double bend = !clean && rng.chance(0.4) ? rng.uni(-0.012, 0.012) * H : 0.0;
+        const double drawnBend = !clean && rng.chance(0.4) ? rng.uni(-0.012, 0.012) * H : 0.0;
+        const double bend = look.curl != 0.0 ? look.curl * H : drawnBend;
         if (bend != 0.0) {
             QImage src = img.copy();
             for (int x = 0; x < W; ++x) {
@@ -466,12 +593,16 @@ void make_picture(const Options& o, int index) {
         // Uneven light, a shadow, blur and noise.
         const double lightAmount = clean ? 0.0 : 1.0;
         const double gx = lightAmount * rng.uni(-0.12, 0.12), gy = lightAmount * rng.uni(-0.12, 0.12),
-                     base0 = clean ? 1.0 : rng.uni(0.82, 1.05);
+                     drawnBase = clean ? 1.0 : rng.uni(0.82, 1.05);
+        const double base0 = look.dim ? rr.uni(0.4, 0.65) : drawnBase;
         const bool shadow = !clean && rng.chance(0.15);
         const double sa = rng.uni(0, 2 * M_PI), sd = rng.uni(-0.3, 0.3), sdepth = rng.uni(0.85, 0.94);
-        const double noise = clean ? 0.0 : rng.uni(0, 9);
-        const int blur = clean || rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
+        const double drawnNoise = clean ? 0.0 : rng.uni(0, 9);
+        const double noise = look.sensor ? rr.uni(8, 16) : drawnNoise;
+        const int drawnBlur = clean || rng.chance(0.5) ? 0 : rng.range(1, std::max(1, std::min(W, H) / 500 + 1));
+        const int blur = look.defocus ? std::max(2, std::min(W, H) / rr.range(180, 320)) : drawnBlur;
         box_blur(img, blur);
+        if (look.motion) line_blur(img, rr.range(2, std::max(3, std::min(W, H) / 200)), rr.chance(0.5));
         // Noise from a table of normal values, drawn by a cheap generator.
         std::vector<float> normals(65536);
         for (float& v : normals) v = float(rng.normal());
@@ -494,8 +625,9 @@ void make_picture(const Options& o, int index) {
             }
         }
     }
-    const bool jpeg = o.jpeg || rng.chance(screen ? 0.3 : 0.75);
-    const int quality = clean ? 90 : rng.range(40, 90);
+    const bool jpeg = o.jpeg || look.q30 || rng.chance(screen ? 0.3 : 0.75);
+    const int drawnQuality = clean ? 90 : rng.range(40, 90);
+    const int quality = look.q30 ? 30 : drawnQuality;
     char name[64];
     std::snprintf(name, sizeof name, "p%llu_%05d", (unsigned long long)o.seed, index);
     const std::string stem = o.out + "/" + name;
@@ -519,6 +651,7 @@ void make_picture(const Options& o, int index) {
     j["held_out"] = fc.held;
     j["style"] = screen ? "screen" : "photo";
     j["clean"] = clean || screen;
+    if (look.on) j["real"] = true;
     j["width"] = W;
     j["height"] = H;
     j["image"] = std::string(name) + (jpeg ? ".jpg" : ".png");
@@ -538,7 +671,8 @@ int main(int argc, char** argv) {
     Options o;
     if (argc < 2) {
         std::fprintf(stderr, "usage: ocr_make_pictures OUTDIR [--seed S] [--count N] [--start K] "
-                             "[--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1] [--jpeg 1]\n");
+                             "[--fonts train|held|all] [--min-side A] [--max-side B] [--clean 1] [--jpeg 1] "
+                             "[--real 1]\n");
         return 2;
     }
     o.out = argv[1];
@@ -552,6 +686,7 @@ int main(int argc, char** argv) {
         else if (k == "--max-side") o.maxSide = std::stoi(v);
         else if (k == "--clean") o.clean = v == "1";
         else if (k == "--jpeg") o.jpeg = v == "1";
+        else if (k == "--real") o.real = v == "1";
         else { std::fprintf(stderr, "unknown option %s\n", k.c_str()); return 2; }
     }
     if (o.fonts != "train" && o.fonts != "held" && o.fonts != "all") { std::fprintf(stderr, "bad --fonts\n"); return 2; }

@@ -5,6 +5,10 @@
 //
 //   ocr_real_eval DIR [--printed FILE] [--turn 0|90|180|270|all] [--list] [--limit N] [--only TEXT]
 //   ocr_real_eval DIR --ink [--make-printed FILE]   per digit cell: contrast of its ink
+//   ocr_real_eval DIR --printed FILE --dump-cells OUT
+//                                      the network inputs of printed and blank
+//                                      cells, as ocr_dump_cells writes them
+//                                      (photos outside "train" flagged held out)
 //
 // Photos are decoded as the app decodes them (bounded to about 4 MP).
 // --printed names a file of masks that tell printed digits from handwritten
@@ -258,6 +262,60 @@ void ink_report(const std::vector<Photo>& photos, const std::string& maskPath) {
     if (masks) std::fclose(masks);
 }
 
+// Cells of photos whose outline is right, cut by recognition's own pipeline,
+// in ocr_dump_cells' record format: printed digits and blanks only.
+int dump_cells(const std::vector<Photo>& photos, const std::map<std::string, std::array<bool, 81>>& masks,
+               const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        std::perror(path.c_str());
+        return 1;
+    }
+    long samples = 0, perLabel[10] = {}, used = 0;
+    for (const Photo& p0 : photos) {
+        Photo p = p0;
+        const auto mask = masks.find(p.puzzle);
+        if (mask == masks.end()) continue;
+        double scale = 1;
+        const QImage img = decode_bounded(p.image, scale);
+        if (img.isNull()) continue;
+        for (int k = 0; k < 4; ++k) { p.cx[k] *= float(scale); p.cy[k] *= float(scale); }
+        const auto px = rgba_of(img);
+        const int w = img.width(), h = img.height();
+        Bytes grey;
+        Outline outline;
+        normalised_grey(px.data(), w, h, 4, grey, &outline);
+        FirstView v;
+        first_view(grey.data(), w, h, v, &outline);
+        if (v.kind != 1 || !v.exact) continue;
+        const float side = std::hypot(p.cx[1] - p.cx[0], p.cy[1] - p.cy[0]);
+        bool right = true;
+        for (int k = 0; k < 4; ++k) right &= std::hypot(outline.xs[k] - p.cx[k], outline.ys[k] - p.cy[k]) <= 0.03f * side;
+        if (!right) continue;
+        ++used;
+        const GridPlacement g{0, 0, v.width - 1, v.height - 1};
+        const uint8_t held = p.split == "train" ? 0 : 1;
+        for (int i = 0; i < 81; ++i) {
+            const int l = p.labels[size_t(i)];
+            if (l != 0 && !(l <= 9 && mask->second[size_t(i)])) continue;
+            float input[576];
+            int box[4];
+            if (prepare_cell(v.pixels.data(), v.width, v.height, g, i / 9, i % 9, input, box) != CellStatus::Ready)
+                continue;
+            const uint8_t head[2] = {uint8_t(l), held};
+            std::fwrite(head, 1, 2, out);
+            std::fwrite(input, sizeof(float), 576, out);
+            ++samples;
+            ++perLabel[l];
+        }
+    }
+    std::fclose(out);
+    std::printf("photos used %ld, samples %ld, per label:", used, samples);
+    for (long n : perLabel) std::printf(" %ld", n);
+    std::printf("\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,7 +330,7 @@ int main(int argc, char** argv) {
     std::vector<int> turns{0};
     bool list = false, ink = false;
     long limit = -1;
-    std::string only, maskPath;
+    std::string only, maskPath, dumpPath;
     for (int a = 2; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--printed" && a + 1 < argc) printedFile = argv[++a];
@@ -282,6 +340,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--list") list = true;
         else if (arg == "--ink") ink = true;
         else if (arg == "--make-printed" && a + 1 < argc) maskPath = argv[++a];
+        else if (arg == "--dump-cells" && a + 1 < argc) dumpPath = argv[++a];
         else if (arg == "--limit" && a + 1 < argc) limit = std::stol(argv[++a]);
         else if (arg == "--only" && a + 1 < argc) only = argv[++a];
         else {
@@ -307,6 +366,13 @@ int main(int argc, char** argv) {
     if (!printedFile.empty() && masks.empty()) {
         std::fprintf(stderr, "no masks in %s\n", printedFile.c_str());
         return 2;
+    }
+    if (!dumpPath.empty()) {
+        if (masks.empty()) {
+            std::fprintf(stderr, "--dump-cells needs --printed\n");
+            return 2;
+        }
+        return dump_cells(photos, masks, dumpPath);
     }
     for (int quarters : turns) {
         Tally t;
