@@ -160,6 +160,20 @@ std::vector<Component> label_components(const std::vector<uint8_t>& fg, int w, i
             c.minX = std::min(c.minX, x); c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y); c.maxY = std::max(c.maxY, y);
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) c.edge = true;
+            if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
+                // Inside the picture every neighbour exists: no bounds tests.
+                const int around8[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
+                const int around4[4] = {-w, -1, 1, w};
+                const int* around = eight ? around8 : around4;
+                for (int d = 0; d < (eight ? 8 : 4); ++d) {
+                    const int q = k + around[d];
+                    if (!label[size_t(q)] && fg[size_t(q)]) {
+                        label[size_t(q)] = c.id;
+                        stack.push_back(q);
+                    }
+                }
+                continue;
+            }
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     if ((dx | dy) == 0 || (!eight && dx != 0 && dy != 0)) continue;
@@ -215,12 +229,13 @@ float line_score(const uint8_t* sq, int S, bool narrow = false) {
     return score;
 }
 
-float score_quad(const Reduced& r, const Quad& q, bool narrow = false) {
+// S: side of the straightened square the lines are looked for in.
+float score_quad(const Reduced& r, const Quad& q, bool narrow = false, int S = 270) {
     float H[9];
     if (!solve_homography(q.xs, q.ys, H)) return 0;
     Bytes sq;
-    warp_quad(r.px.data(), r.w, r.h, H, sq, 270);
-    return line_score(sq.data(), 270, narrow);
+    warp_quad(r.px.data(), r.w, r.h, H, sq, S);
+    return line_score(sq.data(), S, narrow);
 }
 
 // A line through points, robust to a few far ones (a digit written across
@@ -468,6 +483,7 @@ bool search_outline(const Reduced& r, Quad& out) {
     // lines near it out of their tolerance. Each corner is nudged while the
     // line pieces found keep growing.
     if (out.score >= 6.0f && out.score < float(kOutlineAccept)) {
+
         static const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (float step : {3.0f, 2.0f, 1.0f}) {
             bool moved = true;
@@ -534,7 +550,9 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline) {
     Reduced inv = r;
     for (uint8_t& v : inv.px) v = uint8_t(255 - v);
     for (float& m : inv.mean) m = 255.0f - m;
-    const bool fl = search_outline(inv, light);
+    // Nearly every line of a grid dark on light: a negative never shows
+    // that many, so the other way is not searched.
+    const bool fl = fd && dark.score >= 15.0f ? false : search_outline(inv, light);
     const float sd = fd ? dark.score : 0, sl = fl ? light.score : 0;
     if (g_dbg) std::printf("polarity: outline with %.3f lines dark on light, %.3f light on dark\n", double(sd), double(sl));
     bool isDark;

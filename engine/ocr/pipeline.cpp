@@ -140,8 +140,9 @@ int read_upright(const Bytes& square, int M, int out[81], int& turns) {
     int n = read_grid_at(square.data(), M, M, g, out, &sure);
     turns = 0;
     // Upright print reads nearly every mark at high probability; a turned
-    // grid leaves many marks unread or barely read.
-    const bool doubtful = sure.marks > 0 && sure.sum < 0.85f * float(sure.marks);
+    // grid leaves many marks unread or barely read, or fails the shape rules
+    // before the network sees them, leaving fewer digits than any puzzle has.
+    const bool doubtful = n < 17 || sure.sum < 0.85f * float(sure.marks);
     if (g_dbg) std::printf("upright reading: %d marks, sureness %.2f%s\n", sure.marks, double(sure.sum),
                            doubtful ? " (doubtful: trying the other turns)" : "");
     if (!doubtful) return n;
