@@ -53,11 +53,44 @@ void local_mean(const Bytes& s, int w, int h, int r, std::vector<float>& mean) {
     }
 }
 
+// Running extreme over a window of 2r + 1 along rows (step 1) or columns
+// (step w): the brightest when bright, else the darkest.
+void run_extreme(const Bytes& in, Bytes& out, int w, int h, int r, bool rows, bool bright) {
+    out.resize(in.size());
+    const int n = rows ? w : h, lines = rows ? h : w;
+    const size_t step = rows ? 1 : size_t(w), next = rows ? size_t(w) : 1;
+    for (int l = 0; l < lines; ++l) {
+        const uint8_t* src = in.data() + size_t(l) * next;
+        uint8_t* dst = out.data() + size_t(l) * next;
+        for (int i = 0; i < n; ++i) {
+            const int a = std::max(0, i - r), b = std::min(n - 1, i + r);
+            uint8_t e = src[size_t(a) * step];
+            for (int j = a + 1; j <= b; ++j) {
+                const uint8_t v = src[size_t(j) * step];
+                e = bright ? std::max(e, v) : std::min(e, v);
+            }
+            dst[size_t(i) * step] = e;
+        }
+    }
+}
+
+// The paper as it would look without marks narrower than 2r + 1: the
+// brightest around, then the darkest of that (a closing). Light and shadow
+// keep their edges; lines and print vanish.
+void paper_of(const Bytes& px, int w, int h, int r, Bytes& paper) {
+    Bytes a, b;
+    run_extreme(px, a, w, h, r, true, true);
+    run_extreme(a, b, w, h, r, false, true);
+    run_extreme(b, a, w, h, r, true, false);
+    run_extreme(a, paper, w, h, r, false, false);
+}
+
 struct Reduced {
     int w = 0, h = 0;
     float scale = 1;  // full-size pixels per reduced pixel
     Bytes px;
     std::vector<float> mean;
+    Bytes paper;  // paper_of(px), made when first needed
 };
 
 void make_reduced(const uint8_t* grey, int w, int h, Reduced& r) {
@@ -69,8 +102,17 @@ void make_reduced(const uint8_t* grey, int w, int h, Reduced& r) {
     local_mean(r.px, r.w, r.h, std::max(3, std::max(r.w, r.h) / 48), r.mean);
 }
 
-// Ink: clearly darker than the neighbourhood.
-inline bool ink_at(const Reduced& r, size_t k) {
+void make_paper(Reduced& r) {
+    if (r.paper.empty()) paper_of(r.px, r.w, r.h, std::max(2, std::max(r.w, r.h) / 160), r.paper);
+}
+
+// Ink: clearly darker than its neighbourhood, or (onPaper) than the paper
+// it lies on, which keeps a hard shadow's edge from reading as a line.
+inline bool ink_at(const Reduced& r, size_t k, bool onPaper) {
+    if (onPaper) {
+        const float p = float(r.paper[k]);
+        return float(r.px[k]) < p - std::max(8.0f, 0.12f * p);
+    }
     const float m = r.mean[k];
     return float(r.px[k]) < m - std::max(6.0f, 0.08f * m);
 }
@@ -397,11 +439,11 @@ void hole_clusters(const std::vector<Component>& holes, const std::vector<int>& 
 }
 
 // The best candidate outline in a reduced copy; false when none is plausible.
-bool search_outline(const Reduced& r, Quad& out) {
+bool search_outline(const Reduced& r, Quad& out, bool onPaper = false) {
     const size_t n = r.px.size();
     std::vector<uint8_t> ink(n), paper(n);
     for (size_t k = 0; k < n; ++k) {
-        ink[k] = ink_at(r, k);
+        ink[k] = ink_at(r, k, onPaper);
         paper[k] = !ink[k];
     }
     std::vector<Quad> quads;
@@ -512,6 +554,14 @@ bool search_outline(const Reduced& r, Quad& out) {
 
 namespace {
 
+// Whether an outline shows its grid: 12 inner lines, or (a curled page
+// bends some lines out of their cell's tolerance) six pieces in ten along
+// the inner lines.
+bool accepts(const Quad& q) {
+    const float pieces = 1000.0f * (q.score - std::floor(q.score));
+    return int(q.score) >= kOutlineAccept || pieces >= 90.0f;
+}
+
 Outline to_outline(const Quad& q, const Reduced& r) {
     Outline o;
     o.found = true;
@@ -520,11 +570,23 @@ Outline to_outline(const Quad& q, const Reduced& r) {
         o.xs[k] = (q.xs[k] + 0.5f) * r.scale - 0.5f;
         o.ys[k] = (q.ys[k] + 0.5f) * r.scale - 0.5f;
     }
-    // A curled page bends some lines out of their cell's tolerance: seven
-    // pieces in ten along the inner lines also show a grid.
-    const float pieces = 1000.0f * (q.score - std::floor(q.score));
-    o.lines = pieces >= 90.0f ? std::max(int(q.score), kOutlineAccept) : int(q.score);
+    o.lines = accepts(q) ? std::max(int(q.score), kOutlineAccept) : int(q.score);
     return o;
+}
+
+// A dark-ink grid not found against the neighbourhood is looked for against
+// the paper's own level: a hard shadow across the page makes a false line
+// along its edge at the neighbourhood's level.
+bool shadow_retry(Reduced& r, Quad& q, bool found) {
+    if (found && accepts(q)) return true;
+    make_paper(r);
+    Quad p;
+    if (g_dbg) std::printf("outline: looked for against the paper's level\n");
+    if (search_outline(r, p, true) && (!found || p.score > q.score)) {
+        q = p;
+        return true;
+    }
+    return found;
 }
 
 }  // namespace
@@ -534,7 +596,7 @@ Outline find_grid_outline(const uint8_t* grey, int w, int h) {
     Reduced r;
     make_reduced(grey, w, h, r);
     Quad best;
-    if (!search_outline(r, best)) return {};
+    if (!shadow_retry(r, best, search_outline(r, best))) return {};
     return to_outline(best, r);
 }
 
@@ -546,13 +608,14 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline) {
     // The grid's thin lines are ink: the polarity whose outline shows more
     // inner lines wins.
     Quad dark, light;
-    const bool fd = search_outline(r, dark);
+    bool fd = search_outline(r, dark);
     Reduced inv = r;
     for (uint8_t& v : inv.px) v = uint8_t(255 - v);
     for (float& m : inv.mean) m = 255.0f - m;
     // Nearly every line of a grid dark on light: a negative never shows
     // that many, so the other way is not searched.
     const bool fl = fd && dark.score >= 15.0f ? false : search_outline(inv, light);
+    if (!(fd && accepts(dark)) && !(fl && accepts(light))) fd = shadow_retry(r, dark, fd);
     const float sd = fd ? dark.score : 0, sl = fl ? light.score : 0;
     if (g_dbg) std::printf("polarity: outline with %.3f lines dark on light, %.3f light on dark\n", double(sd), double(sl));
     bool isDark;

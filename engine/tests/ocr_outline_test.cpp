@@ -97,3 +97,20 @@ TEST(OcrOutline, QuarterTurnsOfASquare) {
     turn_square(sq, 3, 4, out);
     EXPECT_EQ(out, sq);
 }
+
+TEST(OcrOutline, AHardShadowAcrossTheGridKeepsItsOutline) {
+    // The phone's shadow over the lower left of the page: a sharp edge
+    // through the grid, the paper beyond it 90 levels darker.
+    TestPicture p = blank_picture(420, 400, 230);
+    draw_grid(p, 60, 50, 32, 2, 4);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            if (x + 2 * y < 560) continue;
+            uint8_t& v = p.at(x, y);
+            v = v == 0 ? 0 : 140;
+        }
+    Outline o;
+    EXPECT_TRUE(ink_is_dark(p.px.data(), p.w, p.h, &o));
+    EXPECT_GE(o.lines, kOutlineAccept);
+    expect_corners(o, 60, 50, 348, 338, 5);
+}
