@@ -13,7 +13,6 @@ struct InkComponent {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool spans = false;
     bool touches = false;  // reaches any edge of the crop
-    bool side = false;     // reaches the crop's left or right edge
 };
 
 typedef uint8_t U16 __attribute__((vector_size(16)));
@@ -147,7 +146,6 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         }
         c.spans = (l && r) || (t && b);
         c.touches = l || r || t || b;
-        c.side = l || r;
         comps.push_back(c);
     }
 
@@ -170,9 +168,6 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         if (A < std::max(6, int(float(cw * ch) * 0.006f)) || float(bh) < 0.4f * float(ch) ||
             float(bw) > 1.15f * float(bh) || float(A) < (float(bh) * 0.1f) * float(bw))
             return true;
-        // A grid line bowed into the cell (a curled page) is a thin upright
-        // stroke at the crop's side: no printed 1 stands there.
-        if (c.side && float(bw) < 0.15f * float(cw) && float(bh) > 0.6f * float(ch)) return true;
         for (size_t k = 1; k < comps.size(); ++k) {
             if (int(k) == pick || comps[k].spans || (inner && comps[k].touches)) continue;
             const int oh = comps[k].maxY - comps[k].minY + 1;

@@ -176,7 +176,7 @@ void turn(QImage& img, Photo& p, int quarters) {
 struct Tally {
     long photos = 0, quadRight = 0, guideCovers = 0, fully = 0, fullyCrop = 0;
     long printed = 0, printedRight = 0, printedMissed = 0, blanks = 0, blankAsDigit = 0;
-    long printedCrop = 0, printedRightCrop = 0, blankAsDigitCrop = 0;
+    long printedRightCrop = 0, blankAsDigitCrop = 0;
     std::vector<double> ms, decodeMs, locateMs, cropMs;
 };
 
@@ -468,7 +468,6 @@ int main(int argc, char** argv) {
                     wrongCrop += crop[i] != 0;
                 } else if (isPrinted) {
                     ++t.printed;
-                    ++t.printedCrop;
                     t.printedRight += out[i] == l;
                     t.printedMissed += out[i] == 0;
                     t.printedRightCrop += crop[i] == l;
@@ -497,7 +496,7 @@ int main(int argc, char** argv) {
                     t.fully, pct(t.fully, t.photos), pct(t.printedRight, t.printed), t.printedRight, t.printed,
                     t.printedMissed, pct(t.blankAsDigit, t.blanks));
         std::printf("  guide crop:  fully right %ld (%.1f%%), printed cells right %.2f%%, blanks read as a digit %.2f%%\n",
-                    t.fullyCrop, pct(t.fullyCrop, t.photos), pct(t.printedRightCrop, t.printedCrop),
+                    t.fullyCrop, pct(t.fullyCrop, t.photos), pct(t.printedRightCrop, t.printed),
                     pct(t.blankAsDigitCrop, t.blanks));
         if (!t.ms.empty())
             std::printf("  recognition time: median %.0f ms, max %.0f ms; decoding (bounded) %.0f ms, locating %.0f ms, "
