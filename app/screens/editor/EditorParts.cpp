@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "screens/photo/CropGeometry.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
@@ -201,7 +202,10 @@ void SourcePanel::retranslate(const QString& attachText, const QString& caption)
 void SourcePanel::setPicture(const std::optional<QByteArray>& bytes) {
     if (bytes == _bytes) return;
     _bytes = bytes;
-    _image = bytes ? QImage::fromData(*bytes) : QImage();
+    // Read as the crop screen reads it: turned by its camera tag, a phone
+    // photo bounded in size.
+    _image = bytes ? crop::decodePicture(*bytes) : QImage();
+    _scaled = QImage();
     _attach->setVisible(_image.isNull());
     update();
 }
@@ -230,7 +234,12 @@ void SourcePanel::paintEvent(QPaintEvent*) {
     p.setPen(AppTheme::gridLine());
     p.drawText(QRectF(0, 0, width(), 18), Qt::AlignCenter, _caption);
     const QRectF r = pictureRect();
-    p.drawImage(r, _image);
+    // Scaled once per size, smoothly: drawn straight from the photo, a
+    // thumbnail's thin grid lines break up.
+    const QSize target = (r.size() * devicePixelRatioF()).toSize();
+    if (_scaled.size() != target && !target.isEmpty())
+        _scaled = _image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(r, _scaled.isNull() ? _image : _scaled);
     QColor frame = AppTheme::gridLine();
     frame.setAlphaF(0.5);
     p.setPen(QPen(frame, 1));

@@ -69,6 +69,7 @@ private:
     QRectF pictureRect() const;
     std::optional<QByteArray> _bytes;
     QImage _image;
+    QImage _scaled;  // _image at the size last drawn
     QString _caption;
     QAbstractButton* _attach;
 };

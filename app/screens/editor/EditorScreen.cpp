@@ -26,6 +26,7 @@
 #include "l10n/LocalizationHolder.h"
 #include "screens/editor/EditorGridView.h"
 #include "screens/editor/EditorParts.h"
+#include "screens/photo/CropGeometry.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
 #include "storage/SavedGameStore.h"
@@ -583,7 +584,7 @@ void EditorScreen::attachSource() {
 void EditorScreen::showSourcePage() {
     const auto bytes = _model->sourceImage();
     if (!bytes) return;
-    const QImage image = QImage::fromData(*bytes);
+    const QImage image = crop::decodePicture(*bytes);
     if (image.isNull()) return;
     PageStack* stack = nearestStack(this);
     if (!stack) return;
