@@ -145,6 +145,7 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
     const BoardGeometry& geometry = grid.geometry();
     const std::vector<Literal> chain = hint.chain.value_or(std::vector<Literal>{});
     t->chain = candidatesOf(chain);
+    t->chainCauses = hint.chainCauses;
 
     if (hint.confirmation) {
         const Confirmation& c = *hint.confirmation;

@@ -98,6 +98,7 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
         hint.chain = groupJust->chain;
         hint.baseUnits = groupJust->baseUnits;
         hint.coverUnits = groupJust->coverUnits;
+        hint.chainCauses = groupJust->chainCauses;
         return hint;
     }
     return std::nullopt;

@@ -70,6 +70,9 @@ struct HintTechnique {
     std::vector<HintStepPtr> steps;
     std::optional<HintCandidate> target;
     std::vector<HintCandidate> chain;
+    // A forcing net's: for each chain entry, the indices of the earlier
+    // entries it follows from (the arrows drawn into it).
+    std::vector<std::vector<int>> chainCauses;
 
     // houses then coverHouses, each house once, in first-seen order.
     std::vector<HintHouse> allHouses() const;

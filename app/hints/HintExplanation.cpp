@@ -126,17 +126,33 @@ HintExplanationPtr chainExplanation(const AppLocalizations& l10n, const HintTech
     return make(l10n.explainChainSummary(labels.size(), d, labels.front()), std::move(steps));
 }
 
-HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const std::vector<HintCandidate>& chain) {
+// Each beat is shown with the beats it follows from; without them (an older
+// record) with the beat before it.
+HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t) {
+    const auto& chain = t.chain;
     const int n = static_cast<int>(chain.size());
+    const bool net = t.chainCauses.size() == chain.size();
+    const auto focusOf = [&](int i) {
+        std::vector<HintCandidate> focus;
+        if (net) {
+            for (int j : t.chainCauses[static_cast<size_t>(i)])
+                if (j >= 0 && j < i) focus.push_back(chain[static_cast<size_t>(j)]);
+        } else {
+            focus.push_back(chain[static_cast<size_t>(i - 1)]);
+        }
+        focus.push_back(chain[static_cast<size_t>(i)]);
+        return focus;
+    };
     const HintCandidate first = chain.front(), last = chain.back();
     const QString c = cellText(l10n, first.cell);
     StepList steps;
     steps.push_back(beat(l10n.explainNetSuppose(c, first.digit), {first}, 0, false));
     for (int i = 1; i <= n - 2; ++i)
-        steps.push_back(
-            beat(l10n.explainNetForced(cellText(l10n, chain[i].cell), chain[i].digit), {chain[i - 1], chain[i]}, i, false));
+        steps.push_back(beat(l10n.explainNetForced(cellText(l10n, chain[i].cell), chain[i].digit), focusOf(i), i, false));
+    std::vector<HintCandidate> end = focusOf(n - 1);
+    if (std::find(end.begin(), end.end(), first) == end.end()) end.push_back(first);
     const QString conflict = cellText(l10n, last.cell);
-    steps.push_back(beat(l10n.explainNetContradiction(conflict, first.digit, c), {last, first}, n - 1, true));
+    steps.push_back(beat(l10n.explainNetContradiction(conflict, first.digit, c), std::move(end), n - 1, true));
     return make(l10n.explainNetSummary(first.digit, c, conflict), std::move(steps));
 }
 
@@ -278,7 +294,7 @@ HintExplanationPtr buildExplanation(const AppLocalizations& l10n, const HintTech
     if (t.atom == 45 && !t.steps.empty() && t.candidates.size() >= 2 && t.houses.size() >= 3)
         return emptyRectangleExplanation(l10n, t, mapType, hintArrows);
     if (isSubsetAtom(t.atom) && t.steps.size() >= 2) return subsetExplanation(l10n, t, mapType, geo);
-    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t.chain);
+    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t);
     if (t.chain.size() >= 4 && !t.steps.empty()) return chainExplanation(l10n, t, mapType, natural, geo, hintArrows);
     return emptyHintExplanation();
 }

@@ -195,4 +195,11 @@ public:
 // Trial helpers of the forcing net and brute force (exposed for tests).
 bool propagateSingles(CandidateGrid& g);  // true on a contradiction
 bool hasContradiction(const CandidateGrid& g);
-std::optional<std::vector<Literal>> forcingPath(const CandidateGrid& grid, int cell, int digit);
+// A forcing net's walk-through: the supposed candidate, every placement the
+// contradiction needs in the order made, then the contradiction's cell; each
+// entry's causes are indices of earlier entries.
+struct NetPath {
+    std::vector<Literal> chain;
+    std::vector<std::vector<int>> causes;
+};
+std::optional<NetPath> forcingPath(const CandidateGrid& grid, int cell, int digit);

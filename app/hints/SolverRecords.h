@@ -21,6 +21,8 @@ struct Justification {
     std::optional<std::vector<Literal>> chain;
     std::vector<int> baseUnits;
     std::vector<int> coverUnits;
+    // A forcing net's: for each chain entry, the earlier entries it follows from.
+    std::vector<std::vector<int>> chainCauses;
 };
 using JustificationPtr = std::shared_ptr<const Justification>;
 
@@ -54,6 +56,7 @@ struct ArrowHint {
     std::optional<std::vector<Literal>> chain;
     std::vector<int> baseUnits;
     std::vector<int> coverUnits;
+    std::vector<std::vector<int>> chainCauses;
 
     // A placement; an empty chain counts as none.
     static ArrowHint single(const Confirmation& confirmation,

@@ -4,66 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <utility>
 
 #include "hints/Move.h"
 
 namespace {
 
 constexpr int kAll = CandidateGrid::kAllDigits;
-
-// Whether some unit holding the cell lacks the digit both as placed digit
-// and as candidate.
-bool unitHasNoHome(const BoardGeometry& geo, const std::array<int, 81>& masks, const std::array<int, 81>& values,
-                   int cell, int digit) {
-    const int bit = 1 << digit;
-    for (int u : geo.unitsOfCell(cell)) {
-        int seen = 0;
-        for (int c : geo.unitCells()[u]) seen |= values[c] ? 1 << values[c] : masks[c];
-        if (!(seen & bit)) return true;
-    }
-    return false;
-}
-
-std::optional<Literal> hiddenSingle(const BoardGeometry& geo, const std::array<int, 81>& masks,
-                                    const std::array<int, 81>& values) {
-    const auto& units = geo.unitCells();
-    for (const auto& unit : units) {
-        int placed = 0, once = 0, twice = 0;
-        for (int c : unit) {
-            if (values[c]) {
-                placed |= 1 << values[c];
-                continue;
-            }
-            twice |= once & masks[c];
-            once |= masks[c];
-        }
-        const int single = once & ~twice & ~placed & kAll;
-        if (!single) continue;
-        const int d = std::countr_zero(static_cast<unsigned>(single));
-        for (int c : unit)
-            if (!values[c] && ((masks[c] >> d) & 1)) return Literal{c, d};
-    }
-    return std::nullopt;
-}
-
-std::optional<Literal> globalContradiction(const BoardGeometry& geo, const std::array<int, 81>& masks,
-                                           const std::array<int, 81>& values,
-                                           const std::array<std::optional<Literal>, 81>& cause) {
-    for (int c = 0; c < 81; ++c)
-        if (!values[c] && !(masks[c] & kAll) && cause[c]) return Literal{c, cause[c]->digit};
-    for (const auto& unit : geo.unitCells()) {
-        int seen = 0;
-        for (int c : unit) seen |= values[c] ? 1 << values[c] : masks[c];
-        for (int d = 1; d <= 9; ++d) {
-            if ((seen >> d) & 1) continue;
-            int last = -1;
-            for (int c : unit)
-                if (!values[c] && !((masks[c] >> d) & 1) && cause[c]) last = c;
-            if (last >= 0) return Literal{last, d};
-        }
-    }
-    return std::nullopt;
-}
 
 enum class Completion { none, found, unknown };
 
@@ -115,54 +62,181 @@ bool propagateSingles(CandidateGrid& g) {
     }
 }
 
-std::optional<std::vector<Literal>> forcingPath(const CandidateGrid& grid, int a, int b) {
-    const BoardGeometry& geo = grid.geometry();
-    std::array<int, 81> masks = grid.masks;
-    std::array<int, 81> values = grid.values;
-    std::array<std::optional<Literal>, 81> cause{};
-    std::deque<Literal> queue{{a, b}};
-    Literal current{a, b};
-    std::optional<Literal> contradiction;
-    while (!contradiction) {
-        if (queue.empty()) {
-            if ((contradiction = globalContradiction(geo, masks, values, cause))) break;
-            const auto single = hiddenSingle(geo, masks, values);
-            if (!single) return std::nullopt;
-            if (!cause[single->cell]) cause[single->cell] = current;
-            queue.push_back(*single);
-        }
-        const Literal lit = queue.front();
-        queue.pop_front();
-        if (values[lit.cell]) {
-            if (values[lit.cell] != lit.digit) contradiction = lit;
-            continue;
-        }
-        values[lit.cell] = lit.digit;
-        masks[lit.cell] = 1 << lit.digit;
-        current = lit;
-        for (int f : geo.peers(lit.cell)) {
-            if (values[f] || !((masks[f] >> lit.digit) & 1)) continue;
-            masks[f] &= ~(1 << lit.digit);
-            cause[f] = lit;
-            if (!(masks[f] & kAll) || unitHasNoHome(geo, masks, values, f, lit.digit)) {
-                contradiction = Literal{f, lit.digit};
-                break;
+namespace {
+
+// The trial of a forcing net: singles placed one after another from the
+// supposed candidate, each with the earlier placements it follows from, so
+// that the walk-through can show every placement a step needs.
+class NetTrial {
+public:
+    NetTrial(const CandidateGrid& grid, Literal start)
+        : _grid(grid), _geo(grid.geometry()), _masks(grid.masks), _values(grid.values) {
+        for (auto& e : _eraser) e.fill(-1);
+        _placedAt.fill(-1);
+        _queue.push_back({start, {}});
+    }
+
+    std::optional<NetPath> run() {
+        while (!_conflict) {
+            if (_queue.empty() && !globalContradiction() && !queueHiddenSingle()) return std::nullopt;
+            if (_conflict) break;
+            auto [lit, why] = std::move(_queue.front());
+            _queue.pop_front();
+            // A cell is queued once: its mask is a single when queued and
+            // empties (a contradiction) before it could be queued again.
+            if (_values[lit.cell]) {
+                if (_values[lit.cell] == lit.digit) continue;
+                return std::nullopt;
             }
-            if (popcount(masks[f]) == 1) queue.push_back({f, std::countr_zero(static_cast<unsigned>(masks[f]))});
+            place(lit, std::move(why));
+        }
+        return path();
+    }
+
+private:
+    void place(Literal lit, std::vector<int> why) {
+        const int index = static_cast<int>(_placed.size());
+        _placed.push_back(lit);
+        _why.push_back(std::move(why));
+        _values[lit.cell] = lit.digit;
+        _masks[lit.cell] = 1 << lit.digit;
+        _placedAt[lit.cell] = index;
+        for (int f : _geo.peers(lit.cell)) {
+            if (_values[f] || !((_masks[f] >> lit.digit) & 1)) continue;
+            _masks[f] &= ~(1 << lit.digit);
+            _eraser[f][lit.digit] = index;
+            if (!(_masks[f] & kAll)) {
+                conflict({f, lit.digit}, erasersOf(f, -1));
+                return;
+            }
+            for (int u : _geo.unitsOfCell(f))
+                if (noHome(u, lit.digit)) {
+                    conflict({f, lit.digit}, homeCauses(u, lit.digit, -1));
+                    return;
+                }
+            if (popcount(_masks[f]) == 1) {
+                const int d = std::countr_zero(static_cast<unsigned>(_masks[f]));
+                _queue.push_back({{f, d}, erasersOf(f, d)});
+            }
         }
     }
-    std::vector<Literal> path{*contradiction};
-    CellBits reached = CellBits::of(contradiction->cell);
-    int key = contradiction->cell;
-    while (cause[key]) {
-        const Literal c = *cause[key];
-        key = c.cell;
-        if (reached.test(key)) break;
-        reached.set(key);
-        path.push_back(c);
-        if (c == Literal{a, b}) break;
+
+    // The placements that erased the cell's candidates other than `keep`.
+    std::vector<int> erasersOf(int cell, int keep) const {
+        std::vector<int> out;
+        for (int d = 1; d <= 9; ++d)
+            if (d != keep && ((_grid.masks[cell] >> d) & 1) && _eraser[cell][d] >= 0) out.push_back(_eraser[cell][d]);
+        return out;
     }
-    return std::vector<Literal>(path.rbegin(), path.rend());
+
+    bool holds(int cell, int d) const { return _values[cell] ? _values[cell] == d : ((_masks[cell] >> d) & 1); }
+
+    bool noHome(int unit, int d) const {
+        for (int c : _geo.unitCells()[unit])
+            if (holds(c, d)) return false;
+        return true;
+    }
+
+    // What keeps the digit out of the unit's cells other than `except`: the
+    // placement that erased it there, or the one that filled the cell.
+    std::vector<int> homeCauses(int unit, int d, int except) const {
+        std::vector<int> out;
+        for (int c : _geo.unitCells()[unit]) {
+            if (c == except || _grid.values[c] || !((_grid.masks[c] >> d) & 1)) continue;
+            const int cause = _eraser[c][d] >= 0 ? _eraser[c][d] : _placedAt[c];
+            if (cause >= 0) out.push_back(cause);
+        }
+        return out;
+    }
+
+    void conflict(Literal at, std::vector<int> why) {
+        _conflict = at;
+        _conflictWhy = std::move(why);
+    }
+
+    bool globalContradiction() {
+        for (int u = 0; u < static_cast<int>(_geo.unitCells().size()); ++u)
+            for (int d = 1; d <= 9; ++d) {
+                if (!noHome(u, d)) continue;
+                int at = -1;
+                for (int c : _geo.unitCells()[u])
+                    if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) at = c;
+                if (at < 0) continue;  // the grid lacked the digit before the trial
+                conflict({at, d}, homeCauses(u, d, -1));
+                return true;
+            }
+        return false;
+    }
+
+    bool queueHiddenSingle() {
+        const auto& units = _geo.unitCells();
+        for (int u = 0; u < static_cast<int>(units.size()); ++u) {
+            int placed = 0, once = 0, twice = 0;
+            for (int c : units[u]) {
+                if (_values[c]) {
+                    placed |= 1 << _values[c];
+                    continue;
+                }
+                twice |= once & _masks[c];
+                once |= _masks[c];
+            }
+            const int single = once & ~twice & ~placed & kAll;
+            if (!single) continue;
+            const int d = std::countr_zero(static_cast<unsigned>(single));
+            for (int c : units[u])
+                if (!_values[c] && ((_masks[c] >> d) & 1)) {
+                    _queue.push_back({{c, d}, homeCauses(u, d, c)});
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // The placements the contradiction needs, and those they need in turn,
+    // in the order they were made.
+    NetPath path() const {
+        std::vector<char> needed(_placed.size(), 0);
+        needed[0] = 1;
+        for (int i : _conflictWhy) needed[static_cast<size_t>(i)] = 1;
+        for (size_t i = _placed.size(); i-- > 1;)
+            if (needed[i])
+                for (int j : _why[i]) needed[static_cast<size_t>(j)] = 1;
+        std::vector<int> position(_placed.size(), -1);
+        NetPath out;
+        const auto remap = [&](const std::vector<int>& why) {
+            std::vector<int> r;
+            for (int j : why) r.push_back(position[static_cast<size_t>(j)]);
+            std::sort(r.begin(), r.end());
+            r.erase(std::unique(r.begin(), r.end()), r.end());
+            return r;
+        };
+        for (size_t i = 0; i < _placed.size(); ++i) {
+            if (!needed[i]) continue;
+            position[i] = static_cast<int>(out.chain.size());
+            out.chain.push_back(_placed[i]);
+            out.causes.push_back(remap(_why[i]));
+        }
+        out.chain.push_back(*_conflict);
+        out.causes.push_back(remap(_conflictWhy));
+        return out;
+    }
+
+    const CandidateGrid& _grid;
+    const BoardGeometry& _geo;
+    std::array<int, 81> _masks, _values;
+    std::array<std::array<int, 10>, 81> _eraser{};
+    std::array<int, 81> _placedAt{};
+    std::deque<std::pair<Literal, std::vector<int>>> _queue;
+    std::vector<Literal> _placed;
+    std::vector<std::vector<int>> _why;
+    std::optional<Literal> _conflict;
+    std::vector<int> _conflictWhy;
+};
+
+}  // namespace
+
+std::optional<NetPath> forcingPath(const CandidateGrid& grid, int cell, int digit) {
+    return NetTrial(grid, {cell, digit}).run();
 }
 
 void CellForcingNet::find(const CandidateGrid& grid, const EliminationSink& yield) const {
@@ -174,7 +248,13 @@ void CellForcingNet::find(const CandidateGrid& grid, const EliminationSink& yiel
             CandidateGrid trial = grid.clone();
             trial.confirm(c, d);
             if (!propagateSingles(trial)) continue;
-            yield({c, d, makeJustification(n, {{c, d}}, forcingPath(grid, c, d))});
+            auto net = forcingPath(grid, c, d);
+            auto just = std::make_shared<Justification>(Justification{n, {{c, d}}, std::nullopt, {}, {}, {}});
+            if (net) {
+                just->chain = std::move(net->chain);
+                just->chainCauses = std::move(net->causes);
+            }
+            yield({c, d, std::move(just)});
         }
     }
 }

@@ -16,9 +16,9 @@ struct MovePosition {
     CandidateGrid grid;
 };
 
-inline std::vector<MovePosition> loadMovePositions() {
+inline std::vector<MovePosition> loadMovePositions(const std::string& file = "hints_move_positions.txt") {
     std::vector<MovePosition> out;
-    std::ifstream in(std::string(APP_FIXTURE_DIR) + "/hints_move_positions.txt");
+    std::ifstream in(std::string(APP_FIXTURE_DIR) + "/" + file);
     for (std::string line; std::getline(in, line);) {
         const auto tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;

@@ -205,6 +205,14 @@ TEST(HintsMoves, ForcingNetPathRunsFromAssumptionToContradiction) {
     ASSERT_TRUE(chain);
     EXPECT_EQ(chain->front(), (Literal{0, 1}));
     EXPECT_GE(chain->size(), 2u);
+    // Every entry after the supposition follows from earlier entries.
+    const auto& causes = es[0].justification->chainCauses;
+    ASSERT_EQ(causes.size(), chain->size());
+    EXPECT_TRUE(causes.front().empty());
+    for (size_t i = 1; i < causes.size(); ++i) {
+        EXPECT_FALSE(causes[i].empty()) << i;
+        for (int j : causes[i]) EXPECT_LT(j, static_cast<int>(i));
+    }
     EXPECT_TRUE(collect(CellForcingNet{}, emptyGrid()).empty());
 }
 

@@ -12,6 +12,7 @@
 #include "hints/HintLabels.h"
 #include "hints/TechniqueProse.h"
 #include "hints_fixture_positions.h"
+#include "../../tools/solve_corpus/text_check.h"
 #include "game/HintComputation.h"
 #include "l10n_test_helpers.h"
 
@@ -413,4 +414,55 @@ TEST(HintsTexts, HiddenSubsetHintShowsTheWholeSubset) {
         ++checked;
     }
     EXPECT_GE(checked, 2);
+}
+
+// The corpus checker's verdict on what cards say, on the committed positions:
+// every hint's claims hold, and a forcing net's walk-through shows each
+// placement a beat needs. A walk-through with a beat taken out is caught.
+TEST(HintsTexts, CardsClaimOnlyWhatTheBoardShows) {
+    const ArrowEngine engine;
+    const HintTextChecker checker;
+    TextCheckCounts counts;
+    std::vector<std::pair<const CandidateGrid*, HintTechniquePtr>> nets;
+    auto positions = loadMovePositions();
+    for (auto& p : loadMovePositions("hints_net_positions.txt")) positions.push_back(std::move(p));
+    for (const auto& p : positions) {
+        for (const auto& hint : {engine.hintStep(p.grid), engine.hintPlacement(p.grid)}) {
+            if (!hint) continue;
+            checker.check(p.grid, *hint, counts);
+            const auto t = hintcomputation::renderArrowHint(p.grid, *hint);
+            if (t->atom == 26) nets.push_back({&p.grid, t});
+        }
+    }
+    EXPECT_TRUE(counts.wrong.empty()) << (counts.examples.empty() ? "" : counts.examples.front());
+    ASSERT_GE(nets.size(), 5u);
+    EXPECT_GE(counts.walkThroughs, 5);
+
+    // Each beat is shown with its causes; the longest walk-through loses a
+    // middle beat (later causes shift down with it).
+    const auto [grid, longest] = *std::max_element(
+        nets.begin(), nets.end(), [](const auto& a, const auto& b) { return a.second->chain.size() < b.second->chain.size(); });
+    EXPECT_EQ(HintTextChecker::netFault(*grid, *longest), "");
+    ASSERT_GE(longest->chain.size(), 4u);
+    EXPECT_EQ(longest->chainCauses.size(), longest->chain.size());
+    const auto en = catalogue("en");
+    const auto walk = buildExplanation(*en, *longest, allDigits, squareRegion, kSquare, true);
+    ASSERT_EQ(walk->steps.size(), longest->chain.size());
+    for (size_t i = 1; i < longest->chain.size(); ++i) {
+        const auto& focus = walk->steps[i]->focus;
+        for (int j : longest->chainCauses[i])
+            EXPECT_NE(std::find(focus.begin(), focus.end(), longest->chain[j]), focus.end()) << i;
+        EXPECT_EQ(std::count(focus.begin(), focus.end(), longest->chain[i]), 1) << i;
+    }
+    const size_t cut = 1;
+    HintTechnique doctored = *longest;
+    doctored.chain.erase(doctored.chain.begin() + cut);
+    doctored.chainCauses.erase(doctored.chainCauses.begin() + cut);
+    for (auto& causes : doctored.chainCauses) {
+        std::vector<int> kept;
+        for (int j : causes)
+            if (j != static_cast<int>(cut)) kept.push_back(j > static_cast<int>(cut) ? j - 1 : j);
+        causes = kept;
+    }
+    EXPECT_NE(HintTextChecker::netFault(*grid, doctored), "");
 }

@@ -251,8 +251,16 @@ std::vector<BoardCase> boardCases() {
     subset.houses = {{HintHouseType::box, 4}, {HintHouseType::row, 3}};
     subset.candidates = {{30, 2}, {30, 6}, {32, 2}, {32, 6}};
     subset.steps = {erase(31, 2, {{30, 2}, {32, 2}}), erase(41, 6, {{30, 6}, {32, 6}})};
+    // A net: r2c2 and r3c3 both follow from the supposition, r3c4 from both.
+    HintTechnique net;
+    net.atom = 26;
+    net.chain = {{10, 3}, {11, 5}, {20, 7}, {21, 5}, {23, 5}};
+    net.chainCauses = {{}, {0}, {0}, {1, 2}, {3}};
+    net.candidates = {{10, 3}};
+    net.steps = {erase(10, 3, {{10, 3}})};
     return {
         {"mistake", [] { return mistakeHint(0, 0); }, true, {}},
+        {"net_step3", [net] { return techniqueHint(net); }, true, 3},
         {"placement", [placement] { return techniqueHint(placement); }, true, {}},
         {"chain", [chain] { return techniqueHint(chain); }, true, {}},
         {"chain_step2", [chain] { return techniqueHint(chain); }, true, 2},

@@ -211,13 +211,23 @@ void drawHint(QPainter& p, const QSizeF& size, const Hint& hint, const PuzzleEng
     const bool erasures = !step || step->showErasures;
     if (arrows) {
         const size_t n = step ? static_cast<size_t>(std::max(0, step->revealLinks)) : t.chain.size();
-        for (size_t i = 0; i + 1 < t.chain.size() && i < n; ++i) {
-            if (!validCandidate(t.chain[i]) || !validCandidate(t.chain[i + 1])) continue;
-            const QColor colour = (i % 2 == 0 || t.atom == 26) ? blue : red;
-            const QPointF a = smallDigitCenter(size, t.chain[i].cell, t.chain[i].digit);
-            const QPointF b = smallDigitCenter(size, t.chain[i + 1].cell, t.chain[i + 1].digit);
+        const auto link = [&](const HintCandidate& from, const HintCandidate& to, const QColor& colour) {
+            if (!validCandidate(from) || !validCandidate(to)) return;
+            const QPointF a = smallDigitCenter(size, from.cell, from.digit);
+            const QPointF b = smallDigitCenter(size, to.cell, to.digit);
             drawArrow(p, a, b, colour);
             drawArrowEnds(p, a, b, colour, true, u);
+        };
+        // A net's entry is reached from each entry it follows from; a chain's
+        // from the one before it.
+        const bool net = t.chainCauses.size() == t.chain.size();
+        for (size_t i = 0; i + 1 < t.chain.size() && i < n; ++i) {
+            if (!net) {
+                link(t.chain[i], t.chain[i + 1], (i % 2 == 0 || t.atom == 26) ? blue : red);
+                continue;
+            }
+            for (int j : t.chainCauses[i + 1])
+                if (j >= 0 && static_cast<size_t>(j) <= i) link(t.chain[static_cast<size_t>(j)], t.chain[i + 1], blue);
         }
         if (erasures) {
             for (const HintStepPtr& s : t.steps) {

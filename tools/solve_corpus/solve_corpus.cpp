@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
                 falseCards += w;
                 std::printf("  %-36s %8ld %6ld\n", name.c_str(), n, w);
             }
-            std::printf("  forcing-net walk-throughs not checked: %ld\n", c.beatsNotChecked);
+            std::printf("  walk-throughs checked beat by beat: %ld\n", c.walkThroughs);
+            if (c.hints.count("Cell Forcing Net"))
+                std::printf("  forcing-net beats: mean %.1f, longest %ld\n",
+                            double(c.netBeats) / double(c.hints.at("Cell Forcing Net")), c.longestNet);
             for (const std::string& e : c.examples) std::printf("  false: %s\n", e.c_str());
         }
     if (minePath) {

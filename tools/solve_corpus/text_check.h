@@ -12,7 +12,11 @@
 // subset's cells hold exactly as many digits as cells, and it erases only
 // those digits; a fish's pattern lies in its base lines and its targets in
 // its cover lines; a Skyscraper's weak link runs along a line and a Kite's
-// inside a box. Walk-through beats are not checked (counted apart).
+// inside a box; a forcing net's walk-through beats each follow from the
+// beats shown before it, and from the beats its arrows come from alone, and
+// the last beat's cell shows the contradiction; a chain's walk-through beats
+// name two-candidate cells, conjugate pairs and cells that see each other
+// truly, its ends carry the erased digit and every target sees both ends.
 #pragma once
 
 #include <QLocale>
@@ -33,7 +37,8 @@
 struct TextCheckCounts {
     std::map<std::string, long> hints;
     std::map<std::string, long> wrong;
-    long beatsNotChecked = 0;
+    long walkThroughs = 0;  // walk-throughs checked beat by beat
+    long netBeats = 0, longestNet = 0;  // forcing-net beats after the supposition
     std::vector<std::string> examples;  // the first few failures
 };
 
@@ -49,7 +54,11 @@ public:
             grid.geometry().regionIds() == BoardGeometry::squareRegionIds() ? SudokuMapType::square : SudokuMapType::irregular;
         const std::string name = techniqueDisplayName(t->atom, map).toStdString();
         ++out.hints[name];
-        if (t->atom == 26 && !t->chain.empty()) ++out.beatsNotChecked;
+        if (!t->steps.empty() && (t->atom == 26 || isChainWalkThrough(*t))) ++out.walkThroughs;
+        if (t->atom == 26 && !t->chain.empty()) {
+            out.netBeats += static_cast<long>(t->chain.size()) - 1;
+            out.longestNet = std::max(out.longestNet, static_cast<long>(t->chain.size()) - 1);
+        }
         // What the player's grid shows when the card speaks: the erasures the
         // hint lists before its placement count as earlier steps.
         CandidateGrid seen = grid.clone();
@@ -141,6 +150,121 @@ private:
             const bool box = std::any_of(weak.begin(), weak.end(), [](const HintHouse& h) { return h.type == HintHouseType::box; });
             if (t.atom == 42 && !line) return "a Skyscraper whose weak link runs along no line";
             if (t.atom == 43 && !box) return "a 2-String Kite whose weak link is in no box";
+        }
+        if (t.atom == 26) return netFault(g, t);
+        if (isChainWalkThrough(t)) return chainFault(g, t);
+        return {};
+    }
+
+private:
+    // The hints the card walks through link by link (as the explanation
+    // builder picks them).
+    static bool isChainWalkThrough(const HintTechnique& t) {
+        return t.atom != 26 && t.atom != 45 && !isSubsetAtom(t.atom) && t.chain.size() >= 4 && !t.steps.empty();
+    }
+
+    static std::string chainFault(const CandidateGrid& g, const HintTechnique& t) {
+        const BoardGeometry& geo = g.geometry();
+        const auto& chain = t.chain;
+        const auto sees = [&](int a, int b) { return a != b && !geo.sharedHousesOfAll({a, b}).empty(); };
+        for (const HintCandidate& c : chain)
+            if (g.values[c.cell] || !g.has(c.cell, c.digit)) return "a chain link names a candidate that is not there";
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            const HintCandidate a = chain[i], b = chain[i + 1];
+            if (a.cell == b.cell) {
+                if ((g.masks[a.cell] & CandidateGrid::kAllDigits) != ((1 << a.digit) | (1 << b.digit)) || a.digit == b.digit)
+                    return "a cell said to hold only two digits holds others";
+                continue;
+            }
+            if (a.digit != b.digit) return "a link between cells changes digit";
+            if (i % 2 == 1) {
+                if (!sees(a.cell, b.cell)) return "a weak link joins cells that do not see each other";
+                continue;
+            }
+            bool conjugate = false;
+            for (const HintHouse& h : geo.sharedHousesOfAll({a.cell, b.cell})) {
+                int holders = 0;
+                for (int c : geo.cellsOf(h))
+                    if (!g.values[c] && g.has(c, a.digit)) ++holders;
+                conjugate = conjugate || holders == 2;
+            }
+            if (!conjugate) return "a strong link's digit fits more than its two cells";
+        }
+        const int d = t.steps.front()->target.digit;
+        if (chain.front().digit != d || chain.back().digit != d) return "a chain end does not carry the erased digit";
+        for (const HintStepPtr& s : t.steps)
+            if (s && (s->target.digit != d || !sees(s->target.cell, chain.front().cell) ||
+                      !sees(s->target.cell, chain.back().cell)))
+                return "a target does not see both chain ends";
+        return {};
+    }
+
+public:
+    // A forcing net's walk-through: "suppose <first>", then one placement per
+    // beat, then a contradiction at the last entry's cell.
+    static std::string netFault(const CandidateGrid& g, const HintTechnique& t) {
+        const auto& chain = t.chain;
+        const size_t n = chain.size();
+        if (n < 2) return "a forcing net without a walk-through";
+        if (t.steps.size() != 1 || !t.steps.front() || !(t.steps.front()->target == chain.front()))
+            return "a forcing net erases another candidate than the one supposed";
+        if (t.chainCauses.size() != n) return "a forcing net without the causes of its beats";
+        const BoardGeometry& geo = g.geometry();
+        struct Board {
+            std::array<int, 81> masks, values;
+        };
+        const auto place = [&](Board& b, const HintCandidate& l) {
+            b.values[l.cell] = l.digit;
+            b.masks[l.cell] = 1 << l.digit;
+            for (int p : geo.peers(l.cell))
+                if (!b.values[p]) b.masks[p] &= ~(1 << l.digit);
+        };
+        const auto noHome = [&](const Board& b, int unit, int d) {
+            for (int c : geo.unitCells()[unit])
+                if (b.values[c] == d || (!b.values[c] && ((b.masks[c] >> d) & 1))) return false;
+            return true;
+        };
+        const auto follows = [&](const Board& b, const HintCandidate& l) {
+            if (b.values[l.cell] || !((b.masks[l.cell] >> l.digit) & 1)) return false;
+            if ((b.masks[l.cell] & CandidateGrid::kAllDigits) == 1 << l.digit) return true;
+            for (int u : geo.unitsOfCell(l.cell)) {
+                bool only = true;
+                for (int c : geo.unitCells()[u])
+                    if (c != l.cell && (b.values[c] == l.digit || (!b.values[c] && ((b.masks[c] >> l.digit) & 1))))
+                        only = false;
+                if (only) return true;
+            }
+            return false;
+        };
+        const auto contradictionAt = [&](const Board& b, int cell) {
+            if (!b.values[cell] && !(b.masks[cell] & CandidateGrid::kAllDigits)) return true;
+            for (int u : geo.unitsOfCell(cell))
+                for (int d = 1; d <= 9; ++d)
+                    if (noHome(b, u, d)) return true;
+            return false;
+        };
+        const Board start{g.masks, g.values};
+        if (g.values[chain.front().cell] || !g.has(chain.front().cell, chain.front().digit))
+            return "supposes a candidate that is not there";
+        Board all = start;
+        place(all, chain.front());
+        for (size_t i = 1; i < n; ++i) {
+            // The same beat on the start grid with only its own causes placed:
+            // the arrows drawn into it must be enough.
+            Board own = start;
+            place(own, chain.front());
+            for (int j : t.chainCauses[i]) {
+                if (j < 0 || static_cast<size_t>(j) >= i) return "a beat's cause is not an earlier beat";
+                place(own, chain[j]);
+            }
+            if (i + 1 == n) {
+                if (!contradictionAt(all, chain[i].cell)) return "the contradiction is not visible from the beats shown";
+                if (!contradictionAt(own, chain[i].cell)) return "the contradiction does not follow from its causes";
+                break;
+            }
+            if (!follows(all, chain[i])) return "a beat does not follow from the beats before it";
+            if (!follows(own, chain[i])) return "a beat does not follow from its causes";
+            place(all, chain[i]);
         }
         return {};
     }
