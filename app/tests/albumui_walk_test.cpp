@@ -284,16 +284,22 @@ TEST_F(AlbumWalk, ASchemeChangeRepaintsThePlayPaneAndTheCards) {
     }, 5000));
     QCoreApplication::processEvents();
     shot(QStringLiteral("albumui_midnight_1280x800"));
-    const QImage keys = digit->grab().toImage();
-    const QColor text = AppTheme::clueText();
-    int near = 0;
-    for (int y = 0; y < keys.height(); ++y)
-        for (int x = 0; x < keys.width(); ++x) {
-            const QColor c = keys.pixelColor(x, y);
-            if (std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) + std::abs(c.blue() - text.blue()) < 40)
-                ++near;
-        }
-    EXPECT_GT(near, 20) << "the digit key is not drawn in the new scheme's text colour";
+    const auto pixelsInTextColour = [&] {
+        const QImage keys = digit->grab().toImage();
+        const QColor text = AppTheme::clueText();
+        int near = 0;
+        for (int y = 0; y < keys.height(); ++y)
+            for (int x = 0; x < keys.width(); ++x) {
+                const QColor c = keys.pixelColor(x, y);
+                if (std::abs(c.red() - text.red()) + std::abs(c.green() - text.green()) + std::abs(c.blue() - text.blue()) < 40)
+                    ++near;
+            }
+        return near;
+    };
+    // The key repaints on the scheme change; on a loaded machine (the
+    // sanitizer runs) the repaint can lag a moment behind the card.
+    EXPECT_TRUE(spinUntil([&] { return pixelsInTextColour() > 20; }, 2000))
+        << "the digit key is not drawn in the new scheme's text colour";
 }
 
 TEST_F(AlbumWalk, TheSlideBoardFliesToThePlayGridAndBack) {
