@@ -126,20 +126,15 @@ HintExplanationPtr chainExplanation(const AppLocalizations& l10n, const HintTech
     return make(l10n.explainChainSummary(labels.size(), d, labels.front()), std::move(steps));
 }
 
-// Each beat is shown with the beats it follows from; without them (an older
-// record) with the beat before it.
+// Each beat is shown with the beats it follows from.
 HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t) {
     const auto& chain = t.chain;
     const int n = static_cast<int>(chain.size());
-    const bool net = t.chainCauses.size() == chain.size();
     const auto focusOf = [&](int i) {
         std::vector<HintCandidate> focus;
-        if (net) {
+        if (static_cast<size_t>(i) < t.chainCauses.size())
             for (int j : t.chainCauses[static_cast<size_t>(i)])
                 if (j >= 0 && j < i) focus.push_back(chain[static_cast<size_t>(j)]);
-        } else {
-            focus.push_back(chain[static_cast<size_t>(i - 1)]);
-        }
         focus.push_back(chain[static_cast<size_t>(i)]);
         return focus;
     };

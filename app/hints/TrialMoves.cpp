@@ -70,7 +70,7 @@ namespace {
 class NetTrial {
 public:
     NetTrial(const CandidateGrid& grid, Literal start)
-        : _grid(grid), _geo(grid.geometry()), _masks(grid.masks), _values(grid.values) {
+        : _grid(grid), _geo(grid.geometry()), _trial(grid.clone()) {
         for (auto& e : _eraser) e.fill(-1);
         _placedAt.fill(-1);
         _queue.push_back({start, {}});
@@ -84,8 +84,8 @@ public:
             _queue.pop_front();
             // A cell is queued once: its mask is a single when queued and
             // empties (a contradiction) before it could be queued again.
-            if (_values[lit.cell]) {
-                if (_values[lit.cell] == lit.digit) continue;
+            if (_trial.values[lit.cell]) {
+                if (_trial.values[lit.cell] == lit.digit) continue;
                 return std::nullopt;
             }
             place(lit, std::move(why));
@@ -98,14 +98,14 @@ private:
         const int index = static_cast<int>(_placed.size());
         _placed.push_back(lit);
         _why.push_back(std::move(why));
-        _values[lit.cell] = lit.digit;
-        _masks[lit.cell] = 1 << lit.digit;
+        _trial.values[lit.cell] = lit.digit;
+        _trial.masks[lit.cell] = 1 << lit.digit;
         _placedAt[lit.cell] = index;
         for (int f : _geo.peers(lit.cell)) {
-            if (_values[f] || !((_masks[f] >> lit.digit) & 1)) continue;
-            _masks[f] &= ~(1 << lit.digit);
+            if (_trial.values[f] || !_trial.has(f, lit.digit)) continue;
+            _trial.masks[f] &= ~(1 << lit.digit);
             _eraser[f][lit.digit] = index;
-            if (!(_masks[f] & kAll)) {
+            if (!(_trial.masks[f] & kAll)) {
                 conflict({f, lit.digit}, erasersOf(f, -1));
                 return;
             }
@@ -114,8 +114,8 @@ private:
                     conflict({f, lit.digit}, homeCauses(u, lit.digit, -1));
                     return;
                 }
-            if (popcount(_masks[f]) == 1) {
-                const int d = std::countr_zero(static_cast<unsigned>(_masks[f]));
+            if (popcount(_trial.masks[f]) == 1) {
+                const int d = std::countr_zero(static_cast<unsigned>(_trial.masks[f]));
                 _queue.push_back({{f, d}, erasersOf(f, d)});
             }
         }
@@ -129,7 +129,7 @@ private:
         return out;
     }
 
-    bool holds(int cell, int d) const { return _values[cell] ? _values[cell] == d : ((_masks[cell] >> d) & 1); }
+    bool holds(int cell, int d) const { return _trial.values[cell] ? _trial.values[cell] == d : _trial.has(cell, d); }
 
     bool noHome(int unit, int d) const {
         for (int c : _geo.unitCells()[unit])
@@ -168,28 +168,13 @@ private:
         return false;
     }
 
+    // With every naked single already queued, the next single the solver
+    // would take is a hidden one.
     bool queueHiddenSingle() {
-        const auto& units = _geo.unitCells();
-        for (int u = 0; u < static_cast<int>(units.size()); ++u) {
-            int placed = 0, once = 0, twice = 0;
-            for (int c : units[u]) {
-                if (_values[c]) {
-                    placed |= 1 << _values[c];
-                    continue;
-                }
-                twice |= once & _masks[c];
-                once |= _masks[c];
-            }
-            const int single = once & ~twice & ~placed & kAll;
-            if (!single) continue;
-            const int d = std::countr_zero(static_cast<unsigned>(single));
-            for (int c : units[u])
-                if (!_values[c] && ((_masks[c] >> d) & 1)) {
-                    _queue.push_back({{c, d}, homeCauses(u, d, c)});
-                    return true;
-                }
-        }
-        return false;
+        int cell = 0, digit = 0, unit = 0;
+        if (!findSingleCell(_trial, cell, digit, unit)) return false;
+        _queue.push_back({{cell, digit}, unit < 0 ? erasersOf(cell, digit) : homeCauses(unit, digit, cell)});
+        return true;
     }
 
     // The placements the contradiction needs, and those they need in turn,
@@ -223,7 +208,7 @@ private:
 
     const CandidateGrid& _grid;
     const BoardGeometry& _geo;
-    std::array<int, 81> _masks, _values;
+    CandidateGrid _trial;  // the grid as the trial has filled it
     std::array<std::array<int, 10>, 81> _eraser{};
     std::array<int, 81> _placedAt{};
     std::deque<std::pair<Literal, std::vector<int>>> _queue;

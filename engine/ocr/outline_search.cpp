@@ -525,7 +525,6 @@ bool search_outline(const Reduced& r, Quad& out, bool onPaper = false) {
     // lines near it out of their tolerance. Each corner is nudged while the
     // line pieces found keep growing.
     if (out.score >= 6.0f && out.score < float(kOutlineAccept)) {
-
         static const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (float step : {3.0f, 2.0f, 1.0f}) {
             bool moved = true;

@@ -144,6 +144,33 @@ QImage decode_bounded(const std::string& path, double& scale) {
     return img.convertToFormat(QImage::Format_RGBA8888);
 }
 
+// The photo decoded as the app decodes it, its labelled corners scaled to
+// match; null when unreadable.
+QImage decode_photo(Photo& p) {
+    double scale = 1;
+    QImage img = decode_bounded(p.image, scale);
+    for (int k = 0; k < 4; ++k) {
+        p.cx[k] *= float(scale);
+        p.cy[k] *= float(scale);
+    }
+    return img;
+}
+
+// The labelled grid's mean side.
+float mean_side(const Photo& p) {
+    float side = 0;
+    for (int k = 0; k < 4; ++k) side += 0.25f * std::hypot(p.cx[(k + 1) % 4] - p.cx[k], p.cy[(k + 1) % 4] - p.cy[k]);
+    return side;
+}
+
+// Whether corners found lie within 3% of the grid's side of the labels.
+bool corners_right(const Photo& p, const float xs[4], const float ys[4]) {
+    const float side = mean_side(p);
+    for (int k = 0; k < 4; ++k)
+        if (std::hypot(xs[k] - p.cx[k], ys[k] - p.cy[k]) > 0.03f * side) return false;
+    return true;
+}
+
 std::vector<uint8_t> rgba_of(const QImage& img) {
     std::vector<uint8_t> px(size_t(img.width()) * size_t(img.height()) * 4);
     for (int y = 0; y < img.height(); ++y)
@@ -194,14 +221,13 @@ void ink_report(const std::vector<Photo>& photos, const std::string& maskPath) {
     std::map<std::string, std::array<int, 81>> labels;
     for (const Photo& p0 : photos) {
         Photo p = p0;
-        double scale = 1;
-        const QImage img = decode_bounded(p.image, scale);
+        const QImage img = decode_photo(p);
         if (img.isNull()) continue;
         const auto px = rgba_of(img);
         Bytes grey, warped;
         grey_of(px.data(), img.width(), img.height(), 4, grey);
         float xs[4], ys[4], H[9];
-        for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k] * float(scale); ys[k] = p.cy[k] * float(scale); }
+        for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k]; ys[k] = p.cy[k]; }
         if (!solve_homography(xs, ys, H)) continue;
         constexpr int N = 450, P = N / 9;
         warp_quad(grey.data(), img.width(), img.height(), H, warped, N);
@@ -276,10 +302,8 @@ int dump_cells(const std::vector<Photo>& photos, const std::map<std::string, std
         Photo p = p0;
         const auto mask = masks.find(p.puzzle);
         if (mask == masks.end()) continue;
-        double scale = 1;
-        const QImage img = decode_bounded(p.image, scale);
+        const QImage img = decode_photo(p);
         if (img.isNull()) continue;
-        for (int k = 0; k < 4; ++k) { p.cx[k] *= float(scale); p.cy[k] *= float(scale); }
         const auto px = rgba_of(img);
         const int w = img.width(), h = img.height();
         Bytes grey;
@@ -288,10 +312,7 @@ int dump_cells(const std::vector<Photo>& photos, const std::map<std::string, std
         FirstView v;
         first_view(grey.data(), w, h, v, &outline);
         if (v.kind != 1 || !v.exact) continue;
-        const float side = std::hypot(p.cx[1] - p.cx[0], p.cy[1] - p.cy[0]);
-        bool right = true;
-        for (int k = 0; k < 4; ++k) right &= std::hypot(outline.xs[k] - p.cx[k], outline.ys[k] - p.cy[k]) <= 0.03f * side;
-        if (!right) continue;
+        if (!corners_right(p, outline.xs, outline.ys)) continue;
         ++used;
         const GridPlacement g{0, 0, v.width - 1, v.height - 1};
         const uint8_t held = p.split == "train" ? 0 : 1;
@@ -378,15 +399,13 @@ int main(int argc, char** argv) {
         Tally t;
         for (const Photo& p0 : photos) {
             Photo p = p0;
-            double scale = 1;
             const auto d0 = std::chrono::steady_clock::now();
-            QImage img = decode_bounded(p.image, scale);
+            QImage img = decode_photo(p);
             t.decodeMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
             if (img.isNull()) {
                 std::printf("%s: unreadable\n", p.image.c_str());
                 continue;
             }
-            for (int k = 0; k < 4; ++k) { p.cx[k] *= float(scale); p.cy[k] *= float(scale); }
             const auto mask = masks.find(p.puzzle);
             if (!masks.empty() && mask == masks.end()) continue;
             for (int i = 0; i < 81; ++i)
@@ -396,10 +415,7 @@ int main(int argc, char** argv) {
             const int w = img.width(), h = img.height();
             const auto px = rgba_of(img);
             ++t.photos;
-            const float side = 0.25f * (std::hypot(p.cx[1] - p.cx[0], p.cy[1] - p.cy[0]) +
-                                        std::hypot(p.cx[2] - p.cx[1], p.cy[2] - p.cy[1]) +
-                                        std::hypot(p.cx[3] - p.cx[2], p.cy[3] - p.cy[2]) +
-                                        std::hypot(p.cx[0] - p.cx[3], p.cy[0] - p.cy[3]));
+            const float side = mean_side(p);
 
             // The outline recognition reads through.
             Bytes grey;
@@ -409,14 +425,14 @@ int main(int argc, char** argv) {
             first_view(grey.data(), w, h, v, &outline);
             bool quadOk = false;
             if (v.kind == 1) {
-                quadOk = true;
                 static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
+                float xs[4], ys[4];
                 for (int k = 0; k < 4; ++k) {
                     const float d = v.H[6] * U[k] + v.H[7] * V[k] + v.H[8];
-                    const float x = (v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d;
-                    const float y = (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d;
-                    quadOk &= std::hypot(x - p.cx[k], y - p.cy[k]) <= 0.03f * side;
+                    xs[k] = (v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d;
+                    ys[k] = (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d;
                 }
+                quadOk = corners_right(p, xs, ys);
             }
             t.quadRight += quadOk;
 
