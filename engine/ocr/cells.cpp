@@ -10,6 +10,7 @@ namespace {
 
 struct InkComponent {
     int area = 0;
+    int strict = 0;  // pixels below the ink threshold itself
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool spans = false;
     bool touches = false;  // reaches any edge of the crop
@@ -29,10 +30,10 @@ bool has_ink16(const uint8_t* p, int thr) {
     return (half[0] | half[1]) != 0;
 }
 
-void trace_crop(const uint8_t* crop, int cw, int ch) {
+void trace_crop(const uint8_t* crop, int cw, int ch, int thr) {
     const int sx = std::max(1, cw / 20), sy = std::max(1, ch / 20);
     for (int y = 0; y < ch; y += sy) {
-        for (int x = 0; x < cw; x += sx) std::fputc(crop[size_t(y) * cw + x] < 150 ? '#' : ' ', stdout);
+        for (int x = 0; x < cw; x += sx) std::fputc(crop[size_t(y) * cw + x] < thr ? '#' : ' ', stdout);
         std::fputc('\n', stdout);
     }
 }
@@ -55,7 +56,7 @@ GridPlacement place_grid(const uint8_t* grey, int w, int h) {
 }
 
 CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& g, int R, int C, float input[576],
-                        int cropBox[4]) {
+                        int cropBox[4], bool joined) {
     const float pitchX = float(g.right - g.left + 1) / 9.0f, pitchY = float(g.bottom - g.top + 1) / 9.0f;
     const int x0 = round_half_away(float(g.left) + float(C) * pitchX);
     const int x1 = round_half_away(float(g.left) + float(C + 1) * pitchX);
@@ -94,7 +95,13 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
     }
     // A crop whose paper is this dark (a shaded cell, the page's edge) holds no ink.
     const int thr = median <= 45 ? 0 : median - std::clamp((median - darkest) / 2, 20, 45);
-    if (g_dbg) std::printf("cell r%d c%d: paper %d, darkest %d, ink below %d\n", R, C, median, darkest, thr);
+    // Joined: a mark grows through pixels halfway between paper and the
+    // ink threshold, so a blurred thin stroke keeps the digit in one piece;
+    // it starts only from ink, so paper grain never makes a mark.
+    const int grow = joined && thr > 0 ? median - std::max(12, (median - thr) / 2) : thr;
+    if (g_dbg)
+        std::printf("cell r%d c%d: paper %d, darkest %d, ink below %d%s\n", R, C, median, darkest, thr,
+                    joined ? " (joined)" : "");
 
     std::vector<int> label(n, 0);
     std::vector<InkComponent> comps(1);
@@ -118,6 +125,7 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
             stack.pop_back();
             const int x = k % cw, y = k / cw;
             ++c.area;
+            c.strict += int(crop[size_t(k)]) < thr;
             c.minX = std::min(c.minX, x); c.maxX = std::max(c.maxX, x);
             c.minY = std::min(c.minY, y); c.maxY = std::max(c.maxY, y);
             l |= x == 0; r |= x == cw - 1; t |= y == 0; b |= y == ch - 1;
@@ -126,7 +134,7 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
                 const int around[8] = {-cw - 1, -cw, -cw + 1, -1, 1, cw - 1, cw, cw + 1};
                 for (int d : around) {
                     const int q = k + d;
-                    if (!label[q] && int(crop[q]) < thr) {
+                    if (!label[q] && int(crop[q]) < grow) {
                         label[q] = id;
                         stack.push_back(q);
                     }
@@ -138,7 +146,7 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
                     const int nx = x + dx, ny = y + dy;
                     if ((dx | dy) == 0 || nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
                     const int q = ny * cw + nx;
-                    if (!label[q] && int(crop[q]) < thr) {
+                    if (!label[q] && int(crop[q]) < grow) {
                         label[q] = id;
                         stack.push_back(q);
                     }
@@ -149,9 +157,17 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
         comps.push_back(c);
     }
 
+    // Joined, the pieces of a grid line left along a side of the crop grow
+    // into one upright bar that reads as 1: a thin mark hugging a side is no digit.
+    auto sideBar = [&](const InkComponent& c) {
+        return joined && (c.maxX - c.minX + 1) * 4 < cw &&
+               (c.minX * 8 < cw || (cw - 1 - c.maxX) * 8 < cw);
+    };
     int chosen = 0;
     for (size_t k = 1; k < comps.size(); ++k)
-        if (!comps[k].spans && (chosen == 0 || comps[k].area > comps[size_t(chosen)].area)) chosen = int(k);
+        if (!comps[k].spans && !sideBar(comps[k]) && (chosen == 0 || comps[k].area > comps[size_t(chosen)].area))
+            chosen = int(k);
+    if (joined && chosen == 0) return CellStatus::Rejected;
     if (chosen == 0)
         for (size_t k = 1; k < comps.size(); ++k)
             if (chosen == 0 || comps[k].area > comps[size_t(chosen)].area) chosen = int(k);
@@ -204,12 +220,27 @@ CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& 
                 const size_t k = size_t(y) * size_t(cw) + size_t(x);
                 n += label[k] == chosen && int(crop[k]) < core;
             }
-        reject = n * 4 < m.area;
+        reject = n * 4 < m.strict;
+    }
+    if (!reject && joined) {
+        // Grown through half-tones, a shadow's edge becomes a solid wedge:
+        // print is strokes, and no stroke is a fifth of a cell thick both ways.
+        const InkComponent& m = comps[size_t(chosen)];
+        const int d = std::max(2, cw / 11);
+        auto inMark = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < cw && y < ch && label[size_t(y) * size_t(cw) + size_t(x)] == chosen;
+        };
+        int deep = 0;
+        for (int y = m.minY; y <= m.maxY; ++y)
+            for (int x = m.minX; x <= m.maxX; ++x)
+                deep += inMark(x, y) && inMark(x - d, y) && inMark(x + d, y) && inMark(x, y - d) && inMark(x, y + d);
+        if (g_dbg) std::printf("joined mark: area %d, strict %d, deep %d\n", m.area, m.strict, deep);
+        reject = deep * 20 > m.area;
     }
     if (reject) {
         if (g_dbg) {
             std::printf("\ncell r%d c%d -> REJECTED (raw %dx%d):\n", R, C, cw, ch);
-            trace_crop(crop.data(), cw, ch);
+            trace_crop(crop.data(), cw, ch, grow);
         }
         return CellStatus::Rejected;
     }
@@ -254,9 +285,27 @@ int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int 
     int box[4];
     for (int R = 0; R < 9; ++R)
         for (int C = 0; C < 9; ++C) {
-            if (prepare_cell(grey, w, h, g, R, C, input, box) != CellStatus::Ready) continue;
+            const bool ready = prepare_cell(grey, w, h, g, R, C, input, box) == CellStatus::Ready;
             float p = 0;
-            const int k = classify_digit(input, &p);
+            int k = ready ? classify_digit(input, &p) : 0;
+            if (!ready || k == 0 || p < 0.55f) {
+                // A digit whose thin strokes broke apart at the ink threshold
+                // is rejected or read unsurely: once more with its pieces joined.
+                float p2 = 0;
+                float joined[576];
+                if (prepare_cell(grey, w, h, g, R, C, joined, box, true) == CellStatus::Ready) {
+                    const int k2 = classify_digit(joined, &p2);
+                    if (k2 >= 1 && k2 <= 9 && p2 >= 0.55f && (!ready || p2 > p || k == 0)) {
+                        k = k2;
+                        p = p2;
+                        std::memcpy(input, joined, sizeof joined);
+                    } else if (!ready) {
+                        continue;
+                    }
+                } else if (!ready) {
+                    continue;
+                }
+            }
             if (sure) ++sure->marks;
             if (g_dbg) {
                 std::printf("\ncell r%d c%d -> %d (conf %.2f)\n", R, C, k, double(p));

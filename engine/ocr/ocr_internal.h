@@ -80,8 +80,10 @@ GridPlacement place_grid(const uint8_t* grey, int w, int h);
 enum class CellStatus { Skipped, Rejected, Ready };
 // Cuts cell (R, C) out of the placed grid and prepares the 24 x 24 network
 // input. crop receives the cell's crop rectangle [x0, x1) x [y0, y1).
+// joined: marks started by ink also take in the fainter pixels around them
+// (a thin stroke that broke apart at the ink threshold).
 CellStatus prepare_cell(const uint8_t* grey, int w, int h, const GridPlacement& g, int R, int C, float input[576],
-                        int crop[4]);
+                        int crop[4], bool joined = false);
 // Network forward pass: class 0..9 and its probability.
 int classify_digit(const float input[576], float* prob);
 int read_grid(const uint8_t* grey, int w, int h, int out[81]);

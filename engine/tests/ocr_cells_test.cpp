@@ -70,6 +70,34 @@ TEST(OcrCells, RejectionRules) {
     EXPECT_NE(prepare_cell(tiny.px.data(), 60, 60, box(0, 0, 53, 53), 0, 0, in, crop), CellStatus::Skipped);
 }
 
+TEST(OcrCells, JoinedMarksBridgeFaintJointsButNotLinesOrSolidPatches) {
+    float in[576];
+    int crop[4];
+    const GridPlacement cell = box(0, 0, 899, 899);
+    auto paint = [](TestPicture& p, int x0, int y0, int x1, int y1, uint8_t v) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) p.at(x, y) = v;
+    };
+    // A stroke whose blurred joint stays above the ink threshold (115 on
+    // paper 160): two short pieces apart, one tall mark joined.
+    TestPicture broken = blank_picture(900, 900, 160);
+    paint(broken, 45, 30, 54, 45, 60);
+    paint(broken, 45, 46, 54, 52, 130);
+    paint(broken, 45, 53, 54, 69, 60);
+    EXPECT_EQ(prepare_cell(broken.px.data(), 900, 900, cell, 0, 0, in, crop), CellStatus::Rejected);
+    EXPECT_EQ(prepare_cell(broken.px.data(), 900, 900, cell, 0, 0, in, crop, true), CellStatus::Ready);
+    // The same joint along the crop's side is a grid line's remnant.
+    TestPicture side = blank_picture(900, 900, 160);
+    paint(side, 10, 30, 13, 45, 60);
+    paint(side, 10, 46, 13, 52, 130);
+    paint(side, 10, 53, 13, 69, 60);
+    EXPECT_EQ(prepare_cell(side.px.data(), 900, 900, cell, 0, 0, in, crop, true), CellStatus::Rejected);
+    // A solid patch (a shadow grown through its half-tones) is no stroke.
+    TestPicture patch = blank_picture(900, 900, 160);
+    paint(patch, 35, 30, 64, 69, 60);
+    EXPECT_EQ(prepare_cell(patch.px.data(), 900, 900, cell, 0, 0, in, crop, true), CellStatus::Rejected);
+}
+
 TEST(OcrCells, NetworkGivesAProbabilityDistribution) {
     float in[576] = {};
     float p = -1;

@@ -4,6 +4,8 @@
 // in pixels). DIR may also hold several such folders (train, val, test).
 //
 //   ocr_real_eval DIR [--printed FILE] [--turn 0|90|180|270|all] [--list] [--limit N] [--only TEXT]
+//                     [--save-wrong OUT]   each cell read wrong, cut from the labelled grid,
+//                                          as OUT/SPLIT_NAME_rRcC_READ_CROPREAD_TRUTH.png
 //   ocr_real_eval DIR --ink [--make-printed FILE]   per digit cell: contrast of its ink
 //   ocr_real_eval DIR --printed FILE --dump-cells OUT
 //                                      the network inputs of printed and blank
@@ -337,6 +339,28 @@ int dump_cells(const std::vector<Photo>& photos, const std::map<std::string, std
     return 0;
 }
 
+// The cells read wrong on either path, cut with a little of their
+// neighbours from the grid warped by its labelled corners, for checking by
+// eye (a pencil digit marked printed, a digit cut by a line).
+void save_wrong(const std::string& dir, const Photo& p, const std::vector<uint8_t>& px, int w, int h,
+                const std::vector<int>& cells, const int* out, const int* crop) {
+    float xs[4], ys[4], H[9];
+    for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k]; ys[k] = p.cy[k]; }
+    if (cells.empty() || !solve_homography(xs, ys, H)) return;
+    constexpr int N = 540, P = N / 9, M = P / 4;
+    Bytes warped;
+    warp_quad_channels(px.data(), w, h, 4, H, warped, N);
+    const QImage square(warped.data(), N, N, N * 4, QImage::Format_RGBA8888);
+    std::string stem = p.split + "_" + fs::path(p.name).stem().string();
+    for (int i : cells) {
+        const QImage cell = square.copy(QRect((i % 9) * P - M, (i / 9) * P - M, P + 2 * M, P + 2 * M));
+        const std::string name = stem + "_r" + std::to_string(i / 9) + "c" + std::to_string(i % 9) + "_" +
+                                 std::to_string(out[i]) + "_" + std::to_string(crop[i]) + "_" +
+                                 std::to_string(p.labels[size_t(i)]) + ".png";
+        cell.scaled(3 * cell.width(), 3 * cell.height()).save(QString::fromStdString((fs::path(dir) / name).string()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,7 +375,7 @@ int main(int argc, char** argv) {
     std::vector<int> turns{0};
     bool list = false, ink = false;
     long limit = -1;
-    std::string only, maskPath, dumpPath;
+    std::string only, maskPath, dumpPath, wrongDir;
     for (int a = 2; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--printed" && a + 1 < argc) printedFile = argv[++a];
@@ -364,6 +388,7 @@ int main(int argc, char** argv) {
         else if (arg == "--dump-cells" && a + 1 < argc) dumpPath = argv[++a];
         else if (arg == "--limit" && a + 1 < argc) limit = std::stol(argv[++a]);
         else if (arg == "--only" && a + 1 < argc) only = argv[++a];
+        else if (arg == "--save-wrong" && a + 1 < argc) wrongDir = argv[++a];
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
@@ -473,6 +498,7 @@ int main(int argc, char** argv) {
 
             int wrong = 0, wrongCrop = 0;
             std::string cellsText;
+            std::vector<int> wrongCells;
             for (int i = 0; i < 81; ++i) {
                 const int l = p.labels[size_t(i)];
                 const bool isPrinted = p.printed[size_t(i)];
@@ -492,10 +518,12 @@ int main(int argc, char** argv) {
                 } else {
                     continue;
                 }
+                if (out[i] != (l == 0 ? 0 : l) || crop[i] != (l == 0 ? 0 : l)) wrongCells.push_back(i);
                 if (list && out[i] != (l == 0 ? 0 : l) && cellsText.size() < 200)
                     cellsText += " r" + std::to_string(i / 9) + "c" + std::to_string(i % 9) + ":" +
                                  std::to_string(out[i]) + "/" + std::to_string(l);
             }
+            if (!wrongDir.empty()) save_wrong(wrongDir, p, px, w, h, wrongCells, out, crop);
             t.fully += wrong == 0;
             t.fullyCrop += wrongCrop == 0;
             if (list && (wrong || !quadOk || !covers))
