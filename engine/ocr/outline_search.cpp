@@ -438,6 +438,22 @@ void hole_clusters(const std::vector<Component>& holes, const std::vector<int>& 
     }
 }
 
+float pieces_of(const Quad& q) { return 1000.0f * (q.score - std::floor(q.score)); }
+
+// Whether an outline shows its grid: 12 inner lines, or (a curled page
+// bends some lines out of their cell's tolerance) six pieces in ten along
+// the inner lines.
+bool accepts(const Quad& q) { return int(q.score) >= kOutlineAccept || pieces_of(q) >= 90.0f; }
+
+// Ranking of candidates. Among outlines that show 12 lines or more, the one showing
+// more line pieces wins: a part of the grid (its right half, say) can line
+// up a whole line more than the grid itself while showing fewer pieces.
+bool better(const Quad& a, const Quad& b) {
+    if (int(a.score) >= kOutlineAccept && int(b.score) >= kOutlineAccept && pieces_of(a) != pieces_of(b))
+        return pieces_of(a) > pieces_of(b);
+    return a.score > b.score || (a.score == b.score && a.area > b.area);
+}
+
 // The best candidate outline in a reduced copy; false when none is plausible.
 bool search_outline(const Reduced& r, Quad& out, bool onPaper = false) {
     const size_t n = r.px.size();
@@ -517,7 +533,7 @@ bool search_outline(const Reduced& r, Quad& out, bool onPaper = false) {
                         double(q.xs[0] * r.scale), double(q.ys[0] * r.scale), double(q.xs[1] * r.scale),
                         double(q.ys[1] * r.scale), double(q.xs[2] * r.scale), double(q.ys[2] * r.scale),
                         double(q.xs[3] * r.scale), double(q.ys[3] * r.scale), double(q.score));
-        if (!best || q.score > best->score || (q.score == best->score && q.area > best->area)) best = &q;
+        if (!best || better(q, *best)) best = &q;
     }
     if (!best) return false;
     out = *best;
@@ -552,14 +568,6 @@ bool search_outline(const Reduced& r, Quad& out, bool onPaper = false) {
 }  // namespace
 
 namespace {
-
-// Whether an outline shows its grid: 12 inner lines, or (a curled page
-// bends some lines out of their cell's tolerance) six pieces in ten along
-// the inner lines.
-bool accepts(const Quad& q) {
-    const float pieces = 1000.0f * (q.score - std::floor(q.score));
-    return int(q.score) >= kOutlineAccept || pieces >= 90.0f;
-}
 
 Outline to_outline(const Quad& q, const Reduced& r) {
     Outline o;

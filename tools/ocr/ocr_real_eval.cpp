@@ -5,7 +5,9 @@
 //
 //   ocr_real_eval DIR [--printed FILE] [--turn 0|90|180|270|all] [--list] [--limit N] [--only TEXT]
 //                     [--save-wrong OUT]   each cell read wrong, cut from the labelled grid,
-//                                          as OUT/SPLIT_NAME_rRcC_READ_CROPREAD_TRUTH.png
+//                                          as OUT/SPLIT_NAME_rRcC_READ_CROPREAD_TRUTH.png,
+//                                          and each photo whose outline is wrong, the labelled
+//                                          outline in green and the accepted one in red
 //   ocr_real_eval DIR --ink [--make-printed FILE]   per digit cell: contrast of its ink
 //   ocr_real_eval DIR --printed FILE --dump-cells OUT
 //                                      the network inputs of printed and blank
@@ -20,6 +22,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
 #include <array>
@@ -361,6 +365,31 @@ void save_wrong(const std::string& dir, const Photo& p, const std::vector<uint8_
     }
 }
 
+void save_outline(const std::string& dir, const Photo& p, const QImage& img, const FirstView& v) {
+    const double s = 1000.0 / std::max(img.width(), img.height());
+    QImage small = img.scaled(int(img.width() * s), int(img.height() * s), Qt::KeepAspectRatio,
+                              Qt::SmoothTransformation);
+    QPainter painter(&small);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPolygonF truth, found;
+    for (int k = 0; k < 4; ++k) truth << QPointF(p.cx[k] * s, p.cy[k] * s);
+    painter.setPen(QPen(Qt::green, 2));
+    painter.drawPolygon(truth);
+    if (v.kind == 1) {
+        static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const float d = v.H[6] * U[k] + v.H[7] * V[k] + v.H[8];
+            found << QPointF((v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d * s,
+                             (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d * s);
+        }
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawPolygon(found);
+    }
+    painter.end();
+    small.save(QString::fromStdString((fs::path(dir) / (p.split + "_" + fs::path(p.name).stem().string() +
+                                                        "_outline.png")).string()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -460,6 +489,7 @@ int main(int argc, char** argv) {
                 quadOk = corners_right(p, xs, ys);
             }
             t.quadRight += quadOk;
+            if (!quadOk && !wrongDir.empty()) save_outline(wrongDir, p, img, v);
 
             // The crop guide: the located box, squared as the crop screen
             // squares it, holds the whole grid.
