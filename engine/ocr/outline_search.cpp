@@ -271,6 +271,42 @@ float line_score(const uint8_t* sq, int S, bool narrow = false) {
     return score;
 }
 
+// How busy the paper beside the lines is: in each cell, the share of the
+// pixels in the strips just inside its left and right lines (where no
+// printed digit reaches) that stand off the strip's median; the median over
+// the cells. A grid's paper is plain there; a woven cloth or a printed
+// texture that lines up with a quadrilateral is busy everywhere.
+float paper_busy(const Reduced& r, const Quad& q) {
+    constexpr int S = 270;
+    float H[9];
+    if (!solve_homography(q.xs, q.ys, H)) return 0;
+    Bytes sq;
+    warp_quad(r.px.data(), r.w, r.h, H, sq, S);
+    const float p = float(S) / 9.0f;
+    std::vector<float> share;
+    std::vector<uint8_t> v;
+    for (int row = 0; row < 9; ++row)
+        for (int col = 0; col < 9; ++col) {
+            v.clear();
+            const int y0 = int(float(row) * p + 0.3f * p), y1 = int(float(row + 1) * p - 0.3f * p);
+            for (int side = 0; side < 2; ++side) {
+                const float x0 = side == 0 ? float(col) * p + 0.12f * p : float(col + 1) * p - 0.22f * p;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = int(x0); x < int(x0 + 0.1f * p); ++x) v.push_back(sq[size_t(y) * S + size_t(x)]);
+            }
+            if (v.empty()) continue;
+            std::vector<uint8_t> sorted = v;
+            std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+            const float m = sorted[sorted.size() / 2];
+            int off = 0;
+            for (uint8_t x : v) off += std::fabs(float(x) - m) > std::max(10.0f, 0.1f * m);
+            share.push_back(float(off) / float(v.size()));
+        }
+    if (share.empty()) return 0;
+    std::nth_element(share.begin(), share.begin() + std::ptrdiff_t(share.size() / 2), share.end());
+    return share[share.size() / 2];
+}
+
 // S: side of the straightened square the lines are looked for in.
 float score_quad(const Reduced& r, const Quad& q, bool narrow = false, int S = 270) {
     float H[9];
@@ -596,6 +632,47 @@ bool shadow_retry(Reduced& r, Quad& q, bool found) {
     return found;
 }
 
+// An outline that lines up only some of its lines may have a corner on a
+// shadow's edge or the page's corner. Looked for again in the square around
+// it, as the crop screen's guide frames it, the page beyond no longer joins
+// the grid; the outline found there replaces it when it shows more lines.
+// r: the reduced copy q lies in; dark: ink is dark in grey.
+void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r, Quad& q) {
+    if (q.score < 6.0f || q.score >= 16.0f) return;
+    const Outline o = to_outline(q, r);
+    float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
+    for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, o.xs[k]); x1 = std::max(x1, o.xs[k]);
+        y0 = std::min(y0, o.ys[k]); y1 = std::max(y1, o.ys[k]);
+    }
+    const float side = std::max(x1 - x0, y1 - y0) * 1.04f;
+    const int l = std::max(0, int((x0 + x1 - side) / 2)), t = std::max(0, int((y0 + y1 - side) / 2));
+    const int rt = std::min(w, int((x0 + x1 + side) / 2) + 1), b = std::min(h, int((y0 + y1 + side) / 2) + 1);
+    const int cw = rt - l, ch = b - t;
+    // Nothing to leave out when the square is nearly the whole picture.
+    if (cw < 40 || ch < 40 || float(cw) * float(ch) > 0.9f * float(w) * float(h)) return;
+    Bytes crop(size_t(cw) * size_t(ch));
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const uint8_t v = grey[size_t(t + y) * size_t(w) + size_t(l + x)];
+            crop[size_t(y) * size_t(cw) + size_t(x)] = dark ? v : uint8_t(255 - v);
+        }
+    Reduced rc;
+    make_reduced(crop.data(), cw, ch, rc);
+    Quad c;
+    if (g_dbg) std::printf("outline: second look in %d,%d-%d,%d\n", l, t, rt, b);
+    if (!shadow_retry(rc, c, search_outline(rc, c))) return;
+    if (!(int(c.score) > int(q.score) || (int(c.score) == int(q.score) && pieces_of(c) > pieces_of(q)))) return;
+    if (g_dbg) std::printf("outline of the second look kept: %.3f inner lines\n", double(c.score));
+    // Crop's reduced pixels to the picture's, then to r's.
+    for (int k = 0; k < 4; ++k) {
+        q.xs[k] = ((c.xs[k] + 0.5f) * rc.scale + float(l)) / r.scale - 0.5f;
+        q.ys[k] = ((c.ys[k] + 0.5f) * rc.scale + float(t)) / r.scale - 0.5f;
+    }
+    q.score = c.score;
+    q.area = quad_area(q);
+}
+
 }  // namespace
 
 Outline find_grid_outline(const uint8_t* grey, int w, int h) {
@@ -621,8 +698,18 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline) {
     for (float& m : inv.mean) m = 255.0f - m;
     // Nearly every line of a grid dark on light: a negative never shows
     // that many, so the other way is not searched.
-    const bool fl = fd && dark.score >= 15.0f ? false : search_outline(inv, light);
+    bool fl = fd && dark.score >= 15.0f ? false : search_outline(inv, light);
     if (!(fd && accepts(dark)) && !(fl && accepts(light))) fd = shadow_retry(r, dark, fd);
+    if (fd) second_look(grey, w, h, true, r, dark);
+    if (fl) second_look(grey, w, h, false, inv, light);
+    // Lines over busy paper are a texture's (cloth under the page), not a grid's.
+    auto plain = [](const Reduced& rr, const Quad& q, const char* way) {
+        const float busy = paper_busy(rr, q);
+        if (g_dbg) std::printf("paper beside the lines: %.3f busy %s\n", double(busy), way);
+        return busy <= 0.3f;
+    };
+    fd = fd && plain(r, dark, "dark on light");
+    fl = fl && plain(inv, light, "light on dark");
     const float sd = fd ? dark.score : 0, sl = fl ? light.score : 0;
     if (g_dbg) std::printf("polarity: outline with %.3f lines dark on light, %.3f light on dark\n", double(sd), double(sl));
     bool isDark;
