@@ -620,8 +620,9 @@ Outline to_outline(const Quad& q, const Reduced& r) {
 // A dark-ink grid not found against the neighbourhood is looked for against
 // the paper's own level: a hard shadow across the page makes a false line
 // along its edge at the neighbourhood's level.
-bool shadow_retry(Reduced& r, Quad& q, bool found) {
-    if (found && accepts(q)) return true;
+// allLines: looked for unless every inner line already shows.
+bool shadow_retry(Reduced& r, Quad& q, bool found, bool allLines = false) {
+    if (found && accepts(q) && (!allLines || q.score >= 16.0f)) return true;
     make_paper(r);
     Quad p;
     if (g_dbg) std::printf("outline: looked for against the paper's level\n");
@@ -661,7 +662,7 @@ void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r,
     make_reduced(crop.data(), cw, ch, rc);
     Quad c;
     if (g_dbg) std::printf("outline: second look in %d,%d-%d,%d\n", l, t, rt, b);
-    if (!shadow_retry(rc, c, search_outline(rc, c))) return;
+    if (!shadow_retry(rc, c, search_outline(rc, c), true)) return;
     if (!(int(c.score) > int(q.score) || (int(c.score) == int(q.score) && pieces_of(c) > pieces_of(q)))) return;
     if (g_dbg) std::printf("outline of the second look kept: %.3f inner lines\n", double(c.score));
     // Crop's reduced pixels to the picture's, then to r's.
