@@ -142,3 +142,48 @@ TEST(OcrFixtures, TellsXPuzzles) {
     // A plain puzzle read as X gains two houses it does not have.
     EXPECT_EQ(falseX, 0);
 }
+
+TEST(OcrFixtures, RealPhotosWithShadowsFaintStrokesAndHalfGrids) {
+    // Phone photos of the labelled set beside them (downscaled), each once
+    // read badly: '?' marks handwriting and pencil, not judged.
+    struct Case {
+        const char* name;
+        const char* what;
+        bool guideSquare;  // read through the located box squared, as the crop screen scans
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"01_20_honor_view_10_0", "a shadow over one corner pulled the outline off it", false,
+         "3???8????76?4???129??7??4??1????96??2???????3??68????5??3??4??682???1?57????3???1"},
+        {"02_22_honor_view_10_1", "a hard shadow joined the grid to the page's corner", false,
+         ".3.85.9.????4????76?5?938????1????528?2...6.434?...7..??314.2.55....6?....7.35?6."},
+        {"01_12_honor_view_10_1", "thin blurred strokes broke the 2, 5, 7 and 9 apart", false,
+         "7??6?2?818??5???????9?8?2??5??????47??1???6??64??????9??3?6?8???????5??22873?9??5"},
+        {"01_03_iphone_14_1", "the right half of the grid outranked the grid in the guide's square", true,
+         "1??4?79?8??2?18???4???5??3?34??????5?58???41?6????1?23?1??7???9???16?3??7?58?9??1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+        QImage img(QStringLiteral(APP_FIXTURE_DIR "/ocr/real/%1.jpg").arg(QLatin1String(c.name)));
+        ASSERT_FALSE(img.isNull());
+        img = img.convertToFormat(QImage::Format_RGBA8888);
+        if (c.guideSquare) {
+            const auto box = locateSudokuGridPixels(bytes(img), img.width(), img.height());
+            ASSERT_TRUE(box);
+            const int side = int(std::max((*box)[2] - (*box)[0], (*box)[3] - (*box)[1]) * 1.04);
+            const QRect square((*box)[0] + (*box)[2] - side, (*box)[1] + (*box)[3] - side, 2 * side, 2 * side);
+            img = img.copy(QRect(square.x() / 2, square.y() / 2, side, side).intersected(img.rect()))
+                      .convertToFormat(QImage::Format_RGBA8888);
+        }
+        const auto digits = recognizeSudokuGridPixels(bytes(img), img.width(), img.height());
+        ASSERT_TRUE(digits);
+        std::string read;
+        int wrong = 0;
+        for (int i = 0; i < 81; ++i) {
+            read += c.printed[i] == '?' ? '?' : (*digits)[size_t(i)] ? char('0' + (*digits)[size_t(i)]) : '.';
+            wrong += read.back() != c.printed[i];
+        }
+        // One faint digit may still be missed; a wrong outline loses many.
+        EXPECT_LE(wrong, 1) << read;
+    }
+}

@@ -639,7 +639,7 @@ bool shadow_retry(Reduced& r, Quad& q, bool found, bool allLines = false) {
 // the grid; the outline found there replaces it when it shows more lines.
 // r: the reduced copy q lies in; dark: ink is dark in grey.
 void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r, Quad& q) {
-    if (q.score < 6.0f || q.score >= 16.0f) return;
+    if (q.score < 4.0f || q.score >= 16.0f) return;
     const Outline o = to_outline(q, r);
     float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
     for (int k = 1; k < 4; ++k) {
