@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTransform>
 #include <nlohmann/json.hpp>
 
 #include "puzzle/GridRecognition.h"
@@ -162,28 +163,29 @@ TEST(OcrFixtures, RealPhotosWithShadowsFaintStrokesAndHalfGrids) {
         {"01_03_iphone_14_1", "the right half of the grid outranked the grid in the guide's square", true,
          "1??4?79?8??2?18???4???5??3?34??????5?58???41?6????1?23?1??7???9???16?3??7?58?9??1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
-        QImage img(QStringLiteral(APP_FIXTURE_DIR "/ocr/real/%1.jpg").arg(QLatin1String(c.name)));
-        ASSERT_FALSE(img.isNull());
-        img = img.convertToFormat(QImage::Format_RGBA8888);
-        if (c.guideSquare) {
-            const auto box = locateSudokuGridPixels(bytes(img), img.width(), img.height());
-            ASSERT_TRUE(box);
-            const int side = int(std::max((*box)[2] - (*box)[0], (*box)[3] - (*box)[1]) * 1.04);
-            const QRect square((*box)[0] + (*box)[2] - side, (*box)[1] + (*box)[3] - side, 2 * side, 2 * side);
-            img = img.copy(QRect(square.x() / 2, square.y() / 2, side, side).intersected(img.rect()))
-                      .convertToFormat(QImage::Format_RGBA8888);
+    // Each also taken sideways and upside down: the grid reads upright.
+    for (const Case& c : cases)
+        for (int quarters = 0; quarters < 4; ++quarters) {
+            SCOPED_TRACE(std::string(c.name) + " turned " + std::to_string(90 * quarters) + ": " + c.what);
+            QImage img(QStringLiteral(APP_FIXTURE_DIR "/ocr/real/%1.jpg").arg(QLatin1String(c.name)));
+            ASSERT_FALSE(img.isNull());
+            img = img.transformed(QTransform().rotate(90 * quarters)).convertToFormat(QImage::Format_RGBA8888);
+            if (c.guideSquare) {
+                const auto box = locateSudokuGridPixels(bytes(img), img.width(), img.height());
+                ASSERT_TRUE(box);
+                const int side = int(std::max((*box)[2] - (*box)[0], (*box)[3] - (*box)[1]) * 1.04);
+                const QRect square(((*box)[0] + (*box)[2] - side) / 2, ((*box)[1] + (*box)[3] - side) / 2, side, side);
+                img = img.copy(square.intersected(img.rect())).convertToFormat(QImage::Format_RGBA8888);
+            }
+            const auto digits = recognizeSudokuGridPixels(bytes(img), img.width(), img.height());
+            ASSERT_TRUE(digits);
+            std::string read;
+            int wrong = 0;
+            for (int i = 0; i < 81; ++i) {
+                read += c.printed[i] == '?' ? '?' : (*digits)[size_t(i)] ? char('0' + (*digits)[size_t(i)]) : '.';
+                wrong += read.back() != c.printed[i];
+            }
+            // One faint digit may still be missed; a wrong outline loses many.
+            EXPECT_LE(wrong, 1) << read;
         }
-        const auto digits = recognizeSudokuGridPixels(bytes(img), img.width(), img.height());
-        ASSERT_TRUE(digits);
-        std::string read;
-        int wrong = 0;
-        for (int i = 0; i < 81; ++i) {
-            read += c.printed[i] == '?' ? '?' : (*digits)[size_t(i)] ? char('0' + (*digits)[size_t(i)]) : '.';
-            wrong += read.back() != c.printed[i];
-        }
-        // One faint digit may still be missed; a wrong outline loses many.
-        EXPECT_LE(wrong, 1) << read;
-    }
 }

@@ -35,6 +35,9 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline = nullptr);
 // The candidate outline whose straightened square shows the most inner grid
 // lines (grey with dark ink).
 Outline find_grid_outline(const uint8_t* grey, int w, int h);
+// How busy the paper just inside the lines of an outline is (0..1): a
+// grid's is plain, a texture's that lines up like one is not.
+float outline_paper_busy(const uint8_t* grey, int w, int h, const float xs[4], const float ys[4]);
 // Inner lines an outline must show to be read at the exact ninths of its square.
 constexpr int kOutlineAccept = 12;
 void warp_quad(const uint8_t* grey, int w, int h, const float* H, Bytes& out, int N);

@@ -272,9 +272,10 @@ float line_score(const uint8_t* sq, int S, bool narrow = false) {
 }
 
 // How busy the paper beside the lines is: in each cell, the share of the
-// pixels in the strips just inside its left and right lines (where no
-// printed digit reaches) that stand off the strip's median; the median over
-// the cells. A grid's paper is plain there; a woven cloth or a printed
+// pixels in the strips just inside two facing lines (where no printed digit
+// reaches: left and right for a grid upright, top and bottom for one turned
+// a quarter, the quieter pair) that stand off the strips' median; the median
+// over the cells. A grid's paper is plain there; a woven cloth or a printed
 // texture that lines up with a quadrilateral is busy everywhere.
 float paper_busy(const Reduced& r, const Quad& q) {
     constexpr int S = 270;
@@ -284,25 +285,34 @@ float paper_busy(const Reduced& r, const Quad& q) {
     warp_quad(r.px.data(), r.w, r.h, H, sq, S);
     const float p = float(S) / 9.0f;
     std::vector<float> share;
-    std::vector<uint8_t> v;
+    std::vector<uint8_t> v, sorted;
+    auto busy = [&]() {
+        sorted = v;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const float m = sorted[sorted.size() / 2];
+        int off = 0;
+        for (uint8_t x : v) off += std::fabs(float(x) - m) > std::max(10.0f, 0.1f * m);
+        return float(off) / float(v.size());
+    };
     for (int row = 0; row < 9; ++row)
         for (int col = 0; col < 9; ++col) {
-            v.clear();
-            const int y0 = int(float(row) * p + 0.3f * p), y1 = int(float(row + 1) * p - 0.3f * p);
-            for (int side = 0; side < 2; ++side) {
-                const float x0 = side == 0 ? float(col) * p + 0.12f * p : float(col + 1) * p - 0.22f * p;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = int(x0); x < int(x0 + 0.1f * p); ++x) v.push_back(sq[size_t(y) * S + size_t(x)]);
+            float least = 1;
+            for (int across = 0; across < 2; ++across) {
+                // across 0: strips by the left and right lines; 1: by the top and bottom.
+                const int a0 = int(float(across ? col : row) * p + 0.3f * p);
+                const int a1 = int(float((across ? col : row) + 1) * p - 0.3f * p);
+                const int base = across ? row : col;
+                v.clear();
+                for (int side = 0; side < 2; ++side) {
+                    const float b0 = side == 0 ? float(base) * p + 0.12f * p : float(base + 1) * p - 0.22f * p;
+                    for (int a = a0; a < a1; ++a)
+                        for (int b = int(b0); b < int(b0 + 0.1f * p); ++b)
+                            v.push_back(across ? sq[size_t(b) * S + size_t(a)] : sq[size_t(a) * S + size_t(b)]);
+                }
+                if (!v.empty()) least = std::min(least, busy());
             }
-            if (v.empty()) continue;
-            std::vector<uint8_t> sorted = v;
-            std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-            const float m = sorted[sorted.size() / 2];
-            int off = 0;
-            for (uint8_t x : v) off += std::fabs(float(x) - m) > std::max(10.0f, 0.1f * m);
-            share.push_back(float(off) / float(v.size()));
+            share.push_back(least);
         }
-    if (share.empty()) return 0;
     std::nth_element(share.begin(), share.begin() + std::ptrdiff_t(share.size() / 2), share.end());
     return share[share.size() / 2];
 }
@@ -633,20 +643,22 @@ bool shadow_retry(Reduced& r, Quad& q, bool found, bool allLines = false) {
     return found;
 }
 
-// An outline that lines up only some of its lines may have a corner on a
-// shadow's edge or the page's corner. Looked for again in the square around
-// it, as the crop screen's guide frames it, the page beyond no longer joins
-// the grid; the outline found there replaces it when it shows more lines.
+// An outline may have a corner on a shadow's edge or the page's corner, or
+// take in a column of handwriting beside a grid whose cells are all filled,
+// and still line up many lines. Looked for again in the square around it, a
+// cell's width wider on every side (the outline may have missed a row), the
+// page beyond no longer joins the grid; the outline found there replaces it
+// when it shows more lines, or as many with more of their pieces.
 // r: the reduced copy q lies in; dark: ink is dark in grey.
 void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r, Quad& q) {
-    if (q.score < 4.0f || q.score >= 16.0f) return;
+    if (q.score < 4.0f) return;
     const Outline o = to_outline(q, r);
     float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
     for (int k = 1; k < 4; ++k) {
         x0 = std::min(x0, o.xs[k]); x1 = std::max(x1, o.xs[k]);
         y0 = std::min(y0, o.ys[k]); y1 = std::max(y1, o.ys[k]);
     }
-    const float side = std::max(x1 - x0, y1 - y0) * 1.04f;
+    const float side = std::max(x1 - x0, y1 - y0) * 1.25f;
     const int l = std::max(0, int((x0 + x1 - side) / 2)), t = std::max(0, int((y0 + y1 - side) / 2));
     const int rt = std::min(w, int((x0 + x1 + side) / 2) + 1), b = std::min(h, int((y0 + y1 + side) / 2) + 1);
     const int cw = rt - l, ch = b - t;
@@ -664,7 +676,11 @@ void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r,
     if (g_dbg) std::printf("outline: second look in %d,%d-%d,%d\n", l, t, rt, b);
     if (!shadow_retry(rc, c, search_outline(rc, c), true)) return;
     if (!(int(c.score) > int(q.score) || (int(c.score) == int(q.score) && pieces_of(c) > pieces_of(q)))) return;
-    if (g_dbg) std::printf("outline of the second look kept: %.3f inner lines\n", double(c.score));
+    // A part of a grid whose cells are all filled can line up digits' strokes
+    // for lines; the grid itself is not much smaller than the first outline.
+    const float area = quad_area(c) * rc.scale * rc.scale / (quad_area(q) * r.scale * r.scale);
+    if (g_dbg) std::printf("second look: %.3f inner lines, area %.2f of the first\n", double(c.score), double(area));
+    if (area < 0.75f) return;
     // Crop's reduced pixels to the picture's, then to r's.
     for (int k = 0; k < 4; ++k) {
         q.xs[k] = ((c.xs[k] + 0.5f) * rc.scale + float(l)) / r.scale - 0.5f;
@@ -675,6 +691,17 @@ void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r,
 }
 
 }  // namespace
+
+float outline_paper_busy(const uint8_t* grey, int w, int h, const float xs[4], const float ys[4]) {
+    Reduced r;
+    make_reduced(grey, w, h, r);
+    Quad q;
+    for (int k = 0; k < 4; ++k) {
+        q.xs[k] = (xs[k] + 0.5f) / r.scale - 0.5f;
+        q.ys[k] = (ys[k] + 0.5f) / r.scale - 0.5f;
+    }
+    return paper_busy(r, q);
+}
 
 Outline find_grid_outline(const uint8_t* grey, int w, int h) {
     if (w < 40 || h < 40) return {};
@@ -707,7 +734,7 @@ bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline) {
     auto plain = [](const Reduced& rr, const Quad& q, const char* way) {
         const float busy = paper_busy(rr, q);
         if (g_dbg) std::printf("paper beside the lines: %.3f busy %s\n", double(busy), way);
-        return busy <= 0.3f;
+        return busy <= 0.25f;
     };
     fd = fd && plain(r, dark, "dark on light");
     fl = fl && plain(inv, light, "light on dark");

@@ -114,3 +114,26 @@ TEST(OcrOutline, AHardShadowAcrossTheGridKeepsItsOutline) {
     EXPECT_GE(o.lines, kOutlineAccept);
     expect_corners(o, 60, 50, 348, 338, 5);
 }
+
+TEST(OcrOutline, PaperBesideTheLinesIsPlainUnlessTextured) {
+    // A grid of 40-pixel cells, each holding a digit-sized mark, upright or
+    // turned a quarter (a photo taken sideways), then the same over cloth.
+    const float xs[4] = {40, 400, 400, 40}, ys[4] = {40, 40, 400, 400};
+    for (bool sideways : {false, true}) {
+        TestPicture p = blank_picture(440, 440);
+        draw_grid(p, 40, 40, 40, 2, 4);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) {
+                const int cx = 40 + c * 40 + 20, cy = 40 + r * 40 + 20;
+                // 12 by 26 pixels: the quarter-turned one reaches 0.18 of a cell from the lines.
+                if (sideways) fill_rect(p, cx - 13, cy - 6, cx + 13, cy + 6, 0);
+                else fill_rect(p, cx - 6, cy - 13, cx + 6, cy + 13, 0);
+            }
+        EXPECT_LT(outline_paper_busy(p.px.data(), p.w, p.h, xs, ys), 0.1f) << sideways;
+    }
+    TestPicture cloth = blank_picture(440, 440);
+    for (int y = 0; y < 440; ++y)
+        for (int x = 0; x < 440; ++x) cloth.at(x, y) = ((x / 3 + y / 3) % 2) ? 200 : 120;
+    draw_grid(cloth, 40, 40, 40, 2, 4);
+    EXPECT_GT(outline_paper_busy(cloth.px.data(), cloth.w, cloth.h, xs, ys), 0.25f);
+}
