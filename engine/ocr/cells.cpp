@@ -290,7 +290,8 @@ int read_grid_at(const uint8_t* grey, int w, int h, const GridPlacement& g, int 
             int k = ready ? classify_digit(input, &p) : 0;
             if (!ready || k == 0 || p < 0.55f) {
                 // A digit whose thin strokes broke apart at the ink threshold
-                // is rejected or read unsurely: once more with its pieces joined.
+                // is rejected, read unsurely or read as no digit: once more
+                // with its pieces joined.
                 float p2 = 0;
                 float joined[576];
                 if (prepare_cell(grey, w, h, g, R, C, joined, box, true) == CellStatus::Ready) {
