@@ -422,11 +422,8 @@ bool ocr_locate_grid(const uint8_t* grey, int w, int h, int* left, int* top, int
         Outline o;
         const bool inkDark = ink_is_dark(grey, w, h, &o);
         if (o.found && o.lines >= kOutlineAccept) {
-            float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
-            for (int k = 1; k < 4; ++k) {
-                x0 = std::min(x0, o.xs[k]); x1 = std::max(x1, o.xs[k]);
-                y0 = std::min(y0, o.ys[k]); y1 = std::max(y1, o.ys[k]);
-            }
+            float x0, y0, x1, y1;
+            outline_box(o, x0, y0, x1, y1);
             *left = std::clamp(int(std::lround(x0)), 0, w - 1);
             *top = std::clamp(int(std::lround(y0)), 0, h - 1);
             *right = std::clamp(int(std::lround(x1)), 0, w - 1);

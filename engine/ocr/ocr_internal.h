@@ -29,6 +29,15 @@ struct Outline {
     float xs[4] = {}, ys[4] = {};
     int lines = 0;
 };
+// The bounding box of an outline's corners.
+inline void outline_box(const Outline& o, float& x0, float& y0, float& x1, float& y1) {
+    x0 = x1 = o.xs[0];
+    y0 = y1 = o.ys[0];
+    for (int k = 1; k < 4; ++k) {
+        x0 = o.xs[k] < x0 ? o.xs[k] : x0; x1 = o.xs[k] > x1 ? o.xs[k] : x1;
+        y0 = o.ys[k] < y0 ? o.ys[k] : y0; y1 = o.ys[k] > y1 ? o.ys[k] : y1;
+    }
+}
 // Whether ink is darker than paper, judged from the picture's own marks.
 // outline, when given, receives the best outline in that polarity.
 bool ink_is_dark(const uint8_t* grey, int w, int h, Outline* outline = nullptr);

@@ -652,12 +652,8 @@ bool shadow_retry(Reduced& r, Quad& q, bool found, bool allLines = false) {
 // r: the reduced copy q lies in; dark: ink is dark in grey.
 void second_look(const uint8_t* grey, int w, int h, bool dark, const Reduced& r, Quad& q) {
     if (q.score < 4.0f) return;
-    const Outline o = to_outline(q, r);
-    float x0 = o.xs[0], x1 = o.xs[0], y0 = o.ys[0], y1 = o.ys[0];
-    for (int k = 1; k < 4; ++k) {
-        x0 = std::min(x0, o.xs[k]); x1 = std::max(x1, o.xs[k]);
-        y0 = std::min(y0, o.ys[k]); y1 = std::max(y1, o.ys[k]);
-    }
+    float x0, y0, x1, y1;
+    outline_box(to_outline(q, r), x0, y0, x1, y1);
     const float side = std::max(x1 - x0, y1 - y0) * 1.25f;
     const int l = std::max(0, int((x0 + x1 - side) / 2)), t = std::max(0, int((y0 + y1 - side) / 2));
     const int rt = std::min(w, int((x0 + x1 + side) / 2) + 1), b = std::min(h, int((y0 + y1 + side) / 2) + 1);

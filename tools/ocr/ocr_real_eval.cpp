@@ -177,6 +177,23 @@ bool corners_right(const Photo& p, const float xs[4], const float ys[4]) {
     return true;
 }
 
+// The map from the unit square to the labelled grid.
+bool labelled_homography(const Photo& p, float H[9]) {
+    float xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k]; ys[k] = p.cy[k]; }
+    return solve_homography(xs, ys, H);
+}
+
+// The corners of the warp recognition read through, in picture pixels.
+void warp_corners(const FirstView& v, float xs[4], float ys[4]) {
+    static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        const float d = v.H[6] * U[k] + v.H[7] * V[k] + v.H[8];
+        xs[k] = (v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d;
+        ys[k] = (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d;
+    }
+}
+
 std::vector<uint8_t> rgba_of(const QImage& img) {
     std::vector<uint8_t> px(size_t(img.width()) * size_t(img.height()) * 4);
     for (int y = 0; y < img.height(); ++y)
@@ -232,9 +249,8 @@ void ink_report(const std::vector<Photo>& photos, const std::string& maskPath) {
         const auto px = rgba_of(img);
         Bytes grey, warped;
         grey_of(px.data(), img.width(), img.height(), 4, grey);
-        float xs[4], ys[4], H[9];
-        for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k]; ys[k] = p.cy[k]; }
-        if (!solve_homography(xs, ys, H)) continue;
+        float H[9];
+        if (!labelled_homography(p, H)) continue;
         constexpr int N = 450, P = N / 9;
         warp_quad(grey.data(), img.width(), img.height(), H, warped, N);
         labels[p.puzzle] = p.labels;
@@ -348,9 +364,8 @@ int dump_cells(const std::vector<Photo>& photos, const std::map<std::string, std
 // eye (a pencil digit marked printed, a digit cut by a line).
 void save_wrong(const std::string& dir, const Photo& p, const std::vector<uint8_t>& px, int w, int h,
                 const std::vector<int>& cells, const int* out, const int* crop) {
-    float xs[4], ys[4], H[9];
-    for (int k = 0; k < 4; ++k) { xs[k] = p.cx[k]; ys[k] = p.cy[k]; }
-    if (cells.empty() || !solve_homography(xs, ys, H)) return;
+    float H[9];
+    if (cells.empty() || !labelled_homography(p, H)) return;
     constexpr int N = 540, P = N / 9, M = P / 4;
     Bytes warped;
     warp_quad_channels(px.data(), w, h, 4, H, warped, N);
@@ -376,12 +391,9 @@ void save_outline(const std::string& dir, const Photo& p, const QImage& img, con
     painter.setPen(QPen(Qt::green, 2));
     painter.drawPolygon(truth);
     if (v.kind == 1) {
-        static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
-        for (int k = 0; k < 4; ++k) {
-            const float d = v.H[6] * U[k] + v.H[7] * V[k] + v.H[8];
-            found << QPointF((v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d * s,
-                             (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d * s);
-        }
+        float xs[4], ys[4];
+        warp_corners(v, xs, ys);
+        for (int k = 0; k < 4; ++k) found << QPointF(xs[k] * s, ys[k] * s);
         painter.setPen(QPen(Qt::red, 2));
         painter.drawPolygon(found);
     }
@@ -479,13 +491,8 @@ int main(int argc, char** argv) {
             first_view(grey.data(), w, h, v, &outline);
             bool quadOk = false;
             if (v.kind == 1) {
-                static const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
                 float xs[4], ys[4];
-                for (int k = 0; k < 4; ++k) {
-                    const float d = v.H[6] * U[k] + v.H[7] * V[k] + v.H[8];
-                    xs[k] = (v.H[0] * U[k] + v.H[1] * V[k] + v.H[2]) / d;
-                    ys[k] = (v.H[3] * U[k] + v.H[4] * V[k] + v.H[5]) / d;
-                }
+                warp_corners(v, xs, ys);
                 quadOk = corners_right(p, xs, ys);
             }
             t.quadRight += quadOk;
@@ -548,8 +555,8 @@ int main(int argc, char** argv) {
                 } else {
                     continue;
                 }
-                if (out[i] != (l == 0 ? 0 : l) || crop[i] != (l == 0 ? 0 : l)) wrongCells.push_back(i);
-                if (list && out[i] != (l == 0 ? 0 : l) && cellsText.size() < 200)
+                if (out[i] != l || crop[i] != l) wrongCells.push_back(i);
+                if (list && out[i] != l && cellsText.size() < 200)
                     cellsText += " r" + std::to_string(i / 9) + "c" + std::to_string(i % 9) + ":" +
                                  std::to_string(out[i]) + "/" + std::to_string(l);
             }
