@@ -556,12 +556,25 @@ TEST_F(EditorScreens, Screenshots) {
         EXPECT_EQ(square->findChild<QWidget*>(QStringLiteral("toggleStrip"))->isVisible(), s.size.width() < 600);
         const QImage shotSquare = window->grab().toImage();
         shot(QStringLiteral("editor_square_") + suffix);
-        // The grid is drawn: its top-left cell is white, its frame in the border colour.
+        // The grid is drawn: an empty cell on the board's own paper, as on the play screen.
         EditorGridView* g = square->grid();
         const QPoint inside = g->mapTo(window.get(), cellCentre(g, 1));
-        EXPECT_EQ(QColor(shotSquare.pixel(inside)), QColor(Qt::white));
+        EXPECT_EQ(QColor(shotSquare.pixel(inside)), AppTheme::bg());
         EXPECT_GT(g->width(), s.size.width() < 600 ? 250 : 400);
         stack->pop();
+        {
+            // A dark scheme's light clues stand on its dark paper, not on white.
+            AppTheme::select(QStringLiteral("midnight"));
+            EditorScreen* dark = openEditor({clues});
+            const QImage shotDark = window->grab().toImage();
+            shot(QStringLiteral("editor_square_midnight_") + suffix);
+            EditorGridView* dg = dark->grid();
+            EXPECT_EQ(QColor(shotDark.pixel(dg->mapTo(window.get(), cellCentre(dg, 1)))), AppTheme::bg());
+            EXPECT_LT(AppTheme::bg().lightnessF(), 0.3);
+            EXPECT_GT(AppTheme::clueText().lightnessF(), 0.7);
+            stack->pop();
+            AppTheme::select(QStringLiteral("earthy"));
+        }
 
         // Jigsaw X from a scan, regions mode with a symmetry.
         EditorInputs in;

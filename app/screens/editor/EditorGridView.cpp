@@ -98,7 +98,7 @@ void EditorGridView::paintEvent(QPaintEvent*) {
 
     for (int cell = 0; cell < 81; ++cell) {
         const QRectF r = cellRect(cell);
-        QColor fill = Qt::white;
+        QColor fill = AppTheme::bg();
         if (in.irregular) {
             const int g = in.groups[size_t(cell)];
             if (g < 0 || g > 8) fill = AppTheme::unassignedCell();
