@@ -90,14 +90,15 @@ std::function<QFuture<StoreResult>(const SavedGame&)> AlbumSession::writeBackTo(
                                                                                SavedGameStore& store,
                                                                                ThumbnailCache& thumbnails) {
     return [&engine, &store, &thumbnails](const SavedGame& game) {
-        QString error;
-        const std::optional<SavedGame> saved = snapshotGame(game, engine, store, &error);
-        if (!saved) {
-            // No puzzle in the engine: nothing to write, not a failure.
-            return ready(error.isEmpty() ? StoreResult::success() : StoreResult::failure(error));
-        }
+        // The store holds the snapshot until it is on disk: a write that
+        // fails now is retried, so leaving or switching games loses nothing.
+        const auto bytes = engine.snapshotBytes();
+        if (!bytes) return ready(StoreResult::success());  // no puzzle in the engine: nothing to write
+        const SavedGame record = entryFromEngine(engine, game, *bytes);
+        const StoreResult held = store.saveLater(record);
+        if (!held) return ready(held);
         // The next request draws the saved record.
-        thumbnails.evict(saved->uuid);
+        thumbnails.evict(record.uuid);
         return ready(StoreResult::success());
     };
 }

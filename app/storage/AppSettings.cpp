@@ -1,9 +1,10 @@
 #include "storage/AppSettings.h"
 
-#include <QFile>
+#include <QDebug>
 
 #include "util/ErrorLog.h"
 #include "storage/DataPaths.h"
+#include "storage/FileRead.h"
 #include "storage/FileWrite.h"
 
 AppSettings::AppSettings(QObject* parent) : QObject(parent) {}
@@ -16,9 +17,14 @@ std::optional<QString> AppSettings::settingsFile(QString* error) {
 
 void AppSettings::load() {
     if (const auto path = settingsFile()) {
-        QFile file(*path);
-        if (file.exists() && file.open(QIODevice::ReadOnly)) {
-            if (const auto json = strictjson::parse(file.readAll())) _fields.applyJson(*json);
+        const fileread::Result read = fileread::readRegularFile(*path, kMaxBytes);
+        if (read.ok()) {
+            if (const auto json = strictjson::parse(read.bytes)) _fields.applyJson(*json);
+        } else if (read.outcome == fileread::Outcome::refused) {
+            // The next save puts a regular file in its place and the thing
+            // found there goes aside, untouched.
+            qWarning().noquote() << QStringLiteral("AppSettings: settings.json not read: ") + read.why;
+            _fileProblem = QStringLiteral("settings.json");
         }
     }
     markLoaded();

@@ -14,8 +14,14 @@ public:
 
     // Reads the file when there is one and applies it (a bad file gives the
     // defaults or a partly applied state, silently), then marks the settings
-    // loaded: one notification for the whole load.
+    // loaded: one notification for the whole load. Something in the file's
+    // place that is not a regular file of a sane size (a pipe, a device, a
+    // link, a huge file) is not read: it is logged and fileProblem() names it.
     void load();
+    // No settings file is larger than this.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+    // The settings file's name when load() could not read what stood there.
+    const std::optional<QString>& fileProblem() const { return _fileProblem; }
     // Writes the whole file; false on failure with the reason in *error.
     bool save(QString* error = nullptr);
     void markLoaded();
@@ -77,4 +83,5 @@ private:
 
     AppSettingsFields _fields;
     bool _loaded = false;
+    std::optional<QString> _fileProblem;
 };

@@ -22,6 +22,7 @@
 
 #include "puzzle/QueueData.h"
 #include "storage/DataPaths.h"
+#include "storage/FileRead.h"
 #include "storage/FileWrite.h"
 #include "util/WorkPools.h"
 #include "storage/QueueGames.h"
@@ -130,17 +131,22 @@ struct QueueFileRead {
     QString fault;
 };
 
+constexpr qint64 kMaxPrefillBytes = 1024 * 1024;
+
 QueueFileRead readQueueFile(const QString& dir, const QString& key) {
     QueueFileRead read;
     read.key = key;
-    QFile file(dir + u'/' + queueFileName(key));
-    if (!file.exists()) return read;
+    // A queue holds a few dozen puzzles of a few KB: far below the cap. A
+    // pipe or device in the file's place is never waited on.
+    constexpr qint64 kMaxQueueFileBytes = 16 * 1024 * 1024;
+    const fileread::Result file = fileread::readRegularFile(dir + u'/' + queueFileName(key), kMaxQueueFileBytes);
+    if (file.outcome == fileread::Outcome::missing) return read;
     read.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.fault = QStringLiteral("cannot open it: ") + file.errorString();
+    if (!file.ok()) {
+        read.fault = QStringLiteral("cannot read it: ") + file.why;
         return read;
     }
-    read.entries = PuzzleQueueStore::parseBin(file.readAll(), &read.fault);
+    read.entries = PuzzleQueueStore::parseBin(file.bytes, &read.fault);
     return read;
 }
 
@@ -322,9 +328,9 @@ void PuzzleQueueStore::waitForWrites() {
 std::optional<AssetPrefill> PuzzleQueueStore::readPrefill() const {
     const auto dir = queuesDir();
     if (!dir) return std::nullopt;
-    QFile file(*dir + QStringLiteral("/asset_prefill.json"));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return AssetPrefill::fromJson(file.readAll());
+    const fileread::Result file = fileread::readRegularFile(*dir + QStringLiteral("/asset_prefill.json"), kMaxPrefillBytes);
+    if (!file.ok()) return std::nullopt;
+    return AssetPrefill::fromJson(file.bytes);
 }
 
 bool PuzzleQueueStore::savePrefill(const AssetPrefill& record) {
@@ -351,15 +357,13 @@ QFuture<StoreResult> PuzzleQueueStore::load() {
     const QString assetPath = _assetPath;
     const QString folder = *dir;
     QFuture<LoadData> reading = QtConcurrent::run(workpools::storage(), [folder, assetPath] {
-        // Temporary files of writes a kill cut short ("queue_0_0_1.json.Ab12Cd").
-        static const QRegularExpression leftover(
-            QStringLiteral(R"(^(queue_[0-9_]+\.json|asset_prefill\.json)\.[A-Za-z0-9]{6}$)"));
-        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-            if (!f.isSymLink() && leftover.match(f.fileName()).hasMatch()) QFile::remove(f.filePath());
+        // The app's own temporary files of writes a kill cut short; nothing else.
+        filewrite::removeStaleTemporaryFiles(folder);
         LoadData data;
         for (const PuzzleKind& kind : allPuzzleKinds()) data.files.append(readQueueFile(folder, kind.key()));
-        QFile prefill(folder + QStringLiteral("/asset_prefill.json"));
-        if (prefill.open(QIODevice::ReadOnly)) data.prefill = AssetPrefill::fromJson(prefill.readAll());
+        const fileread::Result prefill =
+            fileread::readRegularFile(folder + QStringLiteral("/asset_prefill.json"), kMaxPrefillBytes);
+        if (prefill.ok()) data.prefill = AssetPrefill::fromJson(prefill.bytes);
         data.asset = readQueueAsset(assetPath);
         return data;
     });

@@ -1,8 +1,9 @@
 #include "storage/RepairLedger.h"
 
-#include <QFile>
+#include <QDebug>
 
 #include "storage/DataPaths.h"
+#include "storage/FileRead.h"
 #include "storage/FileWrite.h"
 
 namespace {
@@ -18,9 +19,11 @@ std::optional<QString> ledgerPath(QString* error) {
 nlohmann::ordered_json RepairLedger::read() {
     const std::optional<QString> path = ledgerPath(nullptr);
     if (!path) return nlohmann::ordered_json::object();
-    QFile file(*path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return nlohmann::ordered_json::object();
-    return parse(file.read(kMaxBytes));
+    const fileread::Result file = fileread::readRegularFile(*path, kMaxBytes);
+    if (file.outcome == fileread::Outcome::refused)
+        qWarning().noquote() << QStringLiteral("RepairLedger: %1 not read: %2").arg(QLatin1String(kFileName), file.why);
+    if (!file.ok()) return nlohmann::ordered_json::object();
+    return parse(file.bytes);
 }
 
 nlohmann::ordered_json RepairLedger::parse(const QByteArray& text) {

@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <sys/stat.h>
 #include <tuple>
 
 #include "storage/DataPaths.h"
+#include "storage/FileRead.h"
 #include "storage/FileWrite.h"
 #include "storage/SavedGameHeader.h"
 #include "util/WorkPools.h"
@@ -21,7 +23,9 @@ namespace {
 
 const QString kGameSuffix = QStringLiteral(".mvkjson");
 const QString kExemplarsFile = QStringLiteral("exemplars.json");
-const QString kAsideFolder = QStringLiteral("repaired");
+const QString kAsideFolder = QLatin1String(filewrite::kAsideFolder);
+// The exemplar map is a few hundred bytes; a megabyte is no map of ours.
+constexpr qint64 kMaxExemplarsBytes = 1024 * 1024;
 
 QString gamePath(const QString& dir, const QString& uuid) { return dir + u'/' + uuid + kGameSuffix; }
 
@@ -29,30 +33,15 @@ void skipped(const QString& path, const QString& why) {
     qWarning().noquote() << QStringLiteral("SavedGameStore: skipped %1: %2").arg(QFileInfo(path).fileName(), why);
 }
 
+size_t contentHash(const QByteArray& bytes) { return qHash(bytes, 0x6d6f72); }
+
 // A game file's text; none, with the reason, for a file that does not read.
-// Only a regular file of a sane size is opened: a link to a device or a pipe
-// would block or never end.
+// Only a regular file of a sane size is read, and a pipe never blocks.
 std::optional<QByteArray> readGameText(const QString& path, QString* why) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *why = QStringLiteral("not a regular file");
-        return std::nullopt;
-    }
-    if (info.size() > SavedGameStore::kMaxGameFileBytes) {
-        *why = QStringLiteral("%1 bytes, larger than any game").arg(info.size());
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(SavedGameStore::kMaxGameFileBytes + 1);
-    if (bytes.size() > SavedGameStore::kMaxGameFileBytes) {
-        *why = QStringLiteral("larger than any game");
-        return std::nullopt;
-    }
-    return bytes;
+    fileread::Result read = fileread::readRegularFile(path, SavedGameStore::kMaxGameFileBytes);
+    if (read.ok()) return std::move(read.bytes);
+    *why = read.outcome == fileread::Outcome::missing ? QStringLiteral("the file is gone") : read.why;
+    return std::nullopt;
 }
 
 // Reads one game file as the album lists it (without its stacks); no game,
@@ -60,9 +49,10 @@ std::optional<QByteArray> readGameText(const QString& path, QString* why) {
 ReadGame readGameFile(const QString& path) {
     ReadGame read;
     read.path = path;
-    read.stamp = FileStamp::of(path);
+    read.known.stamp = FileStamp::of(path);
     QString why;
     if (const auto text = readGameText(path, &why)) {
+        read.known.contentHash = contentHash(*text);
         if (auto game = savedGameHeaderFromJsonText(*text, &why)) {
             if (DataPaths::isSafeFileName(game->uuid)) {
                 read.game = std::move(game);
@@ -72,6 +62,7 @@ ReadGame readGameFile(const QString& path) {
         }
     }
     skipped(path, why);
+    read.why = why;
     return read;
 }
 
@@ -84,7 +75,7 @@ bool moreProgress(const ReadGame& a, const ReadGame& b) {
         return std::tuple(g.userHasWon, g.undoCount() + g.redoCount(), g.elapsedSeconds, -g.distance);
     };
     if (rank(x) != rank(y)) return rank(x) > rank(y);
-    if (a.stamp.modifiedNs != b.stamp.modifiedNs) return a.stamp.modifiedNs > b.stamp.modifiedNs;
+    if (a.known.stamp.modifiedNs != b.known.stamp.modifiedNs) return a.known.stamp.modifiedNs > b.known.stamp.modifiedNs;
     return a.path < b.path;
 }
 
@@ -95,26 +86,29 @@ bool isOwnThumbnail(const QString& name) {
     return stem.size() == 36 && !QUuid::fromString(stem).isNull();
 }
 
-// A temporary file an interrupted whole-file write of ours left behind: one
-// of our file names followed by a dot and six random characters.
-bool isOwnLeftover(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(.+\.mvkjson|exemplars\.json|settings\.json|repairs\.json)\.[A-Za-z0-9]{6}$)"));
-    return pattern.match(name).hasMatch();
-}
-
 }  // namespace
 
 FileStamp FileStamp::of(const QFileInfo& info) {
     struct stat st {};
-    if (::stat(QFile::encodeName(info.filePath()).constData(), &st) != 0) return {};
+    if (::lstat(QFile::encodeName(info.filePath()).constData(), &st) != 0) return {};
     return {true, static_cast<qint64>(st.st_size),
             static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + static_cast<qint64>(st.st_mtim.tv_nsec)};
 }
 
 FileStamp FileStamp::of(const QString& path) { return of(QFileInfo(path)); }
 
-SavedGameStore::SavedGameStore(QObject* parent) : QObject(parent) {}
+SavedGameStore::SavedGameStore(QObject* parent) : QObject(parent), _retry(new QTimer(this)) {
+    // One writer thread: writes keep their order and never overlap.
+    _writer.setMaxThreadCount(1);
+    _retry->setSingleShot(true);
+    _retry->setInterval(kRetryMs);
+    connect(_retry, &QTimer::timeout, this, [this] { kick(); });
+}
+
+SavedGameStore::~SavedGameStore() {
+    // What is still held gets one last try; nothing is left running.
+    flush();
+}
 
 QFuture<StoreResult> SavedGameStore::load() {
     if (_load) return *_load;
@@ -125,19 +119,29 @@ QFuture<StoreResult> SavedGameStore::load() {
         return *_load;
     }
     // Listing and clean-up happen here, once per run; the reading does not.
-    // Only files this app wrote are removed: old thumbnails and temporary
-    // files of interrupted writes.
+    // Only files this app wrote are removed: old thumbnails and its own
+    // temporary files of interrupted writes; every other name is the user's.
+    filewrite::removeStaleTemporaryFiles(*dir);
+    _skipped.clear();
     const QFileInfoList entries = QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     QStringList gameFiles;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (entry.isFile() && !entry.isSymLink() && (isOwnThumbnail(name) || isOwnLeftover(name)))
-            QFile::remove(entry.filePath());
+        if (entry.isFile() && !entry.isSymLink() && isOwnThumbnail(name)) QFile::remove(entry.filePath());
         else if (name.endsWith(kGameSuffix)) gameFiles << entry.filePath();
+    }
+    // Names the file system holds that are not valid in the locale's
+    // encoding come back with replacement characters and no longer open:
+    // they are told, not silently left out.
+    for (const QString& name : QDir(*dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (name.contains(QChar::ReplacementCharacter)) {
+            skipped(name, QStringLiteral("its name is not valid text"));
+            _skipped.push_back({name, QStringLiteral("its name is not valid text")});
+        }
     }
     _games.clear();
     _paths.clear();
-    _stamps.clear();
+    _known.clear();
     _reading = true;
     _changedWhileReading.clear();
     // Each file is read on the store's own pool; nothing there waits on
@@ -157,7 +161,10 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
     QHash<QString, qsizetype> best;
     QList<ReadGame> kept;
     for (ReadGame& r : read) {
-        if (!r.game) continue;
+        if (!r.game) {
+            _skipped.push_back({QFileInfo(r.path).fileName(), r.why});
+            continue;
+        }
         const auto it = best.find(r.game->uuid);
         if (it == best.end()) {
             best.insert(r.game->uuid, kept.size());
@@ -172,7 +179,7 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
     for (ReadGame& r : kept) {
         if (_changedWhileReading.contains(r.game->uuid)) continue;
         _paths.insert(r.game->uuid, r.path);
-        _stamps.insert(r.game->uuid, r.stamp);
+        _known.insert(r.game->uuid, r.known);
         _games.push_back(std::move(*r.game));
     }
     _changedWhileReading.clear();
@@ -184,20 +191,12 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
 }
 
 bool SavedGameStore::setAsideFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath() + u'/' + kAsideFolder;
-    if (!QDir().mkpath(folder)) {
-        qWarning().noquote() << QStringLiteral("SavedGameStore: cannot make %1").arg(folder);
+    const QString target = filewrite::setAside(path);
+    if (target.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("SavedGameStore: cannot move %1 aside").arg(QFileInfo(path).fileName());
         return false;
     }
-    QString target = folder + u'/' + info.fileName();
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = folder + u'/' + info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
-    if (!QFile::rename(path, target)) {
-        qWarning().noquote() << QStringLiteral("SavedGameStore: cannot move %1 aside").arg(info.fileName());
-        return false;
-    }
-    qInfo().noquote() << QStringLiteral("SavedGameStore: moved %1 to %2/").arg(info.fileName(), kAsideFolder);
+    qInfo().noquote() << QStringLiteral("SavedGameStore: moved %1 to %2/").arg(QFileInfo(path).fileName(), kAsideFolder);
     return true;
 }
 
@@ -205,29 +204,54 @@ QString SavedGameStore::filePathOf(const QString& dir, const QString& uuid) cons
     return _paths.value(uuid, gamePath(dir, uuid));
 }
 
-StoreResult SavedGameStore::save(const SavedGame& game) {
-    if (!DataPaths::isSafeFileName(game.uuid))
-        return StoreResult::failure(QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid));
+std::optional<SavedGameStore::WriteJob> SavedGameStore::makeJob(const SavedGame& game, QString* error) const {
+    if (!DataPaths::isSafeFileName(game.uuid)) {
+        *error = QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid);
+        return std::nullopt;
+    }
     // Written as it is, such a record would drop the game's history.
-    if (game.unreadHistory)
-        return StoreResult::failure(QStringLiteral("game %1: its undo history was not read").arg(game.uuid));
-    QString error;
-    const auto dir = DataPaths::dataDir(&error);
-    if (!dir) return StoreResult::failure(error);
-    const QString path = filePathOf(*dir, game.uuid);
+    if (game.unreadHistory) {
+        *error = QStringLiteral("game %1: its undo history was not read").arg(game.uuid);
+        return std::nullopt;
+    }
+    const auto dir = DataPaths::dataDir(error);
+    if (!dir) return std::nullopt;
+    WriteJob job;
+    job.uuid = game.uuid;
+    job.path = filePathOf(*dir, game.uuid);
+    job.game = game;
+    if (const auto it = _known.constFind(game.uuid); it != _known.cend()) job.known = *it;
+    return job;
+}
+
+SavedGameStore::WriteOutcome SavedGameStore::runWrite(const WriteJob& job) {
+    WriteOutcome out;
     // Another program (a sync tool, another copy of the app) wrote the file
     // since this store read or wrote it: its version is kept beside ours.
-    if (const auto known = _stamps.constFind(game.uuid); known != _stamps.cend()) {
-        const FileStamp now = FileStamp::of(path);
-        if (now.exists && !(now == *known)) {
-            qWarning().noquote() << QStringLiteral("SavedGameStore: %1 changed on disk; the other version is kept")
-                                        .arg(QFileInfo(path).fileName());
-            setAsideFile(path);
+    // A file only touched (same content) is no other version.
+    if (job.known) {
+        const FileStamp now = FileStamp::of(job.path);
+        if (now.exists && !(now == job.known->stamp)) {
+            QString why;
+            const auto text = readGameText(job.path, &why);
+            if (!text || contentHash(*text) != job.known->contentHash) {
+                qWarning().noquote() << QStringLiteral("SavedGameStore: %1 changed on disk; the other version is kept")
+                                            .arg(QFileInfo(job.path).fileName());
+                setAsideFile(job.path);
+            }
         }
     }
-    if (!writeFileAtomically(path, game.toJsonText(), &error)) return StoreResult::failure(error);
-    _paths.insert(game.uuid, path);
-    _stamps.insert(game.uuid, FileStamp::of(path));
+    const QByteArray text = job.game.toJsonText();
+    if (!writeFileAtomically(job.path, text, &out.error)) {
+        if (out.error.isEmpty()) out.error = QStringLiteral("cannot write %1").arg(job.path);
+        return out;
+    }
+    out.known.stamp = FileStamp::of(job.path);
+    out.known.contentHash = contentHash(text);
+    return out;
+}
+
+void SavedGameStore::putInAlbum(const SavedGame& game) {
     // The album keeps no stacks: they are read again when the game is opened.
     SavedGame kept = game;
     if (!kept.undoStack.isEmpty() || !kept.redoStack.isEmpty()) {
@@ -240,8 +264,116 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
     if (it != _games.end()) *it = std::move(kept);
     else _games.push_back(std::move(kept));
     if (_reading) _changedWhileReading.insert(game.uuid);
+}
+
+void SavedGameStore::applyWrite(const WriteJob& job, const WriteOutcome& outcome) {
+    if (!outcome.error.isEmpty()) return;
+    _paths.insert(job.uuid, job.path);
+    _known.insert(job.uuid, outcome.known);
+    if (job.serial != 0 && _unsavedSerial.value(job.uuid) == job.serial) {
+        _unsaved.remove(job.uuid);
+        _unsavedSerial.remove(job.uuid);
+    }
+}
+
+StoreResult SavedGameStore::save(const SavedGame& game) {
+    settleInFlight();
+    QString error;
+    std::optional<WriteJob> job = makeJob(game, &error);
+    if (!job) return StoreResult::failure(error);
+    const WriteOutcome outcome = runWrite(*job);
+    if (!outcome.error.isEmpty()) return StoreResult::failure(outcome.error);
+    applyWrite(*job, outcome);
+    // This record is newer than any the writer still holds for the game.
+    if (_unsaved.remove(game.uuid)) {
+        _unsavedSerial.remove(game.uuid);
+        noteProgress();
+    }
+    putInAlbum(game);
     emit changed();
+    kick();
     return StoreResult::success();
+}
+
+StoreResult SavedGameStore::saveLater(const SavedGame& game) {
+    QString error;
+    if (!makeJob(game, &error)) return StoreResult::failure(error);
+    _unsaved.insert(game.uuid, game);
+    _unsavedSerial.insert(game.uuid, ++_nextSerial);
+    putInAlbum(game);
+    emit changed();
+    kick();
+    return StoreResult::success();
+}
+
+void SavedGameStore::kick() {
+    if (_inFlight || _unsaved.isEmpty()) return;
+    const QString uuid = _unsaved.cbegin().key();
+    QString error;
+    std::optional<WriteJob> job = makeJob(_unsaved.value(uuid), &error);
+    if (!job) {
+        noteFailure(error);
+        return;
+    }
+    job->serial = _unsavedSerial.value(uuid);
+    QFuture<WriteOutcome> future = QtConcurrent::run(&_writer, [job = *job] { return runWrite(job); });
+    _inFlight = InFlight{*job, future};
+    const quint64 serial = job->serial;
+    future.then(this, [this, uuid, serial](const WriteOutcome&) {
+        // settleInFlight may have taken this write already.
+        if (!_inFlight || _inFlight->job.uuid != uuid || _inFlight->job.serial != serial) return;
+        // After a failure the retry timer tries again, not a busy loop.
+        if (settleInFlight()) kick();
+    });
+}
+
+bool SavedGameStore::settleInFlight() {
+    if (!_inFlight) return true;
+    InFlight flight = std::move(*_inFlight);
+    _inFlight.reset();
+    flight.future.waitForFinished();
+    const WriteOutcome outcome = flight.future.result();
+    applyWrite(flight.job, outcome);
+    if (!outcome.error.isEmpty()) {
+        noteFailure(outcome.error);
+        return false;
+    }
+    noteProgress();
+    return true;
+}
+
+void SavedGameStore::noteFailure(const QString& error) {
+    qWarning().noquote() << QStringLiteral("SavedGameStore: a save failed and is kept to try again: ") + error;
+    _retry->start();
+    if (_failing) return;
+    _failing = true;
+    emit savingFailed(error);
+}
+
+void SavedGameStore::noteProgress() {
+    if (!_failing || !_unsaved.isEmpty()) return;
+    _failing = false;
+    _retry->stop();
+    emit savingResumed();
+}
+
+bool SavedGameStore::flush() {
+    settleInFlight();
+    const QStringList uuids = _unsaved.keys();
+    for (const QString& uuid : uuids) {
+        QString error;
+        std::optional<WriteJob> job = makeJob(_unsaved.value(uuid), &error);
+        if (!job) {
+            noteFailure(error);
+            continue;
+        }
+        job->serial = _unsavedSerial.value(uuid);
+        const WriteOutcome outcome = runWrite(*job);
+        applyWrite(*job, outcome);
+        if (outcome.error.isEmpty()) noteProgress();
+        else noteFailure(outcome.error);
+    }
+    return _unsaved.isEmpty();
 }
 
 StoreResult SavedGameStore::deleteGame(const QString& uuid) { return removeGame(uuid, false); }
@@ -249,6 +381,9 @@ StoreResult SavedGameStore::deleteGame(const QString& uuid) { return removeGame(
 StoreResult SavedGameStore::setAside(const QString& uuid) { return removeGame(uuid, true); }
 
 StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
+    // A write of this game in progress ends first, so that it cannot bring
+    // the file back after it is gone.
+    settleInFlight();
     if (!DataPaths::isSafeFileName(uuid))
         return StoreResult::failure(QStringLiteral("the game id \"%1\" cannot name a file").arg(uuid));
     QString error;
@@ -261,7 +396,12 @@ StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
                 QStringLiteral("cannot remove %1: %2").arg(QFileInfo(file).fileName(), file.errorString()));
     }
     _paths.remove(uuid);
-    _stamps.remove(uuid);
+    _known.remove(uuid);
+    if (_unsaved.remove(uuid)) {
+        _unsavedSerial.remove(uuid);
+        noteProgress();
+    }
+    kick();
     _games.removeIf([&](const SavedGame& g) { return g.uuid == uuid; });
     if (_reading) _changedWhileReading.insert(uuid);
     _exemplars.removeIf([&](const std::pair<QString, QString>& e) { return e.second == uuid; });
@@ -297,6 +437,8 @@ std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QS
         return std::nullopt;
     }
     if (!known->unreadHistory) return *known;
+    // Newer than the file: a record still waiting for its write.
+    if (const auto held = _unsaved.constFind(uuid); held != _unsaved.cend()) return *held;
     QString why;
     const auto dir = DataPaths::dataDir(&why);
     if (dir) {
@@ -342,9 +484,13 @@ const SavedGame* SavedGameStore::typeExemplarFor(SudokuMapType mapType, SudokuAd
 void SavedGameStore::loadExemplars() {
     const auto dir = DataPaths::dataDir();
     if (!dir) return;
-    QFile file(*dir + u'/' + kExemplarsFile);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
-    if (auto parsed = parseExemplars(file.read(kMaxGameFileBytes))) _exemplars = std::move(*parsed);
+    const fileread::Result read = fileread::readRegularFile(*dir + u'/' + kExemplarsFile, kMaxExemplarsBytes);
+    if (read.outcome == fileread::Outcome::refused) {
+        skipped(kExemplarsFile, read.why);
+        _skipped.push_back({kExemplarsFile, read.why});
+    }
+    if (!read.ok()) return;
+    if (auto parsed = parseExemplars(read.bytes)) _exemplars = std::move(*parsed);
 }
 
 std::optional<ExemplarMap> SavedGameStore::parseExemplars(const QByteArray& text) {

@@ -3,8 +3,10 @@
 // whose card stands for each puzzle kind. Both live in the data folder.
 //
 // UI thread only. Loading reads the game files on a worker thread and merges
-// them on the UI thread; saves and deletes write at once, in call order, so
-// an older state of a game can never overwrite a newer one, and every file is
+// them on the UI thread. save() and deletes write at once; saveLater() hands
+// the record to a writer thread and keeps it until it is on disk, retrying a
+// failed write. Writes of the store never overlap and keep call order, so an
+// older state of a game can never overwrite a newer one, and every file is
 // replaced whole (temporary file, then rename), so an interrupted save leaves
 // the previous file intact.
 #pragma once
@@ -16,6 +18,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <optional>
 #include <utility>
@@ -43,12 +46,22 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// A file as this store last read or wrote it: its stamp, and a hash of its
+// content, which tells a file merely touched from one rewritten.
+struct KnownFile {
+    FileStamp stamp;
+    size_t contentHash = 0;
+};
+
 // One game file as the loader found it.
 struct ReadGame {
     QString path;
-    FileStamp stamp;
+    KnownFile known;
     std::optional<SavedGame> game;  // none for a file that did not read
+    QString why;  // for a file that did not read
 };
+
+class QTimer;
 
 // Kind key -> uuid, in insertion order.
 using ExemplarMap = QList<std::pair<QString, QString>>;
@@ -57,18 +70,22 @@ class SavedGameStore : public QObject {
     Q_OBJECT
 public:
     explicit SavedGameStore(QObject* parent = nullptr);
+    ~SavedGameStore() override;
 
-    // Far above any real game (a full undo history is a few hundred KB);
-    // larger files are skipped and logged.
-    static constexpr qint64 kMaxGameFileBytes = 4 * 1024 * 1024;
+    // Far above any real game: every undo entry holds a whole puzzle image
+    // (about 7 KB), so a game of 5,000 entries is about 35 MB. Larger files
+    // are only a guard against hostile ones; they are skipped and told.
+    static constexpr qint64 kMaxGameFileBytes = 64 * 1024 * 1024;
+    // How long after a failed background write it is tried again.
+    static constexpr int kRetryMs = 3000;
 
     // The first call lists the folder (deleting the "<uuid>.png" thumbnails
     // and the temporary files of interrupted writes that this app left
     // there), then reads every "*.mvkjson" regular file of at most
     // kMaxGameFileBytes off the UI thread; files that do not read are skipped
-    // (a line in the debug log says which and why) and stay on disk. Of two
-    // files holding the same uuid the one with more play stays, the other is
-    // moved into the "repaired" subfolder.
+    // (a line in the debug log says which and why, and skippedFiles() lists
+    // them) and stay on disk. Of two files holding the same uuid the one with
+    // more play stays, the other is moved into the "repaired" subfolder.
     // The games end newest first, the exemplar map is read, `loaded` is set
     // and listeners are notified. Every later call returns the same future.
     // The result arrives through the event loop: do not block on it from the
@@ -79,6 +96,19 @@ public:
     // place or appends it, and notifies. On failure nothing changes. A record
     // whose stacks were not read is refused.
     StoreResult save(const SavedGame& game);
+    // The live game's way: the album takes the record at once and notifies;
+    // the file is written on the writer thread. A write that fails keeps the
+    // record and is tried again (on the next saveLater, every kRetryMs, on
+    // flush) until it is written; savingFailed and savingResumed tell the
+    // change. Refused at once (with the reason) only for a record that can
+    // never be written: a uuid that cannot name a file, unread stacks.
+    StoreResult saveLater(const SavedGame& game);
+    // Writes every record saveLater holds, now, on the calling thread, after
+    // the write in progress. True when nothing is left unsaved.
+    bool flush();
+    // Records saveLater holds that are not on disk yet.
+    bool hasUnsaved() const { return !_unsaved.isEmpty(); }
+    bool isUnsaved(const QString& uuid) const { return _unsaved.contains(uuid); }
     // Removes the game's file, the game and every exemplar entry that names
     // it, rewrites the exemplar map and notifies. On a failure to remove the
     // file nothing changes.
@@ -113,10 +143,46 @@ public:
     static QByteArray exemplarsText(const ExemplarMap& exemplars);
     bool loaded() const { return _loaded; }
 
+    // The files the last load skipped, each with the reason, for telling the
+    // player once.
+    const QList<std::pair<QString, QString>>& skippedFiles() const { return _skipped; }
+
 signals:
     void changed();
+    // Background writes started failing: the player's play is not being
+    // saved (once per failing spell).
+    void savingFailed(const QString& error);
+    // Every record held after a failure is now on disk.
+    void savingResumed();
 
 private:
+    struct WriteJob {
+        QString uuid;
+        QString path;
+        SavedGame game;
+        std::optional<KnownFile> known;
+        quint64 serial = 0;
+    };
+    struct WriteOutcome {
+        QString error;  // empty when written
+        KnownFile known;
+    };
+    // Encodes and writes one record; touches no member, so it runs on the
+    // writer thread as well as on the caller's.
+    static WriteOutcome runWrite(const WriteJob& job);
+    std::optional<WriteJob> makeJob(const SavedGame& game, QString* error) const;
+    // Keeps what a write did: the file's path and stamp, and on success drops
+    // the held record when nothing newer came since.
+    void applyWrite(const WriteJob& job, const WriteOutcome& outcome);
+    // Starts the next background write when none runs.
+    void kick();
+    // Waits for the background write in progress and applies it; false when
+    // it failed.
+    bool settleInFlight();
+    void noteFailure(const QString& error);
+    void noteProgress();
+    // The album's record of a game: its stacks are read again when it is opened.
+    void putInAlbum(const SavedGame& game);
     void mergeLoaded(QList<ReadGame> read);
     StoreResult removeGame(const QString& uuid, bool keepFile);
     // Moves a file into the "repaired" subfolder instead of deleting it.
@@ -128,7 +194,7 @@ private:
 
     QList<SavedGame> _games;
     QHash<QString, QString> _paths;  // uuid -> the file it was read from or written to
-    QHash<QString, FileStamp> _stamps;  // uuid -> its file as this store last saw it
+    QHash<QString, KnownFile> _known;  // uuid -> its file as this store last saw it
     ExemplarMap _exemplars;
     std::optional<QFuture<StoreResult>> _load;
     bool _loaded = false;
@@ -136,6 +202,21 @@ private:
     // memory is newer than what the reader finds on disk.
     bool _reading = false;
     QSet<QString> _changedWhileReading;
+    QList<std::pair<QString, QString>> _skipped;  // file name, why
+
+    // Records saveLater took that are not on disk yet, with the serial of
+    // the newest; at most one write runs at a time.
+    QHash<QString, SavedGame> _unsaved;
+    QHash<QString, quint64> _unsavedSerial;
+    quint64 _nextSerial = 0;
+    struct InFlight {
+        WriteJob job;
+        QFuture<WriteOutcome> future;
+    };
+    std::optional<InFlight> _inFlight;
+    QThreadPool _writer;
+    QTimer* _retry = nullptr;
+    bool _failing = false;
 };
 
 // The storage notice: never shown on this platform.

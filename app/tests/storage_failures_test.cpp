@@ -212,14 +212,17 @@ TEST(StorageFailures, AFirstStartWhoseQueueFilesWereNotWrittenLosesNoPuzzle) {
     const QString blocked = asset.front().kind().key();
     // One queue file cannot be written (a directory stands in its place).
     QDir().mkpath(docs.data() + QStringLiteral("/queues/queue_") + blocked + QStringLiteral(".json"));
-    // A temporary file a kill left behind goes; a file of the player's stays.
+    // A temporary file a kill left behind goes; files of the player's stay,
+    // whatever their names.
+    docs.writeOld(QStringLiteral("queues/.morvik-Ab12Cd34.tmp"), QByteArray(1000, 'x'));
     docs.write(QStringLiteral("queues/queue_0_0_1.json.Ab12Cd"), QByteArray(1000, 'x'));
     docs.write(QStringLiteral("queues/notes.txt"), "mine");
     {
         PuzzleQueueStore store;
         ASSERT_TRUE(waitFor(store.load()).ok());
         store.waitForWrites();
-        EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("queues/queue_0_0_1.json.Ab12Cd"))));
+        EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("queues/.morvik-Ab12Cd34.tmp"))));
+        EXPECT_TRUE(QFileInfo::exists(docs.file(QStringLiteral("queues/queue_0_0_1.json.Ab12Cd"))));
         EXPECT_TRUE(QFileInfo::exists(docs.file(QStringLiteral("queues/notes.txt"))));
         // The record must not say the puzzles were handed over.
         const QByteArray record = readAll(docs.data() + QStringLiteral("/queues/asset_prefill.json"));

@@ -32,7 +32,8 @@ TEST(StorageStore, LoadReadsGoodFilesSkipsBadOnesAndDeletesPictures) {
     docs.write(QStringLiteral("f.mvkjson"), makeGame(QStringLiteral("../f")).toJsonText());
     docs.write(QStringLiteral("g.mvkjson"), "{\"uuid\":\"g\"}");
     docs.write(QStringLiteral("h.mvkjson"), makeGame(QStringLiteral("h")).toJsonText().left(300));  // cut short
-    docs.write(QStringLiteral("a.mvkjson.Xy12Ab"), makeGame(QStringLiteral("tmp")).toJsonText());  // leftover temp
+    docs.writeOld(QStringLiteral(".morvik-Xy12Ab34.tmp"), makeGame(QStringLiteral("tmp")).toJsonText());  // leftover temp
+    docs.write(QStringLiteral(".morvik-Xy12Ab56.tmp"), "a write of this run");
     QDir().mkpath(docs.file(QStringLiteral("sub.mvkjson")));
     docs.write(QStringLiteral("sub.mvkjson/z.mvkjson"), makeGame(QStringLiteral("z")).toJsonText());
 
@@ -43,7 +44,8 @@ TEST(StorageStore, LoadReadsGoodFilesSkipsBadOnesAndDeletesPictures) {
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(uuids(store), QStringList{QStringLiteral("a")});
     EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e.png"))));
-    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("a.mvkjson.Xy12Ab"))));
+    EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral(".morvik-Xy12Ab34.tmp"))));
+    EXPECT_TRUE(QFileInfo::exists(docs.file(QStringLiteral(".morvik-Xy12Ab56.tmp"))));
     for (const char* kept :
          {"b.mvkjson", "c.json", "d.png", "e.mvkjson", "f.mvkjson", "h.mvkjson", "sub.mvkjson/z.mvkjson"})
         EXPECT_TRUE(QFileInfo::exists(docs.file(QString::fromLatin1(kept)))) << kept;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFuture>
@@ -32,6 +33,13 @@ public:
         QFile f(file(name));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
+    }
+    // A file written by an earlier run: its time an hour back.
+    void writeOld(const QString& name, const QByteArray& bytes) const {
+        write(name, bytes);
+        QFile f(file(name));
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
     }
     QByteArray read(const QString& name) const {
         QFile f(file(name));

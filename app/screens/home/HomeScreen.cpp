@@ -15,6 +15,7 @@
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
 #include "services/StartupRun.h"
+#include "storage/AppSettings.h"
 #include "storage/SavedGameStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -198,7 +199,12 @@ void HomeScreen::startUp() {
 void HomeScreen::report() {
     if (!_run || !_run->takeReport()) return;
     if (_run->result().showStorageNote) _banner->show();
-    const QStringList messages = startupMessages(_run->result().failed, _context.texts());
+    QStringList messages = startupMessages(_run->result().failed, _context.texts());
+    // Files that did not read are left on disk; the player hears which, once.
+    QStringList names;
+    for (const auto& [name, why] : _context.savedGameStore().skippedFiles()) names << name;
+    if (const auto& settings = _context.settings().fileProblem()) names.prepend(*settings);
+    if (!names.isEmpty()) messages << _context.texts().gameFilesSkipped(names.join(QStringLiteral(", ")));
     if (messages.isEmpty()) return;
     if (MessageHost* host = MessageHost::of(this))
         host->show(messages.join(u'\n'), kStartupMessageMs, MessageHost::Style::info);

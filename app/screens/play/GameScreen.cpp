@@ -356,28 +356,42 @@ void GameScreen::leaveGame() {
     _session->leave();
 }
 
-void GameScreen::autosave() {
+void GameScreen::autosave() { save(true); }
+
+void GameScreen::save(bool now) {
     if (!_current || _saving || _settled || _disposing) return;
     if (!_engine || !_engine->hasPuzzle() || _engine->isGenerating()) return;
-    cancelWinAnimation();
+    if (now) cancelWinAnimation();
     _saving = true;
     QString error;
-    std::optional<SavedGame> saved;
+    std::optional<SavedGame> entry;
+    SavedGameStore& store = _app.savedGameStore();
     try {
-        saved = snapshotGame(*_current, *_engine, _app.savedGameStore(), &error);
+        // Only the snapshot is taken here; encoding and writing run on the
+        // store's writer thread, and a failed write is kept and retried there.
+        if (const auto bytes = _engine->snapshotBytes()) {
+            entry = entryFromEngine(*_engine, *_current, *bytes);
+            if (const StoreResult held = store.saveLater(*entry); !held) {
+                error = held.error;
+                entry.reset();
+            } else if (now) {
+                store.flush();
+            }
+        }
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
+        entry.reset();
     }
-    if (saved) {
+    if (entry) {
         const QString before = _current->uuid;
-        _current = saved;
-        _savedBytes = saved->puzzleBytes;
-        _savedUndo = saved->undoStack.size();
-        _savedRedo = saved->redoStack.size();
+        _current = entry;
+        _savedBytes = entry->puzzleBytes;
+        _savedUndo = entry->undoStack.size();
+        _savedRedo = entry->redoStack.size();
         _saveFailureTold = false;
-        if (saved->uuid != before && _onAdopt) guarded([&] { _onAdopt(*saved); });
+        if (entry->uuid != before && _onAdopt) guarded([&] { _onAdopt(*entry); });
     } else if (!error.isEmpty()) {
-        // Nothing on screen, but the loss of progress leaves a trace.
+        // A record the store can never write (the store tells write failures itself).
         ErrorLog::instance().add(QStringLiteral("autosave failed: ") + error, std::nullopt, QStringLiteral("autosave"));
         if (!_saveFailureTold) {
             _saveFailureTold = true;
@@ -403,7 +417,7 @@ void GameScreen::autosaveIfChanged() {
     if (*bytes == _savedBytes && _engine->undoStack().size() == _savedUndo &&
         _engine->redoStack().size() == _savedRedo)
         return;
-    autosave();
+    save(false);
 }
 
 void GameScreen::applyHint() {

@@ -62,8 +62,10 @@ public:
 
     void settle();
     void leaveGame();
-    // Saves the live game as the current game. A failure is logged and told
-    // once until a save succeeds again.
+    // Saves the live game as the current game, on disk before it returns
+    // (leaving, quitting, a signal). A record the store refuses is logged and
+    // told once until a save succeeds again; a failed write the store keeps
+    // and retries, and tells itself.
     void autosave();
     // How long after a move the game is saved while playing: a crash or a
     // kill costs at most this much play.
@@ -117,6 +119,8 @@ private:
     qsizetype _savedUndo = -1;
     qsizetype _savedRedo = -1;
     void autosaveIfChanged();
+    // now: written before returning; else handed to the store's writer.
+    void save(bool now);
     bool _settled = false;
     bool _disposing = false;
     QTimer* _clock;

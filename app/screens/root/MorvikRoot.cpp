@@ -20,11 +20,13 @@
 #include "services/FailureMessage.h"
 #include "l10n/AppLocalizations.h"
 #include "storage/AlbumSession.h"
+#include "storage/SavedGameStore.h"
 
 namespace {
 constexpr int kThemeChangeMs = 200;
 constexpr int kFrameMs = 16;
 constexpr int kFailureMs = 5000;
+constexpr int kPendingMs = 8000;
 }  // namespace
 
 MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
@@ -49,6 +51,15 @@ MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
     connect(&context.album(), &AlbumSession::writeBackFailed, this, [this](const QString& error) {
         const AppLocalizations& t = _context.texts();
         _messages->show(t.gameSaveFailed(storageFailureMessage(t, error)), kFailureMs, MessageHost::Style::error);
+    });
+    // Saves that fail are kept and retried by the store: the player hears
+    // once that play is not being saved, and once that it is again.
+    connect(&context.savedGameStore(), &SavedGameStore::savingFailed, this, [this](const QString& error) {
+        const AppLocalizations& t = _context.texts();
+        _messages->show(t.gameSavePending(storageFailureMessage(t, error)), kPendingMs, MessageHost::Style::error);
+    });
+    connect(&context.savedGameStore(), &SavedGameStore::savingResumed, this, [this] {
+        _messages->show(_context.texts().gameSaveResumed(), kFailureMs, MessageHost::Style::info);
     });
     rebuild();
 }

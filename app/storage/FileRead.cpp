@@ -1,0 +1,68 @@
+#include "storage/FileRead.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileread {
+
+Result readRegularFile(const QString& path, qint64 maxBytes) {
+    Result result;
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: opening a pipe with no writer would otherwise wait for one.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT) return result;
+        result.outcome = Outcome::refused;
+        struct stat st {};
+        if (code == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            result.why = QStringLiteral("a symbolic link");
+        else
+            result.why = QString::fromLocal8Bit(std::strerror(code));
+        return result;
+    }
+    struct stat st {};
+    result.outcome = Outcome::refused;
+    if (::fstat(fd, &st) != 0) {
+        result.why = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        result.why = S_ISDIR(st.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
+    } else if (st.st_size > maxBytes) {
+        result.why = QStringLiteral("%1 bytes, larger than the %2 allowed").arg(st.st_size).arg(maxBytes);
+    } else {
+        // The size may grow while reading: never more than the cap plus one.
+        QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+        qsizetype have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (have > maxBytes) break;
+                bytes.resize(std::min<qint64>(maxBytes + 1, have * 2 + 4096));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.why = QString::fromLocal8Bit(std::strerror(errno));
+                ::close(fd);
+                return result;
+            }
+            if (n == 0) break;
+            have += n;
+        }
+        if (have > maxBytes) {
+            result.why = QStringLiteral("larger than the %1 bytes allowed").arg(maxBytes);
+        } else {
+            bytes.truncate(have);
+            result.bytes = std::move(bytes);
+            result.outcome = Outcome::read;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace fileread
