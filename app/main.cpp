@@ -1,5 +1,5 @@
-#include <QLockFile>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -17,6 +17,8 @@
 #include "services/GroupMapInstaller.h"
 #include "services/MorvikApplication.h"
 #include "storage/DataPaths.h"
+#include "storage/FolderLock.h"
+#include "widgets/MessageHost.h"
 #include "theme/AppTheme.h"
 #include "theme/BundledFonts.h"
 
@@ -26,19 +28,35 @@ int main(int argc, char** argv) {
     SingleInstance instance;
     // One app per documents folder: two writing the same games would undo
     // each other's moves and hand out the same queued puzzles.
-    std::optional<QLockFile> lock;
-    if (const auto dir = DataPaths::dataDir()) {
-        lock.emplace(*dir + QStringLiteral("/.morvik.lock"));
-        lock->setStaleLockTime(0);
-        switch (instance.claim(*lock, links)) {
+    FolderLock lock;
+    // Why the app runs without the folder's lock, or cannot run: told in the window.
+    std::optional<FolderLock::Outcome> lockProblem;
+    QString noFolder;
+    QString folderError;
+    if (DataPaths::documentsDir().isEmpty()) {
+        noFolder = QStringLiteral("no documents folder is known (HOME is not set)");
+        std::fprintf(stderr, "morvik: %s\n", qPrintable(noFolder));
+    } else if (const auto dir = DataPaths::dataDir(&folderError)) {
+        FolderLock::Outcome problem = FolderLock::Outcome::taken;
+        QString detail;
+        switch (instance.claim(lock, *dir, links, 10000, &problem, &detail)) {
             case SingleInstance::Claim::handedOver: return 0;  // the running app takes them
             case SingleInstance::Claim::busy:
-                std::fprintf(stderr, "morvik: another Morvik uses %s and does not answer\n", qPrintable(*dir));
-                return 1;
+                std::fprintf(stderr, "morvik: another Morvik process holds %s and does not answer\n", qPrintable(*dir));
+                lockProblem = FolderLock::Outcome::held;
+                break;
+            case SingleInstance::Claim::runUnlocked:
+                std::fprintf(stderr, "morvik: running without the folder's lock: %s\n", qPrintable(detail));
+                lockProblem = problem;
+                break;
             case SingleInstance::Claim::run: break;
         }
     } else if (instance.forwardToRunning(links)) {
         return 0;
+    } else {
+        // The documents folder cannot hold the games folder (read-only).
+        std::fprintf(stderr, "morvik: %s\n", qPrintable(folderError));
+        lockProblem = FolderLock::Outcome::readOnly;
     }
     // Links that arrive before the window is ready wait for it.
     QStringList early;
@@ -69,6 +87,16 @@ int main(int argc, char** argv) {
         return app.exec();
     }
 
+    // No folder at all, or one that another live app holds: nothing can run safely.
+    if (!noFolder.isEmpty() || lockProblem == FolderLock::Outcome::held) {
+        const AppLocalizations& t = context.texts();
+        StartupFailureView failure(noFolder.isEmpty() ? t.startupFolderBusy() : t.startupFailed(noFolder));
+        failure.setWindowTitle(t.appTitle());
+        failure.resize(900, 600);
+        failure.show();
+        return app.exec();
+    }
+
     installAppParts(context);  // 6. the root view
     MorvikRoot root(context);
     // A tablet-sized window, never larger than the screen.
@@ -81,6 +109,14 @@ int main(int argc, char** argv) {
         root.activateWindow();
     });
     rootView = &root;
+    if (lockProblem) {
+        // After the settings' load (queued before this): in the player's language.
+        QTimer::singleShot(0, &root, [&root, &context, problem = *lockProblem] {
+            const AppLocalizations& t = context.texts();
+            root.messages()->show(problem == FolderLock::Outcome::diskFull ? t.startupFolderFull() : t.startupFolderReadOnly(),
+                                  12000, MessageHost::Style::error);
+        });
+    }
     for (const QString& link : links + early) root.handleIncomingLink(link);
     const int status = app.exec();
     rootView = nullptr;

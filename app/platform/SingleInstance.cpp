@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSharedPointer>
@@ -62,12 +61,25 @@ bool SingleInstance::forwardToRunning(const QStringList& links, int timeoutMs) {
     return true;
 }
 
-SingleInstance::Claim SingleInstance::claim(QLockFile& lock, const QStringList& links, int waitMs) {
+SingleInstance::Claim SingleInstance::claim(FolderLock& lock, const QString& dir, const QStringList& links, int waitMs,
+                                            FolderLock::Outcome* problem, QString* detail) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        // A lock left by a process that died is taken over (its pid is gone).
-        if (lock.tryLock(0)) return Claim::run;
+        // A lock whose holder died is free: the kernel dropped it.
+        const FolderLock::Outcome outcome = lock.take(dir, detail);
+        if (outcome != FolderLock::Outcome::held) {
+            // A running app answers on the user's socket although the folder
+            // is free (its folder was moved away) or cannot be locked: it
+            // takes the links, and no second app starts.
+            if (forwardToRunning(links, 300)) {
+                lock.release();
+                return Claim::handedOver;
+            }
+            if (outcome == FolderLock::Outcome::taken) return Claim::run;
+            if (problem) *problem = outcome;
+            return Claim::runUnlocked;
+        }
         if (forwardToRunning(links, 500)) return Claim::handedOver;
         if (clock.elapsed() > waitMs) return Claim::busy;
         QThread::msleep(50);

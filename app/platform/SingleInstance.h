@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/FolderLock.h"
+
 class QLocalServer;
-class QLockFile;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -23,11 +24,16 @@ public:
     // True when another instance runs and took the links; this process should end.
     bool forwardToRunning(const QStringList& links, int timeoutMs = 1000);
 
-    // One app per documents folder. Takes `lock` (held for the whole run),
-    // or hands the links to the app that holds it: also when both start at
-    // the same moment, the later one waits until the first one listens.
-    enum class Claim { run, handedOver, busy };
-    Claim claim(QLockFile& lock, const QStringList& links, int waitMs = 10000);
+    // One app per documents folder. Takes `lock` on `dir` (held for the
+    // whole run), or hands the links to the app that holds it: also when both
+    // start at the same moment, the later one waits until the first one
+    // listens. busy only when a live process holds the lock and does not
+    // answer. A lock that cannot be made (a read-only folder, a full disk)
+    // gives runUnlocked with the cause in *problem, unless a running app
+    // takes the links; so does an app whose folder was moved away.
+    enum class Claim { run, handedOver, busy, runUnlocked };
+    Claim claim(FolderLock& lock, const QString& dir, const QStringList& links, int waitMs = 10000,
+                FolderLock::Outcome* problem = nullptr, QString* detail = nullptr);
     // Starts answering later launches; false when the socket could not be made.
     bool listen();
 

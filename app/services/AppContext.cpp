@@ -1,11 +1,13 @@
 #include "services/AppContext.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <atomic>
 
 #include "game/PuzzleEngine.h"
 #include "l10n/LocalizationHolder.h"
+#include "platform/SessionEnd.h"
 #include "storage/AlbumSession.h"
 #include "storage/PuzzleQueueStore.h"
 #include "storage/ThumbnailCache.h"
@@ -52,7 +54,15 @@ AppSettings& AppContext::settings() {
 }
 
 SavedGameStore& AppContext::savedGameStore() {
-    return made<SavedGameStore>(_savedGameStore, [] { return std::make_unique<SavedGameStore>(); });
+    return made<SavedGameStore>(_savedGameStore, [] {
+        auto store = std::make_unique<SavedGameStore>();
+        // What the store still holds (a save that failed, one on its writer
+        // thread) is written before a signal or the end of the run ends it.
+        SavedGameStore* s = store.get();
+        QObject::connect(&SessionEnd::instance(), &SessionEnd::saveNow, s, [s] { s->flush(); });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, s, [s] { s->flush(); });
+        return store;
+    });
 }
 
 PuzzleEngine& AppContext::engine() {

@@ -17,6 +17,9 @@ QString documentsDir() {
         QMutexLocker lock(&overrideMutex);
         if (!documentsOverride.isEmpty()) return documentsOverride;
     }
+    // Without HOME the toolkit answers a folder at the file system's root:
+    // no folder is known then.
+    if (qEnvironmentVariable("HOME").isEmpty()) return {};
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
@@ -28,7 +31,7 @@ void setDocumentsDirOverride(const QString& path) {
 std::optional<QString> dataDir(QString* error) {
     const QString documents = documentsDir();
     if (documents.isEmpty()) {
-        if (error) *error = QStringLiteral("no documents folder is known");
+        if (error) *error = QStringLiteral("no documents folder is known (HOME is not set)");
         return std::nullopt;
     }
     const QString path = documents + u'/' + QLatin1String(kFolderName);

@@ -414,6 +414,59 @@ TEST_F(EditorScreens, LeavingEnteredWorkAsksFirst) {
     EXPECT_EQ(stack->top()->objectName(), "home");
 }
 
+TEST(CropDecode, DataAfterThePicturesEndIsNoDamage) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray jpeg, png;
+    {
+        QBuffer b(&jpeg);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly) && picture.save(&b, "JPEG", 85));
+        QBuffer c(&png);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly) && picture.save(&c, "PNG"));
+    }
+    QByteArray noise(1536 * 1024, Qt::Uninitialized);
+    quint32 x = 20261218;
+    for (char& ch : noise) ch = char((x = x * 1664525u + 1013904223u) >> 24);
+    const QByteArray zeros(1536 * 1024, '\0');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"jpeg", jpeg, true},
+        {"motion photo: jpeg + 1.5 MB of video", jpeg + noise, true},
+        {"jpeg + 1.5 MB of zeros", jpeg + zeros, true},
+        {"jpeg + a few bytes of padding", jpeg + QByteArray(7, '\xFF'), true},
+        {"png + 1.5 MB", png + noise, true},
+        {"jpeg cut off", jpeg.left(jpeg.size() * 2 / 3), false},
+        {"jpeg without its last byte", jpeg.chopped(1), false},
+        {"png cut off", png.chopped(13), false},
+    };
+    for (const Case& c : cases) {
+        bool incomplete = false;
+        const QImage read = crop::decodePicture(c.bytes, &incomplete);
+        EXPECT_EQ(!read.isNull(), c.opens) << c.what;
+        EXPECT_EQ(incomplete, !c.opens) << c.what;
+    }
+}
+
+TEST_F(EditorScreens, AMotionPhotoOpensOnTheCropScreen) {
+    show(QSize(390, 844));
+    QImage picture(600, 800, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly) && picture.save(&b, "JPEG", 85));
+    QByteArray video(1536 * 1024, Qt::Uninitialized);
+    quint32 x = 7;
+    for (char& ch : video) ch = char((x = x * 1664525u + 1013904223u) >> 24);
+    auto* s = new GridCropScreen(*context, bytes + video, &engine);
+    stack->push(s, QStringLiteral("crop"));
+    ASSERT_TRUE(spinUntil([&] { return s->decoded(); }, 5000));
+    EXPECT_FALSE(s->failed());
+}
+
 TEST_F(EditorScreens, CropFailuresLeaveAUsableScreen) {
     show(QSize(390, 844));
     {  // not a picture

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -171,20 +170,19 @@ TEST(SingleInstance, SecondLaunchHandsItsLinksToTheFirst) {
 TEST(SingleInstance, OneAppPerFolderEvenWhenTwoStartAtOnce) {
     QTemporaryDir dir;
     const QString name = QStringLiteral("morvik-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    const QString lockPath = dir.filePath(QStringLiteral(".morvik.lock"));
     SingleInstance first(name);
-    QLockFile firstLock(lockPath);
-    ASSERT_EQ(first.claim(firstLock, {}, 200), SingleInstance::Claim::run);
+    FolderLock firstLock;
+    ASSERT_EQ(first.claim(firstLock, dir.path(), {}, 200), SingleInstance::Claim::run);
     // The first one holds the folder but does not listen yet: the second waits.
     SingleInstance second(name);
-    QLockFile secondLock(lockPath);
-    EXPECT_EQ(second.claim(secondLock, {"morvik:import?c=1"}, 300), SingleInstance::Claim::busy);
+    FolderLock secondLock;
+    EXPECT_EQ(second.claim(secondLock, dir.path(), {"morvik:import?c=1"}, 300), SingleInstance::Claim::busy);
     ASSERT_TRUE(first.listen());
     QStringList received;
     QObject::connect(&first, &SingleInstance::linkReceived, [&](const QString& l) { received << l; });
-    EXPECT_EQ(second.claim(secondLock, {"morvik:import?c=1"}, 3000), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(second.claim(secondLock, dir.path(), {"morvik:import?c=1"}, 3000), SingleInstance::Claim::handedOver);
     ASSERT_TRUE(spinUntil([&] { return received.size() == 1; }));
-    EXPECT_FALSE(secondLock.isLocked());
+    EXPECT_FALSE(secondLock.holds());
 }
 
 TEST(SingleInstance, TwoLaunchesAtTheSameMomentLeaveOneAppRunning) {

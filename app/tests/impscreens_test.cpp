@@ -622,21 +622,19 @@ TEST_F(ImportScreensTest, ButtonsNeverWidenThePagePastTheWindow) {
     }
 }
 
-TEST_F(ImportScreensTest, AHugePasteIsCutToWhatAFormatCanNeedAndSaysSo) {
+TEST_F(ImportScreensTest, AHugePasteIsReadInTheBackgroundAndRefusedWhileTheFieldAnswers) {
     ImportScreen* screen = openImport();
-    MessageHost* messages = MessageHost::of(screen);
-    ASSERT_TRUE(messages);
-    const QString huge(10 * 1024 * 1024, u'7');  // one unbroken line
-    const QString cut = context->texts().importTextCut(ImportScreen::kMaxFieldChars / 1024);
+    const QString huge(10 * 1024 * 1024, u'7');  // one unbroken line of no format
     // With the paste button, and with Ctrl+V into the field.
     QElapsedTimer clock;
     clock.start();
     paste(screen, huge);
     const qint64 buttonMs = clock.elapsed();
-    EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars);
-    EXPECT_EQ(messages->text(), cut);
+    EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars);  // the start is shown
+    ASSERT_TRUE(spinUntil([&] { return !screen->model().parsing(); }, 20000));
+    EXPECT_FALSE(screen->model().result());
+    EXPECT_TRUE(screen->noFormatRow()->isVisible());
     screen->field()->clear();
-    messages->hide();
     QApplication::clipboard()->setText(huge);
     screen->field()->setFocus();
     clock.restart();
@@ -644,13 +642,34 @@ TEST_F(ImportScreensTest, AHugePasteIsCutToWhatAFormatCanNeedAndSaysSo) {
     QCoreApplication::processEvents();
     const qint64 keyMs = clock.elapsed();
     EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars);
-    EXPECT_TRUE(messages->isShowing());
-    EXPECT_EQ(messages->text(), cut);
-    // The screen still answers: typing goes into the field.
+    // The screen answers at once: typing goes into the field, and the field's
+    // own text is what is read from then on.
     QTest::keyClick(screen->field(), Qt::Key_Backspace);
     EXPECT_EQ(screen->field()->toPlainText().size(), ImportScreen::kMaxFieldChars - 1);
-    std::printf("10 MB paste: %lld ms by the button, %lld ms by Ctrl+V\n", static_cast<long long>(buttonMs),
-                static_cast<long long>(keyMs));
+    EXPECT_FALSE(screen->model().parsing());
+    std::printf("10 MB paste: %lld ms of the UI thread by the button, %lld ms by Ctrl+V\n",
+                static_cast<long long>(buttonMs), static_cast<long long>(keyMs));
+}
+
+TEST_F(ImportScreensTest, AGameFileOfAMegabytePastedIsImportedWithItsHistory) {
+    ImportScreen* screen = openImport();
+    auto parsed = TextFormatDetector::parse(QString::fromLatin1(kPuzzle));
+    ASSERT_TRUE(parsed);
+    auto game = buildImportedGame(classifyParsed(*parsed), PuzzleOrigin::paste, QString());
+    ASSERT_TRUE(game);
+    game->uuid = QStringLiteral("6b0e7a52-3c0e-4d0a-9c35-0e1f5d6a7b8c");
+    for (int i = 0; i < 150; ++i)
+        game->undoStack.push_back(UndoEntry{game->puzzleBytes, i % 81, SudokuMarker::pen, false, false});
+    const QString text = QString::fromUtf8(game->toJsonText());
+    ASSERT_GT(text.size(), 1000 * 1000);
+    paste(screen, text);
+    ASSERT_TRUE(spinUntil([&] { return !screen->model().parsing(); }, 20000));
+    ASSERT_TRUE(screen->model().importable());
+    QTest::mouseClick(screen->button(ImportScreen::Part::add), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return storedGame() != nullptr; }, 5000));
+    const auto stored = context->savedGameStore().gameWithHistory(storedGame()->uuid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->undoStack.size(), 150);
 }
 
 TEST_F(ImportScreensTest, ThePictureChooserFitsAPhoneSizeWindow) {

@@ -25,38 +25,9 @@
 #include "storage/SavedGameStore.h"
 #include "queues_test_helpers.h"
 #include "storage_test_helpers.h"
+#include "tiny_disk.h"
 
 namespace {
-
-// A tiny tmpfs as the documents folder; none where mounting is not allowed.
-class TinyDisk {
-public:
-    explicit TinyDisk(int kib) {
-        if (::geteuid() != 0) return;
-        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
-        _mounted = ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-        if (_mounted) DataPaths::setDocumentsDirOverride(_dir.path());
-    }
-    ~TinyDisk() {
-        DataPaths::setDocumentsDirOverride({});
-        if (_mounted) ::umount2(QFile::encodeName(_dir.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return _mounted; }
-    QString data() const { return _dir.path() + QStringLiteral("/MorvikGames"); }
-    // Fills the disk up to the last few bytes.
-    void fill() const {
-        QFile f(_dir.path() + QStringLiteral("/filler"));
-        f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(4096, 'x');
-        while (f.write(block) == block.size()) {}
-        const QByteArray byte(1, 'x');
-        while (f.write(byte) == 1) {}
-    }
-
-private:
-    QTemporaryDir _dir;
-    bool _mounted = false;
-};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

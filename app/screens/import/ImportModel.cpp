@@ -1,5 +1,10 @@
 #include "screens/import/ImportModel.h"
 
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "util/WorkPools.h"
+
 #include "l10n/AppLocalizations.h"
 #include "import/ImportFormats.h"
 #include "services/PuzzleLabels.h"
@@ -16,11 +21,30 @@ std::optional<ImportResult> readText(const QString& text, bool asX) {
 ImportModel::ImportModel(QObject* parent) : QObject(parent) {}
 
 void ImportModel::reparse(const QString& text, bool asX, bool fromScan) {
+    ++_run;
+    _parsing = false;
     _result = readText(text, asX);
     _asX = asX;
     // An X re-read keeps the scan flag of the text it re-reads.
     if (!asX) _fromScan = fromScan;
     emit changed();
+}
+
+void ImportModel::reparseInBackground(const QString& text, bool asX, bool fromScan) {
+    const quint64 run = ++_run;
+    _parsing = true;
+    _result.reset();
+    _asX = asX;
+    if (!asX) _fromScan = fromScan;
+    emit changed();
+    QPointer<ImportModel> self(this);
+    QtConcurrent::run(workpools::background(), [text, asX] { return readText(text, asX); })
+        .then(this, [self, run](std::optional<ImportResult> result) {
+            if (!self || self->_run != run) return;
+            self->_parsing = false;
+            self->_result = std::move(result);
+            emit self->changed();
+        });
 }
 
 bool ImportModel::offersTryAsX() const {

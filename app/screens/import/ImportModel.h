@@ -1,6 +1,8 @@
 // The import screen's verdict on its text, read again on every change: parsing
 // and the engine's verdict take a few milliseconds even for a 64 KB paste or a
-// hard puzzle (bench_import_edit), so they run at once on the UI thread.
+// hard puzzle (bench_import_edit), so they run at once on the UI thread. A
+// longer text (a game file with a long history, a paste of anything) is read
+// on a worker thread instead, and parsing() tells while it runs.
 #pragma once
 
 #include <QObject>
@@ -23,6 +25,10 @@ public:
     // Reads `text` again. `asX` reads a normal puzzle as X-Sudoku; `fromScan`
     // marks the text as the scanner's (kept as it was on an X re-read).
     void reparse(const QString& text, bool asX = false, bool fromScan = false);
+    // As reparse, on a worker thread; the result arrives through the event
+    // loop, and a later reparse of either kind wins over it.
+    void reparseInBackground(const QString& text, bool asX = false, bool fromScan = false);
+    bool parsing() const { return _parsing; }
 
     // The verdict of the last finished run; none for blank text or text no
     // format reads.
@@ -45,6 +51,8 @@ signals:
 
 private:
     std::optional<ImportResult> _result;
+    quint64 _run = 0;  // the newest reparse; older background runs are dropped
+    bool _parsing = false;
     bool _asX = false;
     bool _fromScan = false;
 };

@@ -30,6 +30,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/MessageHost.h"
+#include "widgets/Spinner.h"
 #include "widgets/PageStack.h"
 #include "widgets/ImageFilePicker.h"
 
@@ -38,29 +39,30 @@ using namespace importscreens;
 namespace {
 constexpr int kMessageMs = 3000;
 
-// The import field keeps at most ImportScreen::kMaxFieldChars: no import
-// format needs more, and laying out megabytes of one unbroken line would
-// freeze the window. A longer paste is cut and the screen says so.
+// The import field shows at most ImportScreen::kMaxFieldChars: laying out
+// megabytes of one unbroken line would freeze the window. A longer paste
+// goes to the screen whole, which reads it in the background.
 class CappedField : public QPlainTextEdit {
 public:
-    CappedField(QWidget* parent, std::function<void()> onCut) : QPlainTextEdit(parent), _onCut(std::move(onCut)) {}
+    CappedField(QWidget* parent, std::function<void(const QString&)> onLong)
+        : QPlainTextEdit(parent), _onLong(std::move(onLong)) {}
 
 protected:
     void insertFromMimeData(const QMimeData* source) override {
         if (!source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
         QString text = source->text();
         const qsizetype kept = document()->characterCount() - 1 - textCursor().selectedText().size();
-        const qsizetype room = std::max<qsizetype>(0, ImportScreen::kMaxFieldChars - kept);
-        if (text.size() > room) {
-            text.truncate(room);
-            _onCut();
+        if (text.size() + kept > ImportScreen::kMaxFieldChars) {
+            // A long paste replaces the field: no format reads it mixed in.
+            _onLong(text);
+            return;
         }
         textCursor().insertText(text);
         ensureCursorVisible();
     }
 
 private:
-    std::function<void()> _onCut;
+    std::function<void(const QString&)> _onLong;
 };
 constexpr int kContentMaxWidth = 720;
 
@@ -92,7 +94,7 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     _formats->setWordWrap(true);
     column->addWidget(_formats);
 
-    _field = new CappedField(_content, [this] { tellTextCut(); });
+    _field = new CappedField(_content, [this](const QString& text) { takeText(capped(text)); });
     // Puzzle texts and links are long runs without spaces: breaking them
     // anywhere reads as well, and lays a long line out some twenty times faster.
     _field->setWordWrapMode(QTextOption::WrapAnywhere);
@@ -102,9 +104,15 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     _field->setTabChangesFocus(true);
     connect(_field, &QPlainTextEdit::textChanged, this, [this] {
         fitField();
-        if (!_settingText) reparse(_field->toPlainText());
+        if (_settingText) return;
+        // An edit of the field: the field's text is what counts now.
+        _heldText.reset();
+        reparse(_field->toPlainText());
     });
     column->addWidget(_field);
+    _parsingSpinner = new Spinner(24, 2, {}, _content);
+    _parsingSpinner->hide();
+    column->addWidget(_parsingSpinner, 0, Qt::AlignHCenter);
 
     _noFormat = new VerdictRow(_content);
     column->addWidget(_noFormat);
@@ -124,8 +132,8 @@ ImportScreen::ImportScreen(AppContext& context, const QString& initialText, QWid
     column->addWidget(_refusal);
     _tryAsX = makeButton(QStringLiteral("close"), false);
     _notAnX = makeButton(QStringLiteral("undo"), false);
-    connect(_tryAsX, &QPushButton::clicked, this, [this] { reparse(_field->toPlainText(), true); });
-    connect(_notAnX, &QPushButton::clicked, this, [this] { reparse(_field->toPlainText()); });
+    connect(_tryAsX, &QPushButton::clicked, this, [this] { reparse(sourceText(), true); });
+    connect(_notAnX, &QPushButton::clicked, this, [this] { reparse(sourceText()); });
     column->addWidget(_tryAsX, 0, Qt::AlignLeft);
     column->addWidget(_notAnX, 0, Qt::AlignLeft);
     _interpretedAsX = new VerdictRow(_content);
@@ -226,14 +234,29 @@ void ImportScreen::fitField() {
 }
 
 QString ImportScreen::capped(const QString& text) {
-    if (text.size() <= kMaxFieldChars) return text;
+    if (text.size() <= kMaxImportChars) return text;
     tellTextCut();
-    return text.left(kMaxFieldChars);
+    return text.left(kMaxImportChars);
 }
 
 void ImportScreen::tellTextCut() {
     if (QPointer<MessageHost> messages = MessageHost::of(this))
-        messages->show(_context.texts().importTextCut(kMaxFieldChars / 1024), kMessageMs, MessageHost::Style::error);
+        messages->show(_context.texts().importTextCut(int(kMaxImportChars / 1024)), kMessageMs, MessageHost::Style::error);
+}
+
+QString ImportScreen::sourceText() const { return _heldText.value_or(_field->toPlainText()); }
+
+void ImportScreen::takeText(const QString& text, bool fromScan) {
+    if (text.size() <= kMaxFieldChars) {
+        _heldText.reset();
+        setFieldText(text);
+        reparse(text, false, fromScan);
+        return;
+    }
+    _heldText = text;
+    setFieldText(text.left(kMaxFieldChars));
+    _field->moveCursor(QTextCursor::End);
+    _model.reparseInBackground(text, false, fromScan);
 }
 
 void ImportScreen::setFieldText(const QString& text) {
@@ -242,14 +265,18 @@ void ImportScreen::setFieldText(const QString& text) {
     _settingText = false;
 }
 
-void ImportScreen::reparse(const QString& text, bool asX, bool fromScan) { _model.reparse(text, asX, fromScan); }
+void ImportScreen::reparse(const QString& text, bool asX, bool fromScan) {
+    if (text.size() > kMaxFieldChars) _model.reparseInBackground(text, asX, fromScan);
+    else _model.reparse(text, asX, fromScan);
+}
 
 void ImportScreen::pasteFromClipboard() {
     QClipboard* clipboard = QApplication::clipboard();
     const QString text = capped(clipboard->text());
-    if (!text.isEmpty() && TextFormatDetector::parse(text)) {
-        setFieldText(text);
-        reparse(text);
+    // A long text is text, whatever else the clipboard holds: it is read in
+    // the background rather than tried here.
+    if (text.size() > kMaxFieldChars || (!text.isEmpty() && TextFormatDetector::parse(text))) {
+        takeText(text);
         return;
     }
     const QImage image = clipboard->image();
@@ -262,19 +289,14 @@ void ImportScreen::pasteFromClipboard() {
             root->push(importHooks().gridCropScreen(_context, bytes), QStringLiteral("gridCrop"));
         return;
     }
-    if (!text.isEmpty()) {
-        setFieldText(text);
-        reparse(text);
-    }
+    if (!text.isEmpty()) takeText(text);
 }
 
 void ImportScreen::scanQr() {
     QPointer<ImportScreen> self = this;
     scanQrPuzzle(_context, [self](const std::optional<QString>& scanned) {
         if (!self || !scanned || scanned->isEmpty()) return;
-        const QString text = self->capped(*scanned);
-        self->setFieldText(text);
-        self->reparse(text, false, true);
+        self->takeText(self->capped(*scanned), true);
     });
 }
 
@@ -288,7 +310,7 @@ void ImportScreen::pickImage() {
 
 void ImportScreen::editInGrid() {
     if (!importHooks().editorScreen) return;
-    const EditorRequest request = _model.editorRequest(_field->toPlainText());
+    const EditorRequest request = _model.editorRequest(sourceText());
     if (auto* root = qobject_cast<PageStack*>(_context.rootStack()))
         root->push(importHooks().editorScreen(_context, request), QStringLiteral("editor"));
 }
@@ -311,7 +333,7 @@ void ImportScreen::importGame(bool open) {
     };
 
     const std::optional<SavedGame> game =
-        buildImportedGame(*_model.result(), _model.origin(), _field->toPlainText());
+        buildImportedGame(*_model.result(), _model.origin(), sourceText());
     if (!game) {
         if (messages) messages->show(l10n.importBuildFailed(), kMessageMs, MessageHost::Style::error);
         done();
@@ -408,7 +430,8 @@ void ImportScreen::rebuild() {
                               .arg(hex(AppTheme::clueCell()), hex(AppTheme::clueText()), hex(AppTheme::gridLine())));
 
     const bool blank = _field->toPlainText().trimmed().isEmpty();
-    _noFormat->setVisible(!blank && !result);
+    _parsingSpinner->setVisible(_model.parsing());
+    _noFormat->setVisible(!blank && !result && !_model.parsing());
     _noFormat->set(QStringLiteral("help_outline"), AppTheme::errorText(), l10n.importNoFormatDetected());
 
     _card->setVisible(result.has_value());

@@ -29,8 +29,12 @@ public:
     ImportModel& model() { return _model; }
     QPlainTextEdit* field() const { return _field; }
 
-    // The most the text field holds (64 KB, as the link hand-over).
+    // The most the text field shows (64 KB, as the link hand-over): laying
+    // out more would freeze the window.
     static constexpr int kMaxFieldChars = 64 * 1024;
+    // The most an import reads: any game file the album takes. A longer
+    // text is read in the background while the field shows its start.
+    static constexpr qint64 kMaxImportChars = 64 * 1024 * 1024;
     bool busy() const { return _busy; }
 
     // The screen's actions, as its buttons call them.
@@ -58,8 +62,13 @@ protected:
 
 private:
     void setFieldText(const QString& text);
-    // The text cut to kMaxFieldChars, telling the player when it was cut.
+    // The text cut to kMaxImportChars, telling the player when it was cut.
     QString capped(const QString& text);
+    // Puts a text in the field and reads it: a long one is held whole and
+    // read in the background while the field shows its start.
+    void takeText(const QString& text, bool fromScan = false);
+    // What is read: the held text when there is one, else the field's.
+    QString sourceText() const;
     void tellTextCut();
     void importGame(bool open);
     void rebuild();
@@ -71,6 +80,8 @@ private:
     ImportModel _model;
     bool _busy = false;
     bool _settingText = false;
+    std::optional<QString> _heldText;
+    QWidget* _parsingSpinner = nullptr;
 
     QLabel* _title;
     QScrollArea* _scroll;

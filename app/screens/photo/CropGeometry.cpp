@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace crop {
 
@@ -172,12 +173,68 @@ QImage decodePicture(const QByteArray& bytes, bool* incomplete) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+namespace {
+
+// Walks a JPEG's segments and entropy-coded scans to its end marker; true
+// when the stream reaches it. Whatever follows the end (a motion photo's
+// video, padding) is not the picture's business.
+bool jpegStreamEnds(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    qsizetype i = 2;
+    while (i < n) {
+        // Markers may be padded with any number of 0xFF bytes.
+        if (p[i] != 0xFF) return false;
+        while (i < n && p[i] == 0xFF) ++i;
+        if (i >= n) return false;
+        const unsigned char marker = p[i++];
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (i + 2 > n) return false;
+        const qsizetype length = (qsizetype(p[i]) << 8) | p[i + 1];
+        if (length < 2 || i + length > n) return false;
+        i += length;
+        if (marker != 0xDA) continue;
+        // A scan: entropy-coded bytes up to the next marker other than a
+        // stuffed zero or a restart marker.
+        for (;;) {
+            const void* ff = std::memchr(p + i, 0xFF, static_cast<size_t>(n - i));
+            if (!ff) return false;
+            i = static_cast<const unsigned char*>(ff) - p;
+            if (i + 1 >= n) return false;
+            const unsigned char next = p[i + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+                i += next == 0xFF ? 1 : 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+// Walks a PNG's chunks to its end chunk.
+bool pngStreamEnds(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 8;
+    while (i + 12 <= n) {
+        const quint32 length = (quint32(p[i]) << 24) | (quint32(p[i + 1]) << 16) | (quint32(p[i + 2]) << 8) | p[i + 3];
+        if (std::memcmp(p + i + 4, "IEND", 4) == 0) return true;
+        if (length > quint32(n - i - 12)) return false;
+        i += 12 + qsizetype(length);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool looksComplete(const QByteArray& bytes, const QByteArray& format) {
-    // Padding after the end is common (cameras, transfers): look at the tail.
-    constexpr qsizetype kTail = 64 * 1024;
-    const QByteArray tail = bytes.right(kTail);
-    if (format == "jpeg" || format == "jpg") return tail.contains(QByteArray("\xFF\xD9", 2));
-    if (format == "png") return tail.contains(QByteArray("IEND"));
+    // A cut-off stream decodes with its missing part grey; data after the
+    // stream's end (motion photos, padding) does not count.
+    if (format == "jpeg" || format == "jpg") return jpegStreamEnds(bytes);
+    if (format == "png") return pngStreamEnds(bytes);
     return true;
 }
 
