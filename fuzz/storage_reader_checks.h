@@ -11,6 +11,7 @@
 
 #include "storage/AppSettingsFields.h"
 #include "storage/SavedGame.h"
+#include "storage/SavedGameHeader.h"
 #include "storage/Timestamp.h"
 
 namespace storage_fuzz {
@@ -23,7 +24,11 @@ inline bool checkSavedGame(const uint8_t* data, size_t size) {
         if (!again || *again != *t || again->toIso() != t->toIso()) return false;
     }
     const auto game = SavedGame::fromJsonText(input);
+    // The album's reading lists exactly what the full reading opens.
+    const auto header = savedGameHeaderFromJsonText(input);
+    if (header.has_value() != game.has_value()) return false;
     if (!game) return true;
+    if (header->undoCount() != game->undoStack.size() || header->redoCount() != game->redoStack.size()) return false;
     (void)game->thumbSig();
     (void)game->shapeError();
     const QByteArray written = game->toJsonText();

@@ -74,8 +74,14 @@ std::function<std::optional<SavedGame>(const SavedGame&, QString*)> AlbumSession
         // has one; else the record given (a game not yet in the album).
         SavedGame record = game;
         if (store.findGame(game.uuid)) {
-            std::optional<SavedGame> full = store.gameWithHistory(game.uuid, error);
-            if (!full) return std::nullopt;
+            QString why;
+            std::optional<SavedGame> full = store.gameWithHistory(game.uuid, &why);
+            if (!full) {
+                // Listed, but no longer readable: its card says so from now on.
+                store.markUnreadable(game.uuid, why);
+                if (error) *error = why;
+                return std::nullopt;
+            }
             record = std::move(*full);
         } else if (game.unreadHistory) {
             if (error) *error = QStringLiteral("game %1: its undo history was not read").arg(game.uuid);
@@ -173,7 +179,17 @@ QFuture<StoreResult> AlbumSession::openStep(const SavedGame& game) {
 StoreResult AlbumSession::loadInto(const SavedGame& game) {
     QString error;
     std::optional<SavedGame> loaded = _steps.loadGame(game, &error);
-    if (!loaded) return StoreResult::failure(error.isEmpty() ? QStringLiteral("the game did not load") : error);
+    if (!loaded) {
+        if (error.isEmpty()) error = QStringLiteral("the game did not load");
+        // The open game stays, but its play screen was settled for the
+        // switch: a new generation gives it a fresh one that saves again.
+        if (_openGame) {
+            nextGeneration();
+            notify();
+        }
+        if (!_disposed) emit openFailed(error);
+        return StoreResult::failure(error);
+    }
     _openGame = std::move(*loaded);
     nextGeneration();
     notify();

@@ -98,6 +98,8 @@ signals:
     // open one stays; when leaving, the game closed unsaved. Either way the
     // player is to be told.
     void writeBackFailed(const QString& error);
+    // A game did not open (its file is damaged or gone): the player is told.
+    void openFailed(const QString& error);
 
 private:
     struct Pending {

@@ -31,6 +31,7 @@ quint64 SavedGame::thumbSig() const {
 }
 
 std::optional<QString> SavedGame::shapeError() const {
+    if (unreadableFile) return QStringLiteral("game %1: %2").arg(uuid, *unreadableFile);
     if (puzzleBytes.size() != PuzzleBytes::kSize)
         return QStringLiteral("game %1: puzzle bytes hold %2 bytes, not %3")
             .arg(uuid)

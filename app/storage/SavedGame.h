@@ -52,6 +52,9 @@ struct SavedGame {
         bool operator==(const UnreadHistory&) const = default;
     };
     std::optional<UnreadHistory> unreadHistory;
+    // Set by the album on a record whose file stopped reading after it was
+    // listed: why. Never stored; shapeError() reports it.
+    std::optional<QString> unreadableFile;
     qsizetype undoCount() const { return unreadHistory ? unreadHistory->undo : undoStack.size(); }
     qsizetype redoCount() const { return unreadHistory ? unreadHistory->redo : redoStack.size(); }
 

@@ -1,7 +1,11 @@
 #include "storage/SavedGameHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "puzzle/UndoEntry.h"
+#include "util/StrictJson.h"
 
 namespace {
 
@@ -85,7 +89,81 @@ public:
         }
     }
 
+    // One entry of a stack, checked as the full reading checks it: the
+    // usual shape ({"b":"<base64>","s":n,"m":n,"d":bool[,"c":bool]}) at
+    // the speed of a character scan, anything else by the full reading of
+    // that entry alone. False when the full reading would refuse it.
+    bool stackEntry() {
+        skipSpace();
+        const char* start = _p;
+        if (plainEntry()) return true;
+        _p = start;
+        if (!value(1)) return false;
+        const auto json = strictjson::parse(QByteArray::fromRawData(start, _p - start));
+        return json && UndoEntry::fromJson(*json).has_value();
+    }
+
 private:
+    // The usual entry, with nothing the full reading could see otherwise;
+    // false (nothing decided) for any other spelling.
+    bool plainEntry() {
+        if (!take('{')) return false;
+        unsigned seen = 0;  // bits: b s m d c
+        do {
+            skipSpace();
+            if (_end - _p < 3 || _p[0] != '"' || _p[2] != '"') return false;
+            const char key = _p[1];
+            _p += 3;
+            if (!take(':')) return false;
+            skipSpace();
+            unsigned bit = 0;
+            bool ok = false;
+            switch (key) {
+                case 'b': bit = 1, ok = base64String(); break;
+                case 's': bit = 2, ok = integer(); break;
+                case 'm': bit = 4, ok = integer(); break;
+                case 'd': bit = 8, ok = boolean(); break;
+                case 'c': bit = 16, ok = boolean(); break;
+                default: return false;
+            }
+            if (!ok || (seen & bit)) return false;
+            seen |= bit;
+        } while (take(','));
+        return take('}') && (seen & 15) == 15;
+    }
+    // Base64 of whole groups without padding: what every puzzle image is.
+    bool base64String() {
+        if (_p == _end || *_p != '"') return false;
+        const char* q = ++_p;
+        const auto isBase64 = [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        };
+        while (q != _end && isBase64(*q)) ++q;
+        if (q == _end || *q != '"' || (q - _p) % 4 != 0) return false;
+        _p = q + 1;
+        return true;
+    }
+    bool integer() {
+        const char* q = _p;
+        if (q != _end && *q == '-') ++q;
+        const char* digits = q;
+        while (q != _end && *q >= '0' && *q <= '9') ++q;
+        const qsizetype n = q - digits;
+        if (n == 0 || n > 18 || (n > 1 && *digits == '0') || (*digits == '0' && digits != _p)) return false;
+        if (q != _end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+        _p = q;
+        return true;
+    }
+    bool boolean() {
+        for (std::string_view word : {std::string_view("true"), std::string_view("false")}) {
+            if (_end - _p >= qsizetype(word.size()) && std::memcmp(_p, word.data(), word.size()) == 0) {
+                _p += word.size();
+                return true;
+            }
+        }
+        return false;
+    }
+
     const char* _p;
     const char* _end;
 };
@@ -117,15 +195,34 @@ std::optional<TrimmedGameText> trimGameHistory(const QByteArray& text) {
                                : key == "\"redoStack\"" ? &out.redoEntries
                                                         : nullptr;
             const bool isArray = s.peek('[');
-            if (!s.value(1, count)) return std::nullopt;
-            if (count && isArray) out.text.append("[]");
-            else out.text.append(valueStart, s.at() - valueStart);
+            if (count && isArray) {
+                // A key given twice: the full reading keeps the last one.
+                if (*count != 0) return std::nullopt;
+                s.take('[');
+                qsizetype n = 0;
+                if (!s.take(']')) {
+                    do {
+                        if (!s.stackEntry()) return std::nullopt;
+                        ++n;
+                    } while (s.take(','));
+                    if (!s.take(']')) return std::nullopt;
+                }
+                *count = n;
+                out.text.append("[]");
+                // An empty stack leaves no count: mark it seen another way.
+                if (n == 0) *count = -1;
+            } else {
+                if (!s.value(1, count)) return std::nullopt;
+                out.text.append(valueStart, s.at() - valueStart);
+            }
         } while (s.take(','));
         if (!s.take('}')) return std::nullopt;
     }
     out.text.append('}');
     s.skipSpace();
     if (!s.atEnd()) return std::nullopt;
+    out.undoEntries = std::max<qsizetype>(out.undoEntries, 0);
+    out.redoEntries = std::max<qsizetype>(out.redoEntries, 0);
     return out;
 }
 

@@ -457,6 +457,15 @@ std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QS
     return std::nullopt;
 }
 
+void SavedGameStore::markUnreadable(const QString& uuid, const QString& why) {
+    for (SavedGame& g : _games) {
+        if (g.uuid != uuid) continue;
+        g.unreadableFile = why;
+        emit changed();
+        return;
+    }
+}
+
 const SavedGame* SavedGameStore::findGame(const QString& uuid) const {
     for (const SavedGame& g : _games)
         if (g.uuid == uuid) return &g;

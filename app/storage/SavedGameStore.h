@@ -138,6 +138,10 @@ public:
     // with the reason, when the file no longer reads as this game.
     std::optional<SavedGame> gameWithHistory(const QString& uuid, QString* error = nullptr) const;
 
+    // Marks the album's record of a game whose file no longer reads (its
+    // card then shows it as damaged, with the offer to delete) and notifies.
+    void markUnreadable(const QString& uuid, const QString& why);
+
     // The exemplar file's text; none for text that is not a JSON object.
     static std::optional<ExemplarMap> parseExemplars(const QByteArray& text);
     static QByteArray exemplarsText(const ExemplarMap& exemplars);

@@ -226,6 +226,58 @@ TEST_F(AlbumWalk, ADamagedGameSaysSoAndATapOffersToDeleteIt) {
     EXPECT_FALSE(QFile::exists(documents.file(damaged.uuid + QStringLiteral(".mvkjson"))));
 }
 
+TEST_F(AlbumWalk, AGameWhoseFileIsDamagedAfterListingSaysSoAndOffersToDelete) {
+    start({1280, 800});
+    context->settings().setAlbumSlideshow(false);
+    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+    ASSERT_TRUE(list);
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype before = list->grid()->games().size();
+        click(list->addButton());
+        ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && list->grid()->games().size() > before; }, 5000));
+    }
+    // One game played a move (its file then holds history, read when it is
+    // opened), then the other opened.
+    const QString victim = list->grid()->games().first().uuid;
+    const QString other = list->grid()->games().last().uuid;
+    const auto openByTap = [&](const QString& uuid) {
+        GameCard* c = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (c = list->grid()->card(uuid)) != nullptr && c->isVisible(); }));
+        click(c);
+        ASSERT_TRUE(spinUntil([&] { return context->album().openGame() && context->album().openGame()->uuid == uuid; }));
+        QCoreApplication::processEvents();  // the frame after it, as a player's next tap comes later
+    };
+    openByTap(victim);
+    PuzzleEngine& engine = context->engine();
+    for (int cell = 0; cell < 81; ++cell) {
+        if (engine.cell(cell)->answer != 0) continue;
+        engine.selectCell(cell);
+        engine.setUserAnswer(cell, 1);
+        break;
+    }
+    openByTap(other);
+    context->savedGameStore().flush();
+    ASSERT_GT(context->savedGameStore().findGame(victim)->undoCount(), 0);
+    // Another program damages the file after the album listed it.
+    const QString file = documents.file(victim + QStringLiteral(".mvkjson"));
+    auto json = strictjson::parse(documents.read(victim + QStringLiteral(".mvkjson")));
+    ASSERT_TRUE(json);
+    (*json)["undoStack"] = strictjson::Json::array({3});
+    documents.write(victim + QStringLiteral(".mvkjson"), strictjson::dump(*json));
+    GameCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(victim)) != nullptr && card->isVisible(); }));
+    EXPECT_FALSE(card->damaged());
+    click(card);
+    // The player is told, and the card now shows the damage and offers to delete.
+    ASSERT_TRUE(spinUntil([&] { return root->messages()->text() == context->texts().gameCardDamaged(); }));
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(victim)) != nullptr && card->damaged(); }));
+    click(card);
+    ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() != nullptr; }));
+    click(list->deleteDialog()->confirmButton());
+    ASSERT_TRUE(spinUntil([&] { return !context->savedGameStore().findGame(victim); }));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
     for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
         root.reset();

@@ -340,10 +340,12 @@ TEST(StorageSavedGameHeader, ScanCases) {
         const char* trimmed;  // nullptr: not understood, read the full way
         qsizetype undo, redo;
     };
+#define E R"({"b":"AAAA","s":1,"m":0,"d":false})"
     const Case cases[] = {
-        {R"({"a":1,"undoStack":[{"b":"x"},{"b":"y"}],"redoStack":[]})", R"({"a":1,"undoStack":[],"redoStack":[]})", 2, 0},
-        // Spaces, escaped quotes and brackets inside strings, nesting.
-        {R"( { "u" : "q\"]\\" , "undoStack" : [ {"b":"x\"],"} , [1,[2,{}]] ] , "redoStack" : [ "]" ] } )",
+        {R"({"a":1,"undoStack":[)" E "," E R"(],"redoStack":[]})", R"({"a":1,"undoStack":[],"redoStack":[]})", 2, 0},
+        // Spaces, escaped quotes and brackets inside strings, keys in another
+        // order, an unknown key, nesting.
+        {R"( { "u" : "q\"]\\" , "undoStack" : [ )" E R"( , {"d":false, "b":"AAAA" ,"s":-1,"m":0,"c":true,"x":[1,{"y":"]"}]} ] , "redoStack" : [ )" E R"( ] } )",
          R"({"u":"q\"]\\","undoStack":[],"redoStack":[]})", 2, 1},
         // Only the top-level keys are stacks; null stays as it is.
         {R"({"origin":{"undoStack":[1,2]},"redoStack":null})", R"({"origin":{"undoStack":[1,2]},"redoStack":null})", 0, 0},
@@ -354,7 +356,14 @@ TEST(StorageSavedGameHeader, ScanCases) {
         {R"({"a":"open)", nullptr, 0, 0},
         {R"({"a" 1})", nullptr, 0, 0},
         {"", nullptr, 0, 0},
+        // Entries the full reading refuses, and a stack given twice, are left to it.
+        {R"({"undoStack":[{"b":"AAAA","s":1,"m":0}]})", nullptr, 0, 0},
+        {R"({"undoStack":[{"b":"%%%%","s":1,"m":0,"d":true}]})", nullptr, 0, 0},
+        {R"({"undoStack":[3]})", nullptr, 0, 0},
+        {R"({"redoStack":[{"b":"AAAA","s":1.5,"m":0,"d":true}]})", nullptr, 0, 0},
+        {R"({"undoStack":[],"undoStack":[)" E "]}", nullptr, 0, 0},
     };
+#undef E
     for (const Case& c : cases) {
         const auto t = trimGameHistory(QByteArray(c.text));
         if (!c.trimmed) {
@@ -371,8 +380,12 @@ TEST(StorageSavedGameHeader, ScanCases) {
 }
 
 TEST(StorageSavedGameHeader, RefusesWhatTheFullReadingRefuses) {
-    for (const QByteArray& text : {QByteArray("{not json"), withKey("uuid", kRemove), withKey("puzzleBytes", "%%"),
-                                   withKey("undoStack", 3), QByteArray("[1]")}) {
+    const auto entry = [](const char* json) { return strictjson::Json::array({strictjson::Json::parse(json)}); };
+    for (const QByteArray& text :
+         {QByteArray("{not json"), withKey("uuid", kRemove), withKey("puzzleBytes", "%%"), withKey("undoStack", 3),
+          QByteArray("[1]"), withKey("undoStack", entry(R"({"b":"AAAA","s":1,"m":0})")),
+          withKey("undoStack", entry(R"({"b":"AA=A","s":1,"m":0,"d":true})")), withKey("redoStack", entry("3")),
+          withKey("undoStack", entry(R"({"b":"AAAA","s":"1","m":0,"d":true})"))}) {
         QString full, header;
         EXPECT_FALSE(readText(text, &full));
         EXPECT_FALSE(savedGameHeaderFromJsonText(text, &header)) << text.left(80).constData();

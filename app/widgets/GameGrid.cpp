@@ -31,7 +31,7 @@ void GameGrid::setGames(const QList<SavedGame>& games, const std::optional<QStri
     for (auto it = _cards.begin(); it != _cards.end();) {
         const SavedGame* now = byUuid.value(it.key());
         if (!now || now->thumbSig() != (*it)->game().thumbSig() || now->userHasWon != (*it)->game().userHasWon ||
-            now->distance != (*it)->game().distance) {
+            now->distance != (*it)->game().distance || now->unreadableFile != (*it)->game().unreadableFile) {
             delete *it;
             it = _cards.erase(it);
         } else {

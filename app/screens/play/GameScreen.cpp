@@ -23,6 +23,7 @@
 #include "services/Guarded.h"
 #include "services/PuzzleLabels.h"
 #include "services/SoundService.h"
+#include "storage/AlbumSession.h"
 #include "storage/AppSettings.h"
 #include "storage/GameSnapshot.h"
 #include "storage/SavedGameStore.h"
@@ -361,6 +362,9 @@ void GameScreen::autosave() { save(true); }
 void GameScreen::save(bool now) {
     if (!_current || _saving || _settled || _disposing) return;
     if (!_engine || !_engine->hasPuzzle() || _engine->isGenerating()) return;
+    // A screen left behind by a switch must never write the live game (now
+    // another one) under its own game's name.
+    if (const auto& open = _app.album().openGame(); open && open->uuid != _current->uuid) return;
     if (now) cancelWinAnimation();
     _saving = true;
     QString error;

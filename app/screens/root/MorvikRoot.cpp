@@ -52,6 +52,10 @@ MorvikRoot::MorvikRoot(AppContext& context, QWidget* parent)
         const AppLocalizations& t = _context.texts();
         _messages->show(t.gameSaveFailed(storageFailureMessage(t, error)), kFailureMs, MessageHost::Style::error);
     });
+    connect(&context.album(), &AlbumSession::openFailed, this, [this](const QString& error) {
+        qWarning().noquote() << QStringLiteral("a game did not open: ") + error;
+        _messages->show(_context.texts().gameCardDamaged(), kFailureMs, MessageHost::Style::error);
+    });
     // Saves that fail are kept and retried by the store: the player hears
     // once that play is not being saved, and once that it is again.
     connect(&context.savedGameStore(), &SavedGameStore::savingFailed, this, [this](const QString& error) {
