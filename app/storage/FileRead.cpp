@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,18 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
     }
     ::close(fd);
     return result;
+}
+
+QStringList namesThatAreNotText(const QString& dir) {
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d) return names;
+    while (const dirent* entry = ::readdir(d)) {
+        const QByteArray raw(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw) names << QString::fromUtf8(raw);
+    }
+    ::closedir(d);
+    return names;
 }
 
 }  // namespace fileread

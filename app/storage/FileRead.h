@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,5 +27,9 @@ struct Result {
 // Opens `path` without blocking and without following a link, checks that it
 // is a regular file of at most `maxBytes`, and reads it whole.
 Result readRegularFile(const QString& path, qint64 maxBytes);
+
+// Names in `dir` that are not valid text (the toolkit's listing leaves them
+// out), shown with replacement characters.
+QStringList namesThatAreNotText(const QString& dir);
 
 }  // namespace fileread

@@ -1,10 +1,17 @@
 #include "storage/SavedGame.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "puzzle/PuzzleBytes.h"
 
 using strictjson::Json;
+
+namespace {
+// The schema this app writes.
+constexpr qint64 kSchemaVersion = 2;
+}  // namespace
 
 quint64 thumbSignature(const QByteArray& puzzleBytes, bool checkAnswer) {
     quint64 h = 0xcbf29ce484222325ULL;
@@ -92,7 +99,9 @@ Json SavedGame::toJson() const {
     j["undoStack"] = stackJson(undoStack);
     j["redoStack"] = stackJson(redoStack);
     if (origin) j["origin"] = origin->toJson();
-    j["schemaVersion"] = 2;
+    if (unknownFields.is_object())
+        for (const auto& item : unknownFields.items()) j[item.key()] = item.value();
+    j["schemaVersion"] = std::max<qint64>(kSchemaVersion, newerSchemaVersion);
     return j;
 }
 
@@ -151,6 +160,18 @@ std::optional<SavedGame> SavedGame::fromJson(const Json& value, QString* error) 
         return std::nullopt;
     }
     if (const Json* origin = r.find("origin")) g.origin = PuzzleOriginInfo::fromJson(*origin);
+    if (schemaVersion > kSchemaVersion) {
+        g.newerSchemaVersion = schemaVersion;
+        static const std::set<std::string> known{
+            "uuid", "created", "difficulty", "mapType", "adjType", "userHasWon", "distance", "colorMap",
+            "puzzleBytes", "elapsedSeconds", "digitAssistant", "checkAnswer", "hintsUsed", "hadCheckError",
+            "receivedProgress", "undoStack", "redoStack", "origin", "schemaVersion"};
+        for (const auto& item : value.items())
+            if (!known.count(item.key())) {
+                if (!g.unknownFields.is_object()) g.unknownFields = Json::object();
+                g.unknownFields[item.key()] = item.value();
+            }
+    }
     g.storedMapTypeCode = *mapType;
     g.storedAdjTypeCode = *adjType;
     return g;

@@ -41,6 +41,11 @@ struct SavedGame {
     QList<UndoEntry> undoStack;  // oldest first
     QList<UndoEntry> redoStack;  // oldest first
     std::optional<PuzzleOriginInfo> origin;
+    // A file of a newer schema than this app writes: its version, and the
+    // keys this app does not know, written back as they were so that saving
+    // such a game never drops what a newer app stored.
+    qint64 newerSchemaVersion = 0;
+    strictjson::Json unknownFields;  // an object, or null
 
     // Set on a record the album read without its stacks (they are most of a
     // game's bytes): how many entries its file holds. The stacks above are

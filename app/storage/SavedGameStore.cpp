@@ -130,14 +130,12 @@ QFuture<StoreResult> SavedGameStore::load() {
         if (entry.isFile() && !entry.isSymLink() && isOwnThumbnail(name)) QFile::remove(entry.filePath());
         else if (name.endsWith(kGameSuffix)) gameFiles << entry.filePath();
     }
-    // Names the file system holds that are not valid in the locale's
-    // encoding come back with replacement characters and no longer open:
-    // they are told, not silently left out.
-    for (const QString& name : QDir(*dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (name.contains(QChar::ReplacementCharacter)) {
-            skipped(name, QStringLiteral("its name is not valid text"));
-            _skipped.push_back({name, QStringLiteral("its name is not valid text")});
-        }
+    // A game file whose name is not valid text cannot be opened by name and
+    // is missing from the listing above: it is told, not silently left out.
+    for (const QString& name : fileread::namesThatAreNotText(*dir)) {
+        if (!name.endsWith(kGameSuffix)) continue;
+        skipped(name, QStringLiteral("its name is not valid text"));
+        _skipped.push_back({name, QStringLiteral("its name is not valid text")});
     }
     _games.clear();
     _paths.clear();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,4 +203,24 @@ TEST(StorageOwnFiles, AGameWhoseNameIsNearTheLimitStillSaves) {
     const auto reread = SavedGame::fromJsonText(docs.read(uuid + QStringLiteral(".mvkjson")));
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->elapsedSeconds, 99);
+}
+
+TEST(StorageOwnFiles, AGameFileWhoseNameIsNotTextIsToldNotSilentlyLeftOut) {
+    TempDocuments docs;
+    QDir().mkpath(docs.data());
+    const QByteArray name = QFile::encodeName(docs.data()) + "/\xff\xfe.mvkjson";
+    {
+        FILE* f = std::fopen(name.constData(), "wb");
+        ASSERT_TRUE(f);
+        const QByteArray text = makeGame(QStringLiteral("odd")).toJsonText();
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), f);
+        std::fclose(f);
+    }
+    SavedGameStore store;
+    ASSERT_TRUE(waitFor(store.load()).ok());
+    ASSERT_EQ(store.skippedFiles().size(), 1);
+    EXPECT_TRUE(store.skippedFiles().front().first.endsWith(QStringLiteral(".mvkjson")));
+    struct stat st {};
+    EXPECT_EQ(::stat(name.constData(), &st), 0);  // left as it is
+    ::unlink(name.constData());  // the toolkit cannot name it to clean up
 }

@@ -310,6 +310,22 @@ TEST(StorageTimestamp, IsoTextsReadAndWrite) {
     EXPECT_EQ(Timestamp::parseIso(now.toIso()), now);
 }
 
+TEST(StorageSavedGame, ANewerSchemaKeepsItsVersionAndUnknownKeysWhenWrittenBack) {
+    Json j = *strictjson::parse(fullRecordText());
+    j["schemaVersion"] = 3;
+    j["future"] = Json::parse(R"({"x":[1,2]})");
+    const auto game = readText(strictjson::dump(j));
+    ASSERT_TRUE(game);
+    const Json written = *strictjson::parse(game->toJsonText());
+    EXPECT_EQ(written["schemaVersion"], 3);
+    EXPECT_EQ(written["future"], j["future"]);
+    // The album's reading keeps them too, and a current file gains nothing.
+    EXPECT_EQ(savedGameHeaderFromJsonText(strictjson::dump(j))->unknownFields, Json::object({{"future", j["future"]}}));
+    const Json current = *strictjson::parse(readText(fullRecordText())->toJsonText());
+    EXPECT_EQ(current["schemaVersion"], 2);
+    EXPECT_FALSE(current.contains("future"));
+}
+
 // The album's reading: every field but the stacks, whose entries are counted.
 TEST(StorageSavedGameHeader, ReadsAllButTheStacksAndCountsThem) {
     const auto full = readText(fullRecordText());
