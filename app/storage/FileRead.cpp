@@ -66,16 +66,29 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
     return result;
 }
 
-QStringList namesThatAreNotText(const QString& dir) {
-    QStringList names;
-    DIR* d = ::opendir(QFile::encodeName(dir).constData());
-    if (!d) return names;
-    while (const dirent* entry = ::readdir(d)) {
-        const QByteArray raw(entry->d_name);
-        if (QFile::encodeName(QFile::decodeName(raw)) != raw) names << QString::fromUtf8(raw);
+QList<Entry> listFolder(const QString& dir) {
+    QList<Entry> entries;
+    const QByteArray native = QFile::encodeName(dir);
+    DIR* d = ::opendir(native.constData());
+    if (!d) return entries;
+    while (const dirent* item = ::readdir(d)) {
+        const QByteArray raw(item->d_name);
+        if (raw == "." || raw == "..") continue;
+        Entry entry;
+        entry.name = QFile::decodeName(raw);
+        entry.isText = QFile::encodeName(entry.name) == raw;
+        unsigned char type = item->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat((native + '/' + raw).constData(), &st) == 0)
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        entry.isFolder = type == DT_DIR;
+        entry.isRegular = type == DT_REG;
+        entries.push_back(std::move(entry));
     }
     ::closedir(d);
-    return names;
+    return entries;
 }
 
 }  // namespace fileread

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
+#include <QList>
 
 #include <optional>
 
@@ -28,8 +28,16 @@ struct Result {
 // is a regular file of at most `maxBytes`, and reads it whole.
 Result readRegularFile(const QString& path, qint64 maxBytes);
 
-// Names in `dir` that are not valid text (the toolkit's listing leaves them
-// out), shown with replacement characters.
-QStringList namesThatAreNotText(const QString& dir);
+// One name of a folder, as the file system holds it.
+struct Entry {
+    QString name;  // with replacement characters where it is not valid text
+    bool isText = true;  // false: the toolkit cannot open it by this name
+    bool isFolder = false;
+    bool isRegular = false;  // a regular file, not a link to one
+};
+
+// Every name in `dir` but "." and "..", in no order, in one pass: names
+// that are not valid text too (the toolkit's own listing leaves them out).
+QList<Entry> listFolder(const QString& dir);
 
 }  // namespace fileread

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -119,22 +118,28 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 namespace filewrite {
 
 bool isOwnTemporaryName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\.morvik-[A-Za-z0-9]{8}\.tmp$)"));
-    return pattern.match(name).hasMatch();
+    static const QString prefix = QStringLiteral(".morvik-");
+    static const QString suffix = QStringLiteral(".tmp");
+    if (name.size() != 20 || !name.startsWith(prefix) || !name.endsWith(suffix)) return false;
+    for (qsizetype i = 8; i < 16; ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+    }
+    return true;
+}
+
+bool removeIfStale(const QString& path) {
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const qint64 modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return modified < kRunStartNs && ::unlink(encoded(path).constData()) == 0;
 }
 
 int removeStaleTemporaryFiles(const QString& dir) {
     int removed = 0;
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QString& name : names) {
-        if (!isOwnTemporaryName(name)) continue;
-        const QString path = dir + u'/' + name;
-        struct stat st {};
-        if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const qint64 modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (modified >= kRunStartNs) continue;
-        if (::unlink(encoded(path).constData()) == 0) ++removed;
-    }
+    for (const QString& name : names)
+        if (isOwnTemporaryName(name) && removeIfStale(dir + u'/' + name)) ++removed;
     return removed;
 }
 

@@ -35,6 +35,10 @@ bool isOwnTemporaryName(const QString& name);
 // other file is left alone. Returns how many were removed.
 int removeStaleTemporaryFiles(const QString& dir);
 
+// Removes `path` when it is a regular file older than this run; true when
+// it did.
+bool removeIfStale(const QString& path);
+
 // Moves `path` (whatever it is: a link moves as a link) into the "repaired"
 // subfolder of its folder under a name not taken there; the new path, or
 // empty on failure.

@@ -9,6 +9,24 @@
 
 namespace {
 
+// Whether every byte is of the base64 alphabet. Branch-free and vectorised
+// (g++ does not vectorise at -O2): the images are most of an album's bytes,
+// and this runs at the speed of the quote search around it.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+bool allBase64(const unsigned char* p, size_t n) {
+    unsigned char bad = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        const auto letter = static_cast<unsigned char>((c | 0x20) - 'a');
+        const auto digit = static_cast<unsigned char>(c - '0');
+        const auto ok = static_cast<unsigned char>(-(letter < 26) | -(digit < 10) | -(c == '+') | -(c == '/'));
+        bad |= static_cast<unsigned char>(~ok);
+    }
+    return bad == 0;
+}
+
 // Deep enough for any file of ours; a deeper one is read the full way.
 constexpr int kMaxDepth = 64;
 
@@ -134,12 +152,12 @@ private:
     // Base64 of whole groups without padding: what every puzzle image is.
     bool base64String() {
         if (_p == _end || *_p != '"') return false;
-        const char* q = ++_p;
-        const auto isBase64 = [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        };
-        while (q != _end && isBase64(*q)) ++q;
-        if (q == _end || *q != '"' || (q - _p) % 4 != 0) return false;
+        const char* begin = _p + 1;
+        const void* quote = std::memchr(begin, '"', static_cast<size_t>(_end - begin));
+        if (!quote) return false;
+        const char* q = static_cast<const char*>(quote);
+        if ((q - begin) % 4 != 0 || !allBase64(reinterpret_cast<const unsigned char*>(begin), size_t(q - begin)))
+            return false;
         _p = q + 1;
         return true;
     }

@@ -121,21 +121,23 @@ QFuture<StoreResult> SavedGameStore::load() {
     // Listing and clean-up happen here, once per run; the reading does not.
     // Only files this app wrote are removed: old thumbnails and its own
     // temporary files of interrupted writes; every other name is the user's.
-    filewrite::removeStaleTemporaryFiles(*dir);
     _skipped.clear();
-    const QFileInfoList entries = QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     QStringList gameFiles;
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (entry.isFile() && !entry.isSymLink() && isOwnThumbnail(name)) QFile::remove(entry.filePath());
-        else if (name.endsWith(kGameSuffix)) gameFiles << entry.filePath();
-    }
-    // A game file whose name is not valid text cannot be opened by name and
-    // is missing from the listing above: it is told, not silently left out.
-    for (const QString& name : fileread::namesThatAreNotText(*dir)) {
-        if (!name.endsWith(kGameSuffix)) continue;
-        skipped(name, QStringLiteral("its name is not valid text"));
-        _skipped.push_back({name, QStringLiteral("its name is not valid text")});
+    for (const fileread::Entry& entry : fileread::listFolder(*dir)) {
+        if (entry.isFolder) continue;
+        if (!entry.isText) {
+            // A name that is not valid text cannot be opened by name: told,
+            // not silently left out.
+            if (entry.name.endsWith(kGameSuffix)) {
+                skipped(entry.name, QStringLiteral("its name is not valid text"));
+                _skipped.push_back({entry.name, QStringLiteral("its name is not valid text")});
+            }
+            continue;
+        }
+        const QString path = *dir + u'/' + entry.name;
+        if (entry.name.endsWith(kGameSuffix)) gameFiles << path;
+        else if (isOwnThumbnail(entry.name) && entry.isRegular) QFile::remove(path);
+        else if (filewrite::isOwnTemporaryName(entry.name) && entry.isRegular) filewrite::removeIfStale(path);
     }
     _games.clear();
     _paths.clear();
