@@ -64,7 +64,8 @@ AlbumSession::~AlbumSession() {
 std::unique_ptr<AlbumSession> AlbumSession::app(PuzzleEngine& engine, SavedGameStore& store,
                                                 ThumbnailCache& thumbnails) {
     return std::make_unique<AlbumSession>(
-        AlbumSteps{writeBackTo(engine, store, thumbnails), loadFrom(engine, store), stopGeneratingIn(engine)});
+        AlbumSteps{writeBackTo(engine, store, thumbnails), loadFrom(engine, store), stopGeneratingIn(engine),
+                   [&store](const SavedGame& game) { return store.readHistoryInBackground(game.uuid); }});
 }
 
 std::function<std::optional<SavedGame>(const SavedGame&, QString*)> AlbumSession::loadFrom(PuzzleEngine& engine,
@@ -165,7 +166,17 @@ QFuture<StoreResult> AlbumSession::open(const SavedGame& game) {
 
 QFuture<StoreResult> AlbumSession::openStep(const SavedGame& game) {
     if (_openGame && _openGame->uuid == game.uuid) return ready(StoreResult::success());
-    return andThen(this, _steps.stopGenerating(), [this, game](const StoreResult& stopped) {
+    QFuture<StoreResult> stopped = _steps.stopGenerating();
+    if (_steps.readHistory) {
+        // A long game's file is read on a worker while nothing else waits.
+        stopped = andThen(this, stopped, [this, game](const StoreResult& r) {
+            if (!r) return ready(r);
+            QFuture<void> read = _steps.readHistory(game);
+            if (read.isFinished()) return ready(r);
+            return read.then(this, [] { return StoreResult::success(); });
+        });
+    }
+    return andThen(this, stopped, [this, game](const StoreResult& stopped) {
         if (!stopped) return ready(stopped);
         if (!_openGame) return ready(loadInto(game));
         if (settle) settle();

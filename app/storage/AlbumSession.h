@@ -45,6 +45,9 @@ struct AlbumSteps {
     std::function<std::optional<SavedGame>(const SavedGame& game, QString* error)> loadGame;
     // Ends a running generation; completes when it has ended.
     std::function<QFuture<StoreResult>()> stopGenerating;
+    // Reads a game's history before it is loaded, off the UI thread; none:
+    // loadGame reads what it needs itself.
+    std::function<QFuture<void>(const SavedGame& game)> readHistory = {};
 };
 
 class AlbumSession : public QObject {

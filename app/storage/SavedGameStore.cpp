@@ -79,6 +79,21 @@ bool moreProgress(const ReadGame& a, const ReadGame& b) {
     return a.path < b.path;
 }
 
+// A game file with its stacks, as the game with this uuid; none with the
+// reason when it no longer reads as that game.
+std::optional<SavedGame> readWholeGame(const QString& path, const QString& uuid, QString* why) {
+    if (const auto text = readGameText(path, why)) {
+        if (auto game = SavedGame::fromJsonText(*text, why)) {
+            // Another program may have replaced the file since the album read it.
+            if (game->uuid == uuid) return game;
+            *why = QStringLiteral("%1 now holds another game").arg(QFileInfo(path).fileName());
+        }
+        return std::nullopt;
+    }
+    *why = QStringLiteral("cannot read %1: %2").arg(QFileInfo(path).fileName(), *why);
+    return std::nullopt;
+}
+
 // A file that looks like a thumbnail this app once wrote: "<uuid>.png".
 bool isOwnThumbnail(const QString& name) {
     if (!name.endsWith(QStringLiteral(".png"))) return false;
@@ -264,6 +279,7 @@ void SavedGameStore::putInAlbum(const SavedGame& game) {
     if (it != _games.end()) *it = std::move(kept);
     else _games.push_back(std::move(kept));
     if (_reading) _changedWhileReading.insert(game.uuid);
+    _prefetched.remove(game.uuid);
 }
 
 void SavedGameStore::applyWrite(const WriteJob& job, const WriteOutcome& outcome) {
@@ -397,6 +413,7 @@ StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
     }
     _paths.remove(uuid);
     _known.remove(uuid);
+    _prefetched.remove(uuid);
     if (_unsaved.remove(uuid)) {
         _unsavedSerial.remove(uuid);
         noteProgress();
@@ -440,18 +457,14 @@ std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QS
     // Newer than the file: a record still waiting for its write.
     if (const auto held = _unsaved.constFind(uuid); held != _unsaved.cend()) return *held;
     QString why;
-    const auto dir = DataPaths::dataDir(&why);
-    if (dir) {
-        const QString path = filePathOf(*dir, uuid);
-        if (const auto text = readGameText(path, &why)) {
-            if (auto game = SavedGame::fromJsonText(*text, &why)) {
-                // Another program may have replaced the file since the album read it.
-                if (game->uuid == uuid) return game;
-                why = QStringLiteral("%1 now holds another game").arg(QFileInfo(path).fileName());
-            }
-        } else {
-            why = QStringLiteral("cannot read %1: %2").arg(QFileInfo(path).fileName(), why);
-        }
+    if (const auto read = _prefetched.find(uuid); read != _prefetched.end()) {
+        Prefetched taken = std::move(*read);
+        _prefetched.erase(read);
+        if (taken.game) return std::move(taken.game);
+        why = taken.why;
+    } else if (const auto dir = DataPaths::dataDir(&why)) {
+        const auto record = readWholeGame(filePathOf(*dir, uuid), uuid, &why);
+        if (record) return record;
     }
     if (error) *error = QStringLiteral("game %1: %2").arg(uuid, why);
     return std::nullopt;
@@ -464,6 +477,25 @@ void SavedGameStore::markUnreadable(const QString& uuid, const QString& why) {
         emit changed();
         return;
     }
+}
+
+QFuture<void> SavedGameStore::readHistoryInBackground(const QString& uuid) {
+    const SavedGame* known = findGame(uuid);
+    QString why;
+    const auto dir = DataPaths::dataDir(&why);
+    if (!known || !known->unreadHistory || _unsaved.contains(uuid) || !dir) return QtFuture::makeReadyFuture();
+    const QString path = filePathOf(*dir, uuid);
+    return QtConcurrent::run(workpools::storage(),
+                             [path, uuid] {
+                                 Prefetched read;
+                                 read.game = readWholeGame(path, uuid, &read.why);
+                                 return read;
+                             })
+        .then(this, [this, uuid](Prefetched read) {
+            // A save or delete since the read began made it stale.
+            if (const SavedGame* now = findGame(uuid); now && now->unreadHistory && !_unsaved.contains(uuid))
+                _prefetched.insert(uuid, std::move(read));
+        });
 }
 
 const SavedGame* SavedGameStore::findGame(const QString& uuid) const {

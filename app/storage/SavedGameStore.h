@@ -137,6 +137,11 @@ public:
     // The game with its stacks, read from its file, for opening it; none,
     // with the reason, when the file no longer reads as this game.
     std::optional<SavedGame> gameWithHistory(const QString& uuid, QString* error = nullptr) const;
+    // Reads the game's file with its stacks on a worker thread, so that
+    // gameWithHistory then answers without reading on the UI thread (a long
+    // game's file is tens of megabytes). Completes when the read is done;
+    // at once when there is nothing to read.
+    QFuture<void> readHistoryInBackground(const QString& uuid);
 
     // Marks the album's record of a game whose file no longer reads (its
     // card then shows it as damaged, with the offer to delete) and notifies.
@@ -207,6 +212,13 @@ private:
     bool _reading = false;
     QSet<QString> _changedWhileReading;
     QList<std::pair<QString, QString>> _skipped;  // file name, why
+    // Games read by readHistoryInBackground, until gameWithHistory takes
+    // them or the game changes: the record, or why it did not read.
+    struct Prefetched {
+        std::optional<SavedGame> game;
+        QString why;
+    };
+    mutable QHash<QString, Prefetched> _prefetched;
 
     // Records saveLater took that are not on disk yet, with the serial of
     // the newest; at most one write runs at a time.
