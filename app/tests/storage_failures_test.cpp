@@ -131,6 +131,15 @@ TEST(StorageFailures, AGameChangedOnDiskByAnotherProgramIsKeptBesideOurs) {
     // Our own writes are not taken for someone else's.
     ASSERT_TRUE(store.save(played(QStringLiteral("dddd"), 4)));
     EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("repaired/dddd (2).mvkjson"))));
+    // A tool that only touches the file (its time, not its content) leaves no copy.
+    for (int i = 1; i <= 3; ++i) {
+        QFile f(docs.file(QStringLiteral("dddd.mvkjson")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60 * i), QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_TRUE(store.save(played(QStringLiteral("dddd"), 4 + i)));
+    }
+    EXPECT_EQ(QDir(docs.file(QStringLiteral("repaired"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST(StorageFailures, SpecialAndHugeFilesAreSkippedAndTheRestIsListed) {
