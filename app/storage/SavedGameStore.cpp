@@ -322,16 +322,22 @@ StoreResult SavedGameStore::saveLater(const SavedGame& game) {
     return StoreResult::success();
 }
 
-void SavedGameStore::kick() {
-    if (_inFlight || _unsaved.isEmpty()) return;
-    const QString uuid = _unsaved.cbegin().key();
+std::optional<SavedGameStore::WriteJob> SavedGameStore::heldJob(const QString& uuid) {
     QString error;
     std::optional<WriteJob> job = makeJob(_unsaved.value(uuid), &error);
     if (!job) {
         noteFailure(error);
-        return;
+        return std::nullopt;
     }
     job->serial = _unsavedSerial.value(uuid);
+    return job;
+}
+
+void SavedGameStore::kick() {
+    if (_inFlight || _unsaved.isEmpty()) return;
+    const QString uuid = _unsaved.cbegin().key();
+    const std::optional<WriteJob> job = heldJob(uuid);
+    if (!job) return;
     QFuture<WriteOutcome> future = QtConcurrent::run(&_writer, [job = *job] { return runWrite(job); });
     _inFlight = InFlight{*job, future};
     const quint64 serial = job->serial;
@@ -377,13 +383,8 @@ bool SavedGameStore::flush() {
     settleInFlight();
     const QStringList uuids = _unsaved.keys();
     for (const QString& uuid : uuids) {
-        QString error;
-        std::optional<WriteJob> job = makeJob(_unsaved.value(uuid), &error);
-        if (!job) {
-            noteFailure(error);
-            continue;
-        }
-        job->serial = _unsavedSerial.value(uuid);
+        const std::optional<WriteJob> job = heldJob(uuid);
+        if (!job) continue;
         const WriteOutcome outcome = runWrite(*job);
         applyWrite(*job, outcome);
         if (outcome.error.isEmpty()) noteProgress();

@@ -180,6 +180,9 @@ private:
     // writer thread as well as on the caller's.
     static WriteOutcome runWrite(const WriteJob& job);
     std::optional<WriteJob> makeJob(const SavedGame& game, QString* error) const;
+    // The job for the record held for this game; none (the failure noted)
+    // when it cannot be written.
+    std::optional<WriteJob> heldJob(const QString& uuid);
     // Keeps what a write did: the file's path and stamp, and on success drops
     // the held record when nothing newer came since.
     void applyWrite(const WriteJob& job, const WriteOutcome& outcome);

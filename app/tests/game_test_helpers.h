@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/PuzzleEngine.h"
+#include "storage/GameSnapshot.h"
 #include "puzzle_bytes_fixture.h"
 
 // The known solution with every cell a clue except the open ones.
@@ -26,6 +27,16 @@ inline bool loadClues(PuzzleEngine& engine, const std::string& clues, const std:
     engine.setAdjType(SudokuAdjType::normal);
     engine.setDifficulty(SudokuDifficulty::easy);
     return engine.loadFromBytes(makePuzzleBytes(clues.c_str(), nullptr, kSeventeenSolution), colors, options);
+}
+
+// The engine's game as a saved game of that uuid, as the play screen saves it.
+inline SavedGame savedGameOf(const PuzzleEngine& engine, const QString& uuid) {
+    SavedGame blank;
+    blank.uuid = uuid;
+    blank.mapType = engine.mapType();
+    blank.adjType = engine.adjType();
+    blank.difficulty = engine.difficulty();
+    return entryFromEngine(engine, blank, *engine.snapshotBytes());
 }
 
 inline int solutionDigit(int cell) {

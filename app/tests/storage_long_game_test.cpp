@@ -24,19 +24,14 @@ TEST(StorageLongGame, FiveThousandUndoEntriesAreSavedListedOpenedAndUndone) {
         engine.toggleElimBit(cell, 1 + i % 9);
     }
     const qsizetype moves = engine.undoStack().size();
-    SavedGame blank;
-    blank.uuid = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f");
-    blank.mapType = engine.mapType();
-    blank.adjType = engine.adjType();
-    blank.difficulty = engine.difficulty();
-    const SavedGame game = entryFromEngine(engine, blank, *engine.snapshotBytes());
+    const SavedGame game = savedGameOf(engine, QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"));
     {
         SavedGameStore store;
         ASSERT_TRUE(waitFor(store.load()).ok());
         const StoreResult saved = store.save(game);
         ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     }
-    const qint64 size = QFileInfo(docs.file(blank.uuid + QStringLiteral(".mvkjson"))).size();
+    const qint64 size = QFileInfo(docs.file(game.uuid + QStringLiteral(".mvkjson"))).size();
     EXPECT_GT(size, 30LL * 1024 * 1024);
     EXPECT_LT(size, SavedGameStore::kMaxGameFileBytes);
 
@@ -47,7 +42,7 @@ TEST(StorageLongGame, FiveThousandUndoEntriesAreSavedListedOpenedAndUndone) {
     EXPECT_TRUE(store.skippedFiles().isEmpty());
     EXPECT_EQ(store.games().front().undoCount(), moves);
     QString why;
-    const auto full = store.gameWithHistory(blank.uuid, &why);
+    const auto full = store.gameWithHistory(game.uuid, &why);
     ASSERT_TRUE(full) << why.toStdString();
     PuzzleEngine again;
     ASSERT_TRUE(loadSavedGame(again, *full, &why)) << why.toStdString();

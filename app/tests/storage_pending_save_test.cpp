@@ -33,15 +33,6 @@ struct Case {
     int uuidLength;  // 36 for a uuid; 241 makes a 249-byte file name
 };
 
-SavedGame gameFrom(PuzzleEngine& engine, const QString& uuid) {
-    SavedGame blank;
-    blank.uuid = uuid;
-    blank.mapType = engine.mapType();
-    blank.adjType = engine.adjType();
-    blank.difficulty = engine.difficulty();
-    return entryFromEngine(engine, blank, *engine.snapshotBytes());
-}
-
 std::optional<SavedGame> onDisk(const TinyDisk& disk, const QString& uuid) {
     QFile f(disk.data() + u'/' + uuid + QStringLiteral(".mvkjson"));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -70,8 +61,8 @@ TEST_P(PendingSave, EveryMoveReachesTheDiskThroughASwitchAndASigterm) {
     PuzzleEngine& engine = context->engine();
     ASSERT_TRUE(loadClues(engine, kSeventeenClues));
     const QString uuidA = QString(c.uuidLength - 1, u'a') + u'1';
-    const SavedGame a = gameFrom(engine, uuidA);
-    const SavedGame b = gameFrom(engine, QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    const SavedGame a = savedGameOf(engine, uuidA);
+    const SavedGame b = savedGameOf(engine, QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
     ASSERT_TRUE(store.save(a).ok());
     ASSERT_TRUE(store.save(b).ok());
     AlbumSession& album = context->album();

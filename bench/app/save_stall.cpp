@@ -81,12 +81,7 @@ int main(int argc, char** argv) {
         if (kSeventeenClues[i] == '0' || kSeventeenClues[i] == '.') open.push_back(i);
     for (int i = 0; engine.undoStack().size() < undoEntries; ++i)
         engine.toggleElimBit(open[size_t(i) % open.size()], 1 + i % 9);
-    SavedGame blank;
-    blank.uuid = QStringLiteral("3d9b6f0e-5a41-4c2a-9d8e-7b6a5c4d3e2f");
-    blank.mapType = engine.mapType();
-    blank.adjType = engine.adjType();
-    blank.difficulty = engine.difficulty();
-    const SavedGame game = entryFromEngine(engine, blank, *engine.snapshotBytes());
+    const SavedGame game = savedGameOf(engine, QStringLiteral("3d9b6f0e-5a41-4c2a-9d8e-7b6a5c4d3e2f"));
     store.save(game);
 
     // What the same save costs written on the UI thread.

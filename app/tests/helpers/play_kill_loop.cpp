@@ -42,12 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the puzzle did not load\n");
         return 1;
     }
-    SavedGame blank;
-    blank.uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-    blank.mapType = engine.mapType();
-    blank.adjType = engine.adjType();
-    blank.difficulty = engine.difficulty();
-    const SavedGame game = entryFromEngine(engine, blank, *engine.snapshotBytes());
+    const SavedGame game = savedGameOf(engine, QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
     if (!context.savedGameStore().save(game)) {
         std::fprintf(stderr, "the game was not saved\n");
         return 1;
