@@ -24,7 +24,7 @@ void AppSettings::load() {
             // The next save puts a regular file in its place and the thing
             // found there goes aside, untouched.
             qWarning().noquote() << QStringLiteral("AppSettings: settings.json not read: ") + read.why;
-            _fileProblem = QStringLiteral("settings.json");
+            _fileProblem = read.skip;
         }
     }
     markLoaded();

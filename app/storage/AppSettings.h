@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "storage/AppSettingsFields.h"
+#include "storage/FileRead.h"
 
 class AppSettings : public QObject {
     Q_OBJECT
@@ -20,8 +21,8 @@ public:
     void load();
     // No settings file is larger than this.
     static constexpr qint64 kMaxBytes = 1024 * 1024;
-    // The settings file's name when load() could not read what stood there.
-    const std::optional<QString>& fileProblem() const { return _fileProblem; }
+    // Why load() could not read what stood in the settings file's place.
+    const std::optional<fileread::Skip>& fileProblem() const { return _fileProblem; }
     // Writes the whole file; false on failure with the reason in *error.
     bool save(QString* error = nullptr);
     void markLoaded();
@@ -83,5 +84,5 @@ private:
 
     AppSettingsFields _fields;
     bool _loaded = false;
-    std::optional<QString> _fileProblem;
+    std::optional<fileread::Skip> _fileProblem;
 };

@@ -21,10 +21,12 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
         if (code == ENOENT) return result;
         result.outcome = Outcome::refused;
         struct stat st {};
-        if (code == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (code == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
             result.why = QStringLiteral("a symbolic link");
-        else
+            result.skip = Skip::notAFile;
+        } else {
             result.why = QString::fromLocal8Bit(std::strerror(code));
+        }
         return result;
     }
     struct stat st {};
@@ -33,8 +35,10 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
         result.why = QString::fromLocal8Bit(std::strerror(errno));
     } else if (!S_ISREG(st.st_mode)) {
         result.why = S_ISDIR(st.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
+        result.skip = Skip::notAFile;
     } else if (st.st_size > maxBytes) {
         result.why = QStringLiteral("%1 bytes, larger than the %2 allowed").arg(st.st_size).arg(maxBytes);
+        result.skip = Skip::tooLarge;
     } else {
         // The size may grow while reading: never more than the cap plus one.
         QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
@@ -56,6 +60,7 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
         }
         if (have > maxBytes) {
             result.why = QStringLiteral("larger than the %1 bytes allowed").arg(maxBytes);
+            result.skip = Skip::tooLarge;
         } else {
             bytes.truncate(have);
             result.bytes = std::move(bytes);

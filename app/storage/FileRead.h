@@ -17,8 +17,17 @@ enum class Outcome {
     refused,  // something is there that is not read: *why says what
 };
 
+// Why a file was not read, as the player is told it.
+enum class Skip {
+    tooLarge,   // larger than any file of its kind
+    notAFile,   // a link, pipe, device or folder in its place
+    damaged,    // it does not read as what it should be
+    badName,    // its name is not valid text
+};
+
 struct Result {
     Outcome outcome = Outcome::missing;
+    Skip skip = Skip::damaged;  // for refused
     QByteArray bytes;
     QString why;  // for refused: "a symbolic link", "not a regular file", "N bytes, larger than …", an error
     bool ok() const { return outcome == Outcome::read; }

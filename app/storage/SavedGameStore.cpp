@@ -37,10 +37,11 @@ size_t contentHash(const QByteArray& bytes) { return qHash(bytes, 0x6d6f72); }
 
 // A game file's text; none, with the reason, for a file that does not read.
 // Only a regular file of a sane size is read, and a pipe never blocks.
-std::optional<QByteArray> readGameText(const QString& path, QString* why) {
+std::optional<QByteArray> readGameText(const QString& path, QString* why, fileread::Skip* skip = nullptr) {
     fileread::Result read = fileread::readRegularFile(path, SavedGameStore::kMaxGameFileBytes);
     if (read.ok()) return std::move(read.bytes);
     *why = read.outcome == fileread::Outcome::missing ? QStringLiteral("the file is gone") : read.why;
+    if (skip) *skip = read.skip;
     return std::nullopt;
 }
 
@@ -51,7 +52,7 @@ ReadGame readGameFile(const QString& path) {
     read.path = path;
     read.known.stamp = FileStamp::of(path);
     QString why;
-    if (const auto text = readGameText(path, &why)) {
+    if (const auto text = readGameText(path, &why, &read.skip)) {
         read.known.contentHash = contentHash(*text);
         if (auto game = savedGameHeaderFromJsonText(*text, &why)) {
             if (DataPaths::isSafeFileName(game->uuid)) {
@@ -145,7 +146,7 @@ QFuture<StoreResult> SavedGameStore::load() {
             // not silently left out.
             if (entry.name.endsWith(kGameSuffix)) {
                 skipped(entry.name, QStringLiteral("its name is not valid text"));
-                _skipped.push_back({entry.name, QStringLiteral("its name is not valid text")});
+                _skipped.push_back({entry.name, fileread::Skip::badName, QStringLiteral("its name is not valid text")});
             }
             continue;
         }
@@ -177,7 +178,7 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
     QList<ReadGame> kept;
     for (ReadGame& r : read) {
         if (!r.game) {
-            _skipped.push_back({QFileInfo(r.path).fileName(), r.why});
+            _skipped.push_back({QFileInfo(r.path).fileName(), r.skip, r.why});
             continue;
         }
         const auto it = best.find(r.game->uuid);
@@ -529,7 +530,7 @@ void SavedGameStore::loadExemplars() {
     const fileread::Result read = fileread::readRegularFile(*dir + u'/' + kExemplarsFile, kMaxExemplarsBytes);
     if (read.outcome == fileread::Outcome::refused) {
         skipped(kExemplarsFile, read.why);
-        _skipped.push_back({kExemplarsFile, read.why});
+        _skipped.push_back({kExemplarsFile, read.skip, read.why});
     }
     if (!read.ok()) return;
     if (auto parsed = parseExemplars(read.bytes)) _exemplars = std::move(*parsed);

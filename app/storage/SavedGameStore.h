@@ -23,6 +23,7 @@
 #include <optional>
 #include <utility>
 
+#include "storage/FileRead.h"
 #include "storage/SavedGame.h"
 
 // The outcome of a store operation: success, or the reason it failed.
@@ -59,6 +60,14 @@ struct ReadGame {
     KnownFile known;
     std::optional<SavedGame> game;  // none for a file that did not read
     QString why;  // for a file that did not read
+    fileread::Skip skip = fileread::Skip::damaged;
+};
+
+// A file the album did not read: its name, why in a word, and in full.
+struct SkippedFile {
+    QString name;
+    fileread::Skip skip = fileread::Skip::damaged;
+    QString why;
 };
 
 class QTimer;
@@ -154,7 +163,7 @@ public:
 
     // The files the last load skipped, each with the reason, for telling the
     // player once.
-    const QList<std::pair<QString, QString>>& skippedFiles() const { return _skipped; }
+    const QList<SkippedFile>& skippedFiles() const { return _skipped; }
 
 signals:
     void changed();
@@ -214,7 +223,7 @@ private:
     // memory is newer than what the reader finds on disk.
     bool _reading = false;
     QSet<QString> _changedWhileReading;
-    QList<std::pair<QString, QString>> _skipped;  // file name, why
+    QList<SkippedFile> _skipped;
     // Games read by readHistoryInBackground, until gameWithHistory takes
     // them or the game changes: the record, or why it did not read.
     struct Prefetched {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "frame_test_helpers.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/home/HomeScreen.h"
@@ -243,6 +245,20 @@ TEST_F(HomeTest, FailedStepsShowOneMessageOnce) {
     ASSERT_TRUE(spinUntil([&] { return home() != nullptr; }));
     spinUntil([] { return false; }, 100);
     EXPECT_FALSE(messages->isShowing());
+}
+
+TEST_F(HomeTest, FilesThatDidNotReadAreToldOnceByNameAndWhy) {
+    documents.write(QStringLiteral("broken.mvkjson"), "{not json");
+    documents.write(QStringLiteral("good.mvkjson"), makeGame("good").toJsonText());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(documents.file(QStringLiteral("pipe.mvkjson"))).constData(), 0600), 0);
+    start(QSize(1280, 800));
+    MessageHost* messages = root->messages();
+    ASSERT_TRUE(spinUntil([&] { return messages->isShowing(); }));
+    const AppLocalizations& t = context->texts();
+    const QString text = messages->text();
+    EXPECT_TRUE(text.contains(t.fileSkippedDamaged(QStringLiteral("broken.mvkjson")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(t.fileSkippedNotAFile(QStringLiteral("pipe.mvkjson")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("good.mvkjson")));
 }
 
 TEST_F(HomeTest, SettingsNotLoadedShowOnlyTheBackground) {

@@ -93,7 +93,7 @@ TEST(StorageOwnFiles, AWriteNeverFollowsALinkAndSetsTheLinkAside) {
     ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(settingsPath).constData()), 0);
     AppSettings settings;
     settings.load();
-    EXPECT_EQ(settings.fileProblem(), QStringLiteral("settings.json"));  // not read through the link
+    EXPECT_EQ(settings.fileProblem(), fileread::Skip::notAFile);  // not read through the link
     settings.setShowTimer(false);
     EXPECT_EQ(readAll(notes), "my notes");
     EXPECT_TRUE(isRegularFile(settingsPath));
@@ -158,8 +158,12 @@ TEST(StorageOwnFiles, SpecialFilesInPlaceOfTheFilesReadAtStartAreToldNotWaitedOn
             ASSERT_TRUE(queuesLoading.isFinished());
             (void)RepairLedger::read();
             EXPECT_LT(clock.elapsed(), 3000);
-            if (name == QStringLiteral("settings.json")) EXPECT_EQ(settings.fileProblem(), name);
-            if (name == QStringLiteral("exemplars.json")) EXPECT_EQ(store.skippedFiles().size(), 1);
+            const fileread::Skip why = kind == huge ? fileread::Skip::tooLarge : fileread::Skip::notAFile;
+            if (name == QStringLiteral("settings.json")) EXPECT_EQ(settings.fileProblem(), why);
+            if (name == QStringLiteral("exemplars.json")) {
+                ASSERT_EQ(store.skippedFiles().size(), 1);
+                EXPECT_EQ(store.skippedFiles().front().skip, why);
+            }
             // Writing them again puts a regular file in place; no link target is written.
             settings.setShowTimer(false);
             store.setExemplar(SudokuMapType::square, SudokuAdjType::normal, SudokuDifficulty::easy, QStringLiteral("x"));
@@ -219,7 +223,8 @@ TEST(StorageOwnFiles, AGameFileWhoseNameIsNotTextIsToldNotSilentlyLeftOut) {
     SavedGameStore store;
     ASSERT_TRUE(waitFor(store.load()).ok());
     ASSERT_EQ(store.skippedFiles().size(), 1);
-    EXPECT_TRUE(store.skippedFiles().front().first.endsWith(QStringLiteral(".mvkjson")));
+    EXPECT_TRUE(store.skippedFiles().front().name.endsWith(QStringLiteral(".mvkjson")));
+    EXPECT_EQ(store.skippedFiles().front().skip, fileread::Skip::badName);
     struct stat st {};
     EXPECT_EQ(::stat(name.constData(), &st), 0);  // left as it is
     ::unlink(name.constData());  // the toolkit cannot name it to clean up

@@ -201,10 +201,20 @@ void HomeScreen::report() {
     if (_run->result().showStorageNote) _banner->show();
     QStringList messages = startupMessages(_run->result().failed, _context.texts());
     // Files that did not read are left on disk; the player hears which, once.
+    const AppLocalizations& t = _context.texts();
+    const auto named = [&t](const QString& name, fileread::Skip skip) {
+        switch (skip) {
+            case fileread::Skip::tooLarge: return t.fileSkippedTooLarge(name);
+            case fileread::Skip::notAFile: return t.fileSkippedNotAFile(name);
+            case fileread::Skip::badName: return t.fileSkippedBadName(name);
+            case fileread::Skip::damaged: break;
+        }
+        return t.fileSkippedDamaged(name);
+    };
     QStringList names;
-    for (const auto& [name, why] : _context.savedGameStore().skippedFiles()) names << name;
-    if (const auto& settings = _context.settings().fileProblem()) names.prepend(*settings);
-    if (!names.isEmpty()) messages << _context.texts().gameFilesSkipped(names.join(QStringLiteral(", ")));
+    if (const auto& settings = _context.settings().fileProblem()) names << named(QStringLiteral("settings.json"), *settings);
+    for (const SkippedFile& file : _context.savedGameStore().skippedFiles()) names << named(file.name, file.skip);
+    if (!names.isEmpty()) messages << t.gameFilesSkipped(names.join(QStringLiteral(", ")));
     if (messages.isEmpty()) return;
     if (MessageHost* host = MessageHost::of(this))
         host->show(messages.join(u'\n'), kStartupMessageMs, MessageHost::Style::info);
