@@ -1,5 +1,4 @@
 #include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -18,7 +17,6 @@
 #include "services/MorvikApplication.h"
 #include "storage/DataPaths.h"
 #include "storage/FolderLock.h"
-#include "widgets/MessageHost.h"
 #include "theme/AppTheme.h"
 #include "theme/BundledFonts.h"
 
@@ -97,6 +95,11 @@ int main(int argc, char** argv) {
         return app.exec();
     }
 
+    if (lockProblem) {
+        context.setStartupNotice([problem = *lockProblem](const AppLocalizations& t) {
+            return problem == FolderLock::Outcome::diskFull ? t.startupFolderFull() : t.startupFolderReadOnly();
+        });
+    }
     installAppParts(context);  // 6. the root view
     MorvikRoot root(context);
     // A tablet-sized window, never larger than the screen.
@@ -109,14 +112,7 @@ int main(int argc, char** argv) {
         root.activateWindow();
     });
     rootView = &root;
-    if (lockProblem) {
-        // After the settings' load (queued before this): in the player's language.
-        QTimer::singleShot(0, &root, [&root, &context, problem = *lockProblem] {
-            const AppLocalizations& t = context.texts();
-            root.messages()->show(problem == FolderLock::Outcome::diskFull ? t.startupFolderFull() : t.startupFolderReadOnly(),
-                                  12000, MessageHost::Style::error);
-        });
-    }
+
     for (const QString& link : links + early) root.handleIncomingLink(link);
     const int status = app.exec();
     rootView = nullptr;

@@ -67,6 +67,12 @@ public:
     // set of app-wide objects (the start-up run) is keyed by it.
     quint64 serial() const { return _serial; }
 
+    // A notice of how this run started (a games folder it cannot write), told
+    // with the start-up messages, first; in the player's language.
+    using StartupNotice = std::function<QString(const AppLocalizations&)>;
+    void setStartupNotice(StartupNotice notice) { _startupNotice = std::move(notice); }
+    const StartupNotice& startupNotice() const { return _startupNotice; }
+
     LocalizationHolder& localization();
     const AppLocalizations& texts();
 
@@ -112,4 +118,5 @@ private:
     AppParts _parts;
     // Disposal runs in the reverse order of creation.
     std::vector<std::function<void()>> _disposers;
+    StartupNotice _startupNotice;
 };

@@ -251,11 +251,15 @@ TEST_F(HomeTest, FilesThatDidNotReadAreToldOnceByNameAndWhy) {
     documents.write(QStringLiteral("broken.mvkjson"), "{not json");
     documents.write(QStringLiteral("good.mvkjson"), makeGame("good").toJsonText());
     ASSERT_EQ(::mkfifo(QFile::encodeName(documents.file(QStringLiteral("pipe.mvkjson"))).constData(), 0600), 0);
-    start(QSize(1280, 800));
+    // As a run that could not lock its folder (read-only) starts: said first.
+    start(QSize(1280, 800), [](AppContext& c) {
+        c.setStartupNotice([](const AppLocalizations& t) { return t.startupFolderReadOnly(); });
+    });
     MessageHost* messages = root->messages();
     ASSERT_TRUE(spinUntil([&] { return messages->isShowing(); }));
     const AppLocalizations& t = context->texts();
     const QString text = messages->text();
+    EXPECT_TRUE(text.startsWith(t.startupFolderReadOnly())) << text.toStdString();
     EXPECT_TRUE(text.contains(t.fileSkippedDamaged(QStringLiteral("broken.mvkjson")))) << text.toStdString();
     EXPECT_TRUE(text.contains(t.fileSkippedNotAFile(QStringLiteral("pipe.mvkjson")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("good.mvkjson")));

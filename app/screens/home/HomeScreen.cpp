@@ -215,6 +215,7 @@ void HomeScreen::report() {
     if (const auto& settings = _context.settings().fileProblem()) names << named(QStringLiteral("settings.json"), *settings);
     for (const SkippedFile& file : _context.savedGameStore().skippedFiles()) names << named(file.name, file.skip);
     if (!names.isEmpty()) messages << t.gameFilesSkipped(names.join(QStringLiteral(", ")));
+    if (const auto& notice = _context.startupNotice()) messages.prepend(notice(t));
     if (messages.isEmpty()) return;
     if (MessageHost* host = MessageHost::of(this))
         host->show(messages.join(u'\n'), kStartupMessageMs, MessageHost::Style::info);
