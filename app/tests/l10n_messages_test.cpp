@@ -30,9 +30,9 @@ TEST(AppMessages, FixedTextsInEveryLanguage) {
     };
     const Row rows[] = {
         {"en", "r1c9", "V Sudoku", "V · D", "English"},
-        {"de", "Z1S9", "Sudoku: V", "V · D", "Deutsch"},
-        {"es", "F1C9", "Sudoku: V", "V · D", "Español"},
-        {"fr", "L1C9", "Sudoku\u00a0: V", "V · D", "Français"},
+        {"de", "Z1S9", "Sudoku V", "V · D", "Deutsch"},
+        {"es", "F1C9", "Sudoku V", "V · D", "Español"},
+        {"fr", "L1C9", "Sudoku V", "V · D", "Français"},
         {"ja", "R1C9", "Vナンプレ", "V・D", "日本語"},
         {"uk", "\u04201\u04219", "V судоку", "V · D", "Українська"},
     };

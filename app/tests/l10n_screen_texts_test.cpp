@@ -451,7 +451,7 @@ TEST(ScreenTexts, ImportTexts) {
         {"de", "noch keine Ziffer eingetragen", "1 Ziffer eingetragen", "L:", "D – T", "Importiert: D · V"},
         {"es", "ningún número colocado", "1 número colocado", "L:", "D — T", "Importado como D · V"},
         {"fr", "aucun chiffre placé", "1 chiffre placé", "L\u00a0:", "D — T", "Grille importée\u00a0: D · V"},
-        {"ja", "数字の記入なし", "1個の数字を記入済み", "L：", "D（T）", "「V・D」として読み込みました"},
+        {"ja", "数字の記入なし", "1個の数字を記入済み", "L：", "D（T）", "V・Dとして読み込みました"},
         {"uk", "ще не вписано жодної цифри", "вписано 1 цифру", "L:", "D — T", "Імпортовано: D · V"},
     };
     for (const Row& r : rows) {
