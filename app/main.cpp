@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
         root.activateWindow();
     });
     rootView = &root;
-
     for (const QString& link : links + early) root.handleIncomingLink(link);
     const int status = app.exec();
     rootView = nullptr;

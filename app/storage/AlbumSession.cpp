@@ -99,13 +99,14 @@ std::function<QFuture<StoreResult>(const SavedGame&)> AlbumSession::writeBackTo(
     return [&engine, &store, &thumbnails](const SavedGame& game) {
         // The store holds the snapshot until it is on disk: a write that
         // fails now is retried, so leaving or switching games loses nothing.
-        const auto bytes = engine.snapshotBytes();
-        if (!bytes) return ready(StoreResult::success());  // no puzzle in the engine: nothing to write
-        const SavedGame record = entryFromEngine(engine, game, *bytes);
-        const StoreResult held = store.saveLater(record);
-        if (!held) return ready(held);
+        QString error;
+        const std::optional<SavedGame> saved = snapshotGame(game, engine, store, &error);
+        if (!saved) {
+            // No puzzle in the engine: nothing to write, not a failure.
+            return ready(error.isEmpty() ? StoreResult::success() : StoreResult::failure(error));
+        }
         // The next request draws the saved record.
-        thumbnails.evict(record.uuid);
+        thumbnails.evict(saved->uuid);
         return ready(StoreResult::success());
     };
 }

@@ -54,7 +54,7 @@ std::optional<SavedGame> snapshotGame(const SavedGame& game, const PuzzleEngine&
     const auto bytes = engine.snapshotBytes();
     if (!bytes) return std::nullopt;
     SavedGame entry = entryFromEngine(engine, game, *bytes);
-    const StoreResult saved = store.save(entry);
+    const StoreResult saved = store.saveLater(entry);
     if (!saved) {
         if (error) *error = saved.error;
         return std::nullopt;

@@ -19,8 +19,9 @@ class SavedGameStore;
 SavedGame entryFromEngine(const PuzzleEngine& engine, const SavedGame& game, const QByteArray& bytes,
                           const std::optional<QList<qint64>>& colorMap = std::nullopt);
 
-// Writes the engine's game through the store. None without a puzzle (nothing
-// written) or when the store fails (*error says why).
+// Hands the engine's game to the store, which writes it on its writer thread
+// and keeps it until it is on disk. None without a puzzle (nothing to write)
+// or for a record the store can never write (*error says why).
 std::optional<SavedGame> snapshotGame(const SavedGame& game, const PuzzleEngine& engine, SavedGameStore& store,
                                       QString* error = nullptr);
 

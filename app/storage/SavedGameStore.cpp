@@ -220,20 +220,22 @@ QString SavedGameStore::filePathOf(const QString& dir, const QString& uuid) cons
     return _paths.value(uuid, gamePath(dir, uuid));
 }
 
-std::optional<SavedGameStore::WriteJob> SavedGameStore::makeJob(const SavedGame& game, QString* error) const {
-    if (!DataPaths::isSafeFileName(game.uuid)) {
-        *error = QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid);
-        return std::nullopt;
-    }
+std::optional<QString> SavedGameStore::refusal(const SavedGame& game) {
+    if (!DataPaths::isSafeFileName(game.uuid))
+        return QStringLiteral("the game id \"%1\" cannot name a file").arg(game.uuid);
     // Written as it is, such a record would drop the game's history.
-    if (game.unreadHistory) {
-        *error = QStringLiteral("game %1: its undo history was not read").arg(game.uuid);
+    if (game.unreadHistory) return QStringLiteral("game %1: its undo history was not read").arg(game.uuid);
+    return std::nullopt;
+}
+
+std::optional<SavedGameStore::WriteJob> SavedGameStore::makeJob(const SavedGame& game, QString* error) const {
+    if (const auto why = refusal(game)) {
+        *error = *why;
         return std::nullopt;
     }
     const auto dir = DataPaths::dataDir(error);
     if (!dir) return std::nullopt;
     WriteJob job;
-    job.uuid = game.uuid;
     job.path = filePathOf(*dir, game.uuid);
     job.game = game;
     if (const auto it = _known.constFind(game.uuid); it != _known.cend()) job.known = *it;
@@ -283,14 +285,22 @@ void SavedGameStore::putInAlbum(const SavedGame& game) {
     _prefetched.remove(game.uuid);
 }
 
-void SavedGameStore::applyWrite(const WriteJob& job, const WriteOutcome& outcome) {
-    if (!outcome.error.isEmpty()) return;
-    _paths.insert(job.uuid, job.path);
-    _known.insert(job.uuid, outcome.known);
-    if (job.serial != 0 && _unsavedSerial.value(job.uuid) == job.serial) {
-        _unsaved.remove(job.uuid);
-        _unsavedSerial.remove(job.uuid);
+bool SavedGameStore::finishWrite(const WriteJob& job, const WriteOutcome& outcome) {
+    if (!outcome.error.isEmpty()) {
+        noteFailure(outcome.error);
+        return false;
     }
+    const QString& uuid = job.game.uuid;
+    _paths.insert(uuid, job.path);
+    _known.insert(uuid, outcome.known);
+    if (const auto held = _unsaved.constFind(uuid); held != _unsaved.cend() && held->serial == job.serial)
+        _unsaved.erase(held);
+    noteProgress();
+    return true;
+}
+
+void SavedGameStore::dropHeld(const QString& uuid) {
+    if (_unsaved.remove(uuid)) noteProgress();
 }
 
 StoreResult SavedGameStore::save(const SavedGame& game) {
@@ -300,12 +310,9 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
     if (!job) return StoreResult::failure(error);
     const WriteOutcome outcome = runWrite(*job);
     if (!outcome.error.isEmpty()) return StoreResult::failure(outcome.error);
-    applyWrite(*job, outcome);
+    finishWrite(*job, outcome);
     // This record is newer than any the writer still holds for the game.
-    if (_unsaved.remove(game.uuid)) {
-        _unsavedSerial.remove(game.uuid);
-        noteProgress();
-    }
+    dropHeld(game.uuid);
     putInAlbum(game);
     emit changed();
     kick();
@@ -313,10 +320,8 @@ StoreResult SavedGameStore::save(const SavedGame& game) {
 }
 
 StoreResult SavedGameStore::saveLater(const SavedGame& game) {
-    QString error;
-    if (!makeJob(game, &error)) return StoreResult::failure(error);
-    _unsaved.insert(game.uuid, game);
-    _unsavedSerial.insert(game.uuid, ++_nextSerial);
+    if (const auto why = refusal(game)) return StoreResult::failure(*why);
+    _unsaved.insert(game.uuid, Held{game, ++_nextSerial});
     putInAlbum(game);
     emit changed();
     kick();
@@ -325,12 +330,13 @@ StoreResult SavedGameStore::saveLater(const SavedGame& game) {
 
 std::optional<SavedGameStore::WriteJob> SavedGameStore::heldJob(const QString& uuid) {
     QString error;
-    std::optional<WriteJob> job = makeJob(_unsaved.value(uuid), &error);
+    const Held& held = _unsaved[uuid];
+    std::optional<WriteJob> job = makeJob(held.game, &error);
     if (!job) {
         noteFailure(error);
         return std::nullopt;
     }
-    job->serial = _unsavedSerial.value(uuid);
+    job->serial = held.serial;
     return job;
 }
 
@@ -344,7 +350,7 @@ void SavedGameStore::kick() {
     const quint64 serial = job->serial;
     future.then(this, [this, uuid, serial](const WriteOutcome&) {
         // settleInFlight may have taken this write already.
-        if (!_inFlight || _inFlight->job.uuid != uuid || _inFlight->job.serial != serial) return;
+        if (!_inFlight || _inFlight->job.game.uuid != uuid || _inFlight->job.serial != serial) return;
         // After a failure the retry timer tries again, not a busy loop.
         if (settleInFlight()) kick();
     });
@@ -355,14 +361,7 @@ bool SavedGameStore::settleInFlight() {
     InFlight flight = std::move(*_inFlight);
     _inFlight.reset();
     flight.future.waitForFinished();
-    const WriteOutcome outcome = flight.future.result();
-    applyWrite(flight.job, outcome);
-    if (!outcome.error.isEmpty()) {
-        noteFailure(outcome.error);
-        return false;
-    }
-    noteProgress();
-    return true;
+    return finishWrite(flight.job, flight.future.result());
 }
 
 void SavedGameStore::noteFailure(const QString& error) {
@@ -384,12 +383,7 @@ bool SavedGameStore::flush() {
     settleInFlight();
     const QStringList uuids = _unsaved.keys();
     for (const QString& uuid : uuids) {
-        const std::optional<WriteJob> job = heldJob(uuid);
-        if (!job) continue;
-        const WriteOutcome outcome = runWrite(*job);
-        applyWrite(*job, outcome);
-        if (outcome.error.isEmpty()) noteProgress();
-        else noteFailure(outcome.error);
+        if (const std::optional<WriteJob> job = heldJob(uuid)) finishWrite(*job, runWrite(*job));
     }
     return _unsaved.isEmpty();
 }
@@ -416,10 +410,7 @@ StoreResult SavedGameStore::removeGame(const QString& uuid, bool keepFile) {
     _paths.remove(uuid);
     _known.remove(uuid);
     _prefetched.remove(uuid);
-    if (_unsaved.remove(uuid)) {
-        _unsavedSerial.remove(uuid);
-        noteProgress();
-    }
+    dropHeld(uuid);
     kick();
     _games.removeIf([&](const SavedGame& g) { return g.uuid == uuid; });
     if (_reading) _changedWhileReading.insert(uuid);
@@ -457,7 +448,7 @@ std::optional<SavedGame> SavedGameStore::gameWithHistory(const QString& uuid, QS
     }
     if (!known->unreadHistory) return *known;
     // Newer than the file: a record still waiting for its write.
-    if (const auto held = _unsaved.constFind(uuid); held != _unsaved.cend()) return *held;
+    if (const auto held = _unsaved.constFind(uuid); held != _unsaved.cend()) return held->game;
     QString why;
     if (const auto read = _prefetched.find(uuid); read != _prefetched.end()) {
         Prefetched taken = std::move(*read);

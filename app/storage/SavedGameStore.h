@@ -175,7 +175,6 @@ signals:
 
 private:
     struct WriteJob {
-        QString uuid;
         QString path;
         SavedGame game;
         std::optional<KnownFile> known;
@@ -188,13 +187,20 @@ private:
     // Encodes and writes one record; touches no member, so it runs on the
     // writer thread as well as on the caller's.
     static WriteOutcome runWrite(const WriteJob& job);
+    // Why a record can never be written (a uuid that cannot name a file,
+    // unread stacks); none when it can.
+    static std::optional<QString> refusal(const SavedGame& game);
     std::optional<WriteJob> makeJob(const SavedGame& game, QString* error) const;
     // The job for the record held for this game; none (the failure noted)
     // when it cannot be written.
     std::optional<WriteJob> heldJob(const QString& uuid);
-    // Keeps what a write did: the file's path and stamp, and on success drops
-    // the held record when nothing newer came since.
-    void applyWrite(const WriteJob& job, const WriteOutcome& outcome);
+    // Keeps what a write did (the file's path and stamp, and on success drops
+    // the held record when nothing newer came since) and notes whether
+    // writing works; false when it failed.
+    bool finishWrite(const WriteJob& job, const WriteOutcome& outcome);
+    // Drops the record held for a game (a newer one is on disk, or the game
+    // is gone).
+    void dropHeld(const QString& uuid);
     // Starts the next background write when none runs.
     void kick();
     // Waits for the background write in progress and applies it; false when
@@ -234,8 +240,11 @@ private:
 
     // Records saveLater took that are not on disk yet, with the serial of
     // the newest; at most one write runs at a time.
-    QHash<QString, SavedGame> _unsaved;
-    QHash<QString, quint64> _unsavedSerial;
+    struct Held {
+        SavedGame game;
+        quint64 serial = 0;
+    };
+    QHash<QString, Held> _unsaved;
     quint64 _nextSerial = 0;
     struct InFlight {
         WriteJob job;

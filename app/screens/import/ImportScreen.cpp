@@ -247,16 +247,15 @@ void ImportScreen::tellTextCut() {
 QString ImportScreen::sourceText() const { return _heldText.value_or(_field->toPlainText()); }
 
 void ImportScreen::takeText(const QString& text, bool fromScan) {
-    if (text.size() <= kMaxFieldChars) {
+    if (text.size() > kMaxFieldChars) {
+        _heldText = text;
+        setFieldText(text.left(kMaxFieldChars));
+        _field->moveCursor(QTextCursor::End);
+    } else {
         _heldText.reset();
         setFieldText(text);
-        reparse(text, false, fromScan);
-        return;
     }
-    _heldText = text;
-    setFieldText(text.left(kMaxFieldChars));
-    _field->moveCursor(QTextCursor::End);
-    _model.reparseInBackground(text, false, fromScan);
+    reparse(text, false, fromScan);
 }
 
 void ImportScreen::setFieldText(const QString& text) {

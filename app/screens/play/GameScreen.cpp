@@ -373,15 +373,8 @@ void GameScreen::save(bool now) {
     try {
         // Only the snapshot is taken here; encoding and writing run on the
         // store's writer thread, and a failed write is kept and retried there.
-        if (const auto bytes = _engine->snapshotBytes()) {
-            entry = entryFromEngine(*_engine, *_current, *bytes);
-            if (const StoreResult held = store.saveLater(*entry); !held) {
-                error = held.error;
-                entry.reset();
-            } else if (now) {
-                store.flush();
-            }
-        }
+        entry = snapshotGame(*_current, *_engine, store, &error);
+        if (entry && now) store.flush();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
         entry.reset();
