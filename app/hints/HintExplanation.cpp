@@ -165,7 +165,8 @@ HintExplanationPtr subsetExplanation(const AppLocalizations& l10n, const HintTec
     const auto shared = geo.sharedHousesOfAll(cells);
     QStringList sharedLabels;
     for (const auto& h : shared) sharedLabels << houseLabel(l10n, h, mapType);
-    const QString sharedText = shared.empty() ? l10n.explainSharedHouses() : andList(l10n, sharedLabels);
+    const QString sharedText = shared.empty() ? l10n.houseAfterOf(l10n.explainSharedHouses())
+                                              : housesAfterOf(l10n, sharedLabels);
     const QString houseText = !t.houses.empty()  ? houseLabel(l10n, t.houses.front(), mapType)
                               : !shared.empty() ? houseLabel(l10n, shared.front(), mapType)
                                                 : l10n.explainThisHouse();

@@ -109,6 +109,18 @@ QString andList(const AppLocalizations& l10n, const QStringList& items) { return
 
 QString orList(const AppLocalizations& l10n, const QStringList& items) { return joinList(l10n, items, false); }
 
+QString housesAfterIn(const AppLocalizations& l10n, const QStringList& houses) {
+    QStringList items;
+    for (const auto& h : houses) items << l10n.houseAfterIn(h);
+    return andList(l10n, items);
+}
+
+QString housesAfterOf(const AppLocalizations& l10n, const QStringList& houses) {
+    QStringList items;
+    for (const auto& h : houses) items << l10n.houseAfterOf(h);
+    return andList(l10n, items);
+}
+
 QString boxWord(SudokuMapType mapType) {
     return mapType == SudokuMapType::irregular ? QStringLiteral("group") : QStringLiteral("box");
 }

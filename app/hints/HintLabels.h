@@ -17,5 +17,9 @@ QString houseKind(const HintHouse& house, SudokuMapType mapType);
 QString houseLabel(const AppLocalizations& l10n, const HintHouse& house, SudokuMapType mapType);
 QString andList(const AppLocalizations& l10n, const QStringList& items);
 QString orList(const AppLocalizations& l10n, const QStringList& items);
+// An "and" list of houses that stands after "in" / "of": each item takes the language's preposition
+// where the language repeats it ("dans la ligne 9 et dans ce bloc").
+QString housesAfterIn(const AppLocalizations& l10n, const QStringList& houses);
+QString housesAfterOf(const AppLocalizations& l10n, const QStringList& houses);
 // "group" on an irregular map, "box" on a square one.
 QString boxWord(SudokuMapType mapType);

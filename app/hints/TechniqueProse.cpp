@@ -161,12 +161,12 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
         if (hasHouse && hasCover && subject) return l10n.proseLockedCandClaiming(firstHouse, digit, firstCover, box);
         return fallbackElim(l10n, t, mapType);
     case 36:
-        if (hasHouse && subject) return l10n.proseNakedPair(firstHouse, andList(l10n, houseLabels));
+        if (hasHouse && subject) return l10n.proseNakedPair(firstHouse, housesAfterIn(l10n, houseLabels));
         return fallbackElim(l10n, t, mapType);
     case 37:
     case 38:
         if (hasHouse && subject)
-            return l10n.proseNakedTupleK(sizeText(atom == 37 ? 3 : 4), firstHouse, andList(l10n, houseLabels));
+            return l10n.proseNakedTupleK(sizeText(atom == 37 ? 3 : 4), firstHouse, housesAfterIn(l10n, houseLabels));
         return fallbackElim(l10n, t, mapType);
     case 39:
         if (hasHouse && subject) return l10n.proseHiddenPair(firstHouse);

@@ -213,4 +213,22 @@ TEST(HelpAssets, MarkedTermsAreTheCatalogueTexts) {
     }
 }
 
+// Words the screens never use do not turn up in the help either: the help's
+// word for a thing is the one the player reads in the app.
+TEST(HelpAssets, PagesUseTheScreensWords) {
+    const QString root = QString::fromLatin1(help::kDefaultRoot);
+    struct Stray {
+        const char* lang;
+        const char* word;
+    };
+    const Stray strays[] = {{"uk", "облас"}, {"ja", "X ナンプレ"}, {"ja", "グリッド"}};
+    for (const Stray& s : strays)
+        for (const QString& page : pageNames(root)) {
+            const std::optional<QString> text = help::loadHelpPage(page, QString::fromLatin1(s.lang), root);
+            ASSERT_TRUE(text);
+            EXPECT_FALSE(text->contains(QString::fromUtf8(s.word), Qt::CaseInsensitive))
+                << s.lang << "/" << page.toStdString() << ": " << s.word;
+        }
+}
+
 }  // namespace

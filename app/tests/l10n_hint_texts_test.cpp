@@ -4,6 +4,8 @@
 // form choice or wording is fixed.
 #include <gtest/gtest.h>
 
+#include "hints/HintLabels.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "hints/HintLabels.h"
 #include "l10n/LocalizationLookup.h"
 #include "l10n_review.h"
 #include "l10n_test_helpers.h"
@@ -343,6 +346,11 @@ TEST(HintTexts, LeadTextsFollowTheirTwins) {
         }
     }
     auto en = catalogue("en");
+    // The hidden single keeps its given wording; only the article before 8 changes.
+    EXPECT_EQ(en->proseHiddenSingle(s("row 2"), 3, s("r2c5")),
+              u8("Within row 2, the digit 3 can only go in r2c5: every other empty cell of row 2 sees a 3 already "
+                 "placed, or has lost 3 as a candidate in an earlier step."));
+    EXPECT_TRUE(en->proseHiddenSingle(s("row 2"), 8, s("r2c5")).contains(u8("sees an 8 already placed, or has lost 8")));
     EXPECT_EQ(en->explainWeakLinkLead(s("M"), en->cellLabel(1, 1), en->cellLabel(1, 5), 7),
               s("M — r1c1 and r1c5 can not both be 7."));
     auto ja = catalogue("ja");
@@ -571,13 +579,18 @@ TEST(HintTexts, ReviewedWording) {
     const QString lines = fr->listAndMany(fr->hintHouse(s("row"), 3) + fr->listSeparator() + fr->hintHouse(s("row"), 5),
                                           fr->hintHouse(s("row"), 7));
     const QString covers = fr->listAndTwo(fr->hintHouse(s("column"), 2), fr->hintHouse(s("column"), 5));
-    const QString houses = fr->listAndTwo(fr->hintHouse(s("row"), 3), fr->hintHouse(s("box"), 1));
     for (const QString& text : {fr->proseFishGeneric(5, lines, covers, s("3"), s("column"), s("row")),
-                                fr->proseFinnedFish(s("3"), 5, lines, covers, s("box"), s("T")),
-                                fr->proseNakedPair(fr->hintHouse(s("row"), 3), houses),
-                                fr->proseNakedTupleK(s("3"), fr->hintHouse(s("row"), 3), houses)})
-        for (const QString& list : {lines, covers, houses})
+                                fr->proseFinnedFish(s("3"), 5, lines, covers, s("box"), s("T"))})
+        for (const QString& list : {lines, covers})
             EXPECT_FALSE(text.contains(s("de ") + list) || text.contains(s("des ") + list)) << text.toStdString();
+    // Houses listed after a preposition repeat it in French, and only there.
+    const QStringList two = {fr->hintHouse(s("row"), 9), fr->hintHouse(s("box"), 1)};
+    EXPECT_TRUE(fr->proseNakedPair(two[0], housesAfterIn(*fr, two)).endsWith(u8("situées dans la ligne 9 et dans ce bloc.")));
+    EXPECT_TRUE(fr->proseNakedTupleK(s("3"), two[0], housesAfterIn(*fr, two)).contains(u8("situées dans la ligne 9 et dans ce bloc.")));
+    EXPECT_TRUE(fr->explainNakedSubset(s("2"), s("A et B"), housesAfterOf(*fr, two)).contains(u8("du reste de la ligne 9 et de ce bloc.")));
+    EXPECT_TRUE(fr->explainNakedSubset(s("2"), s("A et B"), housesAfterOf(*fr, {two[0]})).contains(u8("du reste de la ligne 9.")));
+    auto en = catalogue("en");
+    EXPECT_TRUE(en->proseNakedPair(s("row 9"), housesAfterIn(*en, {s("row 9"), s("this box")})).endsWith(u8("in row 9 and this box.")));
     EXPECT_EQ(fr->explainWeakLinkSameHouse(s("A"), s("B"), s("row"), 1, 7),
               u8("A et B (toutes deux dans la ligne 1) ne peuvent pas contenir toutes les deux le 7."));
     EXPECT_EQ(fr->hintShowMe(), u8("Me montrer"));
