@@ -1,4 +1,4 @@
-// Every screen and dialog at a phone and a desktop size in all six
+// Every screen and dialog at a phone, a desktop and a short landscape size in all six
 // languages, walked as a player reaches them: no label or button whose text
 // is wider or taller than the widget that shows it (a label that elides on
 // purpose may be narrower), and no widget outside the window. Each screen is
@@ -52,6 +52,7 @@
 #include "widgets/GameGrid.h"
 #include "widgets/HintOverlay.h"
 #include "widgets/PageStack.h"
+#include "widgets/PuzzleGrid.h"
 
 namespace {
 
@@ -254,6 +255,16 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
     QTest::mouseClick(play->body()->keypad()->hintKey(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return context->engine().currentHint() != nullptr; }, 20000));
     check(QStringLiteral("hint"));
+    {
+        // The card hides none of the board: it names cells the player must see.
+        auto* card = shown<HintOverlay>(root.get());
+        auto* board = shown<PuzzleGrid>(root.get());
+        ASSERT_TRUE(card && board);
+        const QRect cardAt(card->mapTo(root.get(), QPoint()), card->size());
+        const QRect boardAt(board->mapTo(root.get(), QPoint()), board->size());
+        if (cardAt.intersects(boardAt)) found << QStringLiteral("hint: the card covers %1 px of the board's height")
+                                                     .arg(cardAt.intersected(boardAt).height());
+    }
     context->engine().dismissHint();
     // The long-press questions of the keypad.
     for (const auto& [name, ask] : {std::pair{QStringLiteral("start_over"), &keypadConfirmRestart},
@@ -293,12 +304,21 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
         QWidget* editor = importHooks().editorScreen(*context, EditorRequest{});
         ASSERT_TRUE(editor);
         stack->push(editor, QStringLiteral("editor"));
+        // Cells a finger or a pointer can hit: the grid is not squeezed by its tools.
+        auto gridRoom = [&](const QString& screen) {
+            auto* grid = editor->findChild<QWidget*>(QStringLiteral("editorGrid"));
+            ASSERT_TRUE(grid);
+            if (grid->width() < 9 * 20)
+                found << screen + QStringLiteral(": the grid is %1 px wide, cells under 20 px").arg(grid->width());
+        };
         check(QStringLiteral("editor"));
+        gridRoom(QStringLiteral("editor"));
         // The jigsaw tools and their status line.
         auto* toggle = editor->findChild<QAbstractButton*>(QStringLiteral("irregularToggle"));
         ASSERT_TRUE(toggle);
         toggle->click();
         check(QStringLiteral("editor_jigsaw"));
+        gridRoom(QStringLiteral("editor_jigsaw"));
         stack->back();
         QCoreApplication::processEvents();
     }
@@ -331,9 +351,9 @@ std::string paramName(const testing::TestParamInfo<Param>& info) {
     return std::string(std::get<0>(info.param)) + "_" + std::to_string(s.width()) + "x" + std::to_string(s.height());
 }
 
-INSTANTIATE_TEST_SUITE_P(SixLanguagesTwoSizes, LayoutCheck,
+INSTANTIATE_TEST_SUITE_P(SixLanguagesThreeSizes, LayoutCheck,
                          testing::Combine(testing::Values("en", "de", "es", "fr", "ja", "uk"),
-                                          testing::Values(QSize(390, 844), QSize(1280, 800))),
+                                          testing::Values(QSize(390, 844), QSize(1280, 800), QSize(1000, 520))),
                          paramName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 
 #include "theme/BundledFonts.h"
+#include "theme/Contrast.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ std::array<QColor, 4> AppTheme::groupColors() {
     return out;
 }
 
+QColor AppTheme::secondaryText() { return contrast::readableOn(gridLine(), bg()); }
+
 QPalette AppTheme::palette() {
     const bool dark = isDark();
     const QColor seed = gridLine();
@@ -80,7 +83,7 @@ QPalette AppTheme::palette() {
     p.setColor(QPalette::HighlightedText, onPrimary);
     p.setColor(QPalette::Link, userText());
     p.setColor(QPalette::LinkVisited, userText());
-    p.setColor(QPalette::PlaceholderText, seed.lighter(dark ? 160 : 100));
+    p.setColor(QPalette::PlaceholderText, contrast::readableOn(seed, surfaceHigh));
     p.setColor(QPalette::ToolTipBase, appBarBg());
     p.setColor(QPalette::ToolTipText, Qt::white);
     p.setColor(QPalette::Light, mix(button, Qt::white, 0.5));

@@ -53,6 +53,9 @@ public:
     static QColor progressDim() { return c(current().progressDim); }
     static QColor progressBright() { return c(current().progressBright); }
     static std::array<QColor, 4> groupColors();
+    // Secondary text (notes, captions, status lines) in the grid-line hue, at a
+    // contrast that reads on the screen's ground.
+    static QColor secondaryText();
     static bool isDark() { return current().dark; }
 
     // The toolkit's palette for the current scheme: roles derived from the seed

@@ -42,5 +42,5 @@ void EmptyHint::setTitle(const QString& title) { _title->setText(title); }
 void EmptyHint::applyColours() {
     _icon->setPixmap(AppIcons::pixmap(QStringLiteral("grid_4x4"), AppTheme::gridLine(), 72, devicePixelRatioF()));
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::clueText().name()));
-    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::gridLine().name()));
+    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
 }

@@ -109,7 +109,10 @@ int EditorModel::partnerCell(int cell) const {
 std::optional<QByteArray> EditorModel::sourceImage() const {
     if (_attachedImage) return _attachedImage;
     if (_in.sourceImage) return _in.sourceImage;
-    if (_engine && _engine->scanSource() && !_engine->scanSource()->isEmpty()) return _engine->scanSource();
+    // The live game's last scan belongs to a puzzle read from a photo; a grid typed in
+    // or imported as text has no picture of its own.
+    if (_in.origin == PuzzleOrigin::camera && _engine && _engine->scanSource() && !_engine->scanSource()->isEmpty())
+        return _engine->scanSource();
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -212,23 +213,36 @@ void EditorScreen::build() {
     connect(_grid, &EditorGridView::popupKeypadRequested, this, &EditorScreen::openPopupKeypad);
     connect(_grid, &EditorGridView::sweepMenuRequested, this, &EditorScreen::openSweepMenu);
     _gridArea->installEventFilter(this);
-    column->addWidget(_gridArea, 1);
+    // The grid with its tools (palettes, keypad) under it, or beside it where the
+    // window is too short for both one above the other.
+    _work = new QBoxLayout(QBoxLayout::TopToBottom);
+    _work->setSpacing(0);
+    _work->addWidget(_gridArea, 1);
+    _tools = new QWidget(this);
+    _tools->setObjectName(QStringLiteral("editorTools"));
+    auto* toolColumn = new QVBoxLayout(_tools);
+    toolColumn->setContentsMargins(0, 0, 0, 0);
+    toolColumn->setSpacing(0);
+    _work->addWidget(_tools);
+    column->addLayout(_work, 1);
 
     _errorRow = new QWidget(this);
     auto* errorLine = new QHBoxLayout(_errorRow);
     errorLine->setContentsMargins(12, 4, 12, 4);
+    errorLine->setSpacing(6);
     _errorIcon = new QLabel(_errorRow);
     _errorIcon->setFixedSize(18, 18);
     _errorText = new QLabel(_errorRow);
     _errorText->setObjectName(QStringLiteral("editorError"));
     _errorText->setWordWrap(true);
-    errorLine->addWidget(_errorIcon);
+    // The verdict on the puzzle stands right above the add button it holds back.
+    _errorText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     errorLine->addWidget(_errorText, 1);
+    errorLine->addWidget(_errorIcon);
     // An error line comes and goes while digits are typed: its room stays.
     QSizePolicy errorPolicy = _errorRow->sizePolicy();
     errorPolicy.setRetainSizeWhenHidden(true);
     _errorRow->setSizePolicy(errorPolicy);
-    column->addWidget(_errorRow);
 
     // Region palette: nine chips and the eraser.
     _regionPalette = new QWidget(this);
@@ -241,7 +255,8 @@ void EditorScreen::build() {
         _chips[size_t(i)] = chip;
         connect(chip, &QAbstractButton::clicked, this, [this, i] { _model->setBrush(i < 9 ? i : -1); });
     }
-    column->addWidget(_regionPalette);
+    toolColumn->addStretch(1);
+    toolColumn->addWidget(_regionPalette, 0, Qt::AlignHCenter);
 
     // Colour palette: heading and one swatch per palette colour.
     _colorPalette = new QWidget(this);
@@ -262,7 +277,7 @@ void EditorScreen::build() {
     }
     swatchRow->addStretch(1);
     colourColumn->addLayout(swatchRow);
-    column->addWidget(_colorPalette);
+    toolColumn->addWidget(_colorPalette);
 
     // Keypad: 1..9 in three rows and a wide Erase key.
     _keypad = new QWidget(this);
@@ -281,10 +296,13 @@ void EditorScreen::build() {
         if (d <= 9) keys->addWidget(key, (d - 1) / 3, (d - 1) % 3, Qt::AlignCenter);
         else keys->addWidget(key, 3, 0, 1, 3, Qt::AlignCenter);
     }
-    column->addWidget(_keypad, 0, Qt::AlignHCenter);
+    toolColumn->addWidget(_keypad, 0, Qt::AlignHCenter);
+    toolColumn->addStretch(1);
+    column->addWidget(_errorRow);
 
     // Status row.
     auto* statusRow = new QWidget(this);
+    _statusRow = statusRow;
     auto* statusLine = new QHBoxLayout(statusRow);
     statusLine->setContentsMargins(12, 6, 12, 10);
     _status = new QLabel(statusRow);
@@ -378,8 +396,7 @@ void EditorScreen::sync() {
     if (auto* b = _symBar->findChild<QPushButton*>(QStringLiteral("boxesButton"))) b->setText(t.editableGridBoxes());
     if (auto* b = _symBar->findChild<QPushButton*>(QStringLiteral("clearButton"))) b->setText(t.editableGridClear());
 
-    QColor hintColour = AppTheme::gridLine();
-    hintColour.setAlphaF(0.9);
+    const QColor hintColour = AppTheme::secondaryText();
     _hint->setText(m.hint());
     _hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(hintColour)));
     if (width() > 0) _hint->setMinimumHeight(_hint->heightForWidth(width()));
@@ -393,7 +410,8 @@ void EditorScreen::sync() {
     _errorRow->setVisible(m.error().has_value());
     if (m.error()) {
         _errorText->setText(*m.error());
-        _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(css(AppTheme::errorText())));
+        _errorText->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(css(AppTheme::errorText())));
         QPixmap pm(18 * devicePixelRatio(), 18 * devicePixelRatio());
         pm.setDevicePixelRatio(devicePixelRatio());
         pm.fill(Qt::transparent);
@@ -403,14 +421,22 @@ void EditorScreen::sync() {
         _errorIcon->setPixmap(pm);
     }
 
+    // Tools under the grid, or beside it when that gives the grid more room.
+    const bool toolsBeside = toolsFitBeside(regions, colours);
+    if (toolsBeside != _toolsBeside) {
+        _toolsBeside = toolsBeside;
+        _work->setDirection(toolsBeside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        _tools->setContentsMargins(toolsBeside ? QMargins(0, 0, 12, 0) : QMargins());
+    }
+
     // Bottom panel.
     const auto palette = AppTheme::groupColors();
     _regionPalette->setVisible(regions);
     if (regions) {
         const auto colors = m.computeColors();
         auto* grid = static_cast<QGridLayout*>(_regionPalette->layout());
-        // Five chips a row on a phone, all ten in a row when there is room.
-        const int perRow = width() >= 10 * 60 + 16 ? 10 : 5;
+        // Five chips a row on a phone and beside the grid, all ten in a row when there is room.
+        const int perRow = !toolsBeside && width() >= 10 * 60 + 16 ? 10 : 5;
         if (perRow != _chipsPerRow) {
             for (PaletteButton* chip : _chips) grid->removeWidget(chip);
             for (int i = 0; i < 10; ++i) grid->addWidget(_chips[size_t(i)], i / perRow, i % perRow);
@@ -449,12 +475,13 @@ void EditorScreen::sync() {
             s->setEnabled(!disabled);
         }
     }
-    // Put away for the popup keypad after a mouse click, the keypad keeps
-    // its room: the grid must not move under the pointer.
+    // Put away for the popup keypad once the player has picked a digit from it (not at
+    // the first click, when the player may still reach for it), the keypad keeps its
+    // room: the grid must not move under the pointer.
     QSizePolicy keypadPolicy = _keypad->sizePolicy();
     keypadPolicy.setRetainSizeWhenHidden(!(regions || colours));
     _keypad->setSizePolicy(keypadPolicy);
-    _keypad->setVisible(!(regions || colours) && !m.pointerInput());
+    _keypad->setVisible(!(regions || colours) && !(m.pointerInput() && _popupUsed));
     const QString keyCss = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                           " font-weight: bold; font-size: 18px; }")
                                .arg(css(AppTheme::keypadBg()), css(AppTheme::clueText()));
@@ -462,7 +489,7 @@ void EditorScreen::sync() {
     if (auto* erase = _keypad->findChild<QPushButton*>(QStringLiteral("keyErase"))) erase->setText(t.editableGridErase());
 
     _status->setText(m.statusLine());
-    _status->setStyleSheet(QStringLiteral("color: %1;").arg(css(AppTheme::gridLine())));
+    _status->setStyleSheet(QStringLiteral("color: %1;").arg(css(AppTheme::secondaryText())));
     _add->setText(t.importAddToAlbum());
     _add->setIcon(AppIcons::icon(QStringLiteral("add"), Qt::white, 20));
     _add->setEnabled(!m.busy());
@@ -495,6 +522,29 @@ void EditorScreen::placeGridArea() {
     _grid->setGeometry(QRect(gridBox.center().x() - side / 2 + 1, gridBox.center().y() - side / 2 + 1, side, side));
 }
 
+bool EditorScreen::toolsFitBeside(bool regions, bool colours) const {
+    // The grid's side with the tools under it and with them beside it; beside only
+    // where that is clearly larger (a short landscape window).
+    int fixed = 0;
+    for (QWidget* w : {static_cast<QWidget*>(_bar), _toggleStrip, _modeBar, _symBar, static_cast<QWidget*>(_hint),
+                       _errorRow, _statusRow})
+        if (w == _errorRow || !w->isHidden()) fixed += std::max(w->minimumHeight(), w->sizeHint().height());
+    const int free = height() - fixed;
+    QWidget* tool = regions ? _regionPalette : colours ? _colorPalette : _keypad;
+    const QSize toolSize = tool->sizeHint();
+    const int chipRowWidth = 10 * 60 + 16;
+    const int underHeight =
+        regions ? (width() >= chipRowWidth ? 1 : 2) * 50 + 12 : toolSize.height();
+    const int besideWidth = (regions ? 5 * 60 + 16 : toolSize.width()) + 12;
+    auto gridSide = [](int w, int h) {
+        // The picture panel takes half of a wide area and a strip of a narrow one.
+        return w > kSideBySide ? std::min(w / 2, h) : std::min(w, h - 64);
+    };
+    const int under = gridSide(width(), free - underHeight);
+    const int beside = gridSide(width() - besideWidth, free);
+    return beside > under * 6 / 5;
+}
+
 void EditorScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     sync();
@@ -508,6 +558,20 @@ void EditorScreen::paintEvent(QPaintEvent*) {
 bool EditorScreen::eventFilter(QObject* watched, QEvent* event) {
     // The grid area's size settles after ours: place the grid when it does.
     if (watched == _gridArea && event->type() == QEvent::Resize) placeGridArea();
+    // A press on a key of the bottom keypad while the popup keypad is open types
+    // that key, rather than only closing the popup.
+    if (watched == _menu && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->globalPosition().toPoint();
+        if (!_menu->geometry().contains(at) && _keypad->isVisible()) {
+            for (auto* key : _keypad->findChildren<QPushButton*>())
+                if (key->isVisible() && QRect(key->mapToGlobal(QPoint()), key->size()).contains(at)) {
+                    _menu->close();
+                    key->click();
+                    return true;
+                }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -544,7 +608,9 @@ void EditorScreen::openPopupKeypad(QPoint globalPos) {
         QPointer<EditorScreen> self(this);
         connect(b, &QAbstractButton::clicked, menu, [self, menu, digit] {
             menu->close();
-            if (self) self->_model->setDigit(digit);
+            if (!self) return;
+            self->_popupUsed = true;
+            self->_model->setDigit(digit);
         });
         if (d <= 9) grid->addWidget(b, (d - 1) / 3, (d - 1) % 3);
         else grid->addWidget(b, 3, 0, 1, 3);
@@ -552,6 +618,7 @@ void EditorScreen::openPopupKeypad(QPoint globalPos) {
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(pad);
     menu->addAction(action);
+    menu->installEventFilter(this);
     _menu = menu;
     menu->popup(globalPos);
 }

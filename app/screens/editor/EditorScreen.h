@@ -15,6 +15,7 @@
 #include "widgets/PageStack.h"
 
 class AppBar;
+class QBoxLayout;
 class AppContext;
 class EditorGridView;
 class EditorToggle;
@@ -60,6 +61,7 @@ private:
     void build();
     void sync();
     void placeGridArea();
+    bool toolsFitBeside(bool regions, bool colours) const;
     void openPopupKeypad(QPoint globalPos);
     void openSweepMenu(std::vector<int> cells, QPoint globalPos);
     void attachSource();
@@ -84,6 +86,9 @@ private:
     QWidget* _symBar = nullptr;
     QComboBox* _symBox = nullptr;
     QLabel* _hint = nullptr;
+    QBoxLayout* _work = nullptr;
+    QWidget* _tools = nullptr;
+    QWidget* _statusRow = nullptr;
     QWidget* _gridArea = nullptr;
     EditorGridView* _grid = nullptr;
     SourcePanel* _source = nullptr;
@@ -102,4 +107,6 @@ private:
     bool _syncing = false;
     bool _added = false;
     int _chipsPerRow = 0;
+    bool _toolsBeside = false;
+    bool _popupUsed = false;  // a digit was picked from the popup keypad
 };

@@ -28,6 +28,7 @@
 #include "storage/SavedGameStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/Contrast.h"
 #include "widgets/AppBar.h"
 #include "widgets/MessageHost.h"
 #include "widgets/Spinner.h"
@@ -394,7 +395,8 @@ void ImportScreen::rebuild() {
     const std::optional<ImportResult>& result = _model.result();
     _title->setText(l10n.importTitle());
     const auto iconFor = [](QPushButton* b, bool filled) {
-        b->setIcon(AppIcons::icon(b->property("iconName").toString(), filled ? QColor(Qt::white) : AppTheme::gridLine(), 18));
+        b->setIcon(AppIcons::icon(b->property("iconName").toString(),
+                              filled ? QColor(Qt::white) : contrast::readableOn(AppTheme::gridLine(), AppTheme::bg(), contrast::kLarge), 18));
     };
     _paste->setText(l10n.importPasteClipboard());
     _scan->setText(l10n.importScanQr());
@@ -419,8 +421,7 @@ void ImportScreen::rebuild() {
         if (!filled) b->setStyleSheet(outlined);
     }
 
-    QColor formats = AppTheme::gridLine();
-    formats.setAlphaF(0.9);
+    const QColor formats = AppTheme::secondaryText();
     _formats->setText(l10n.importFormatsHelper());
     _formats->setStyleSheet(QStringLiteral("color: %1; font-size: 11pt;").arg(hex(formats)));
     _field->setPlaceholderText(l10n.importPasteHint());

@@ -142,10 +142,8 @@ void QrShareScreen::rebuild() {
 
     _link = shareLinkFor(_game, _shareProgress);
     const QString grid = AppTheme::gridLine().name(QColor::HexRgb);
-    QColor note = AppTheme::gridLine();
-    note.setAlphaF(0.9);
-    QColor linkColour = AppTheme::gridLine();
-    linkColour.setAlphaF(0.8);
+    const QColor note = AppTheme::secondaryText();
+    const QColor linkColour = AppTheme::secondaryText();
 
     _title->setText(l10n.sharePuzzleTitle());
     _heading->setText(l10n.qrShareHeading(localizedVariant(l10n, _game.mapType, _game.adjType),

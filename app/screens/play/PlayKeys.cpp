@@ -21,6 +21,7 @@
 #include "storage/AppSettings.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "theme/Contrast.h"
 #include "widgets/MessageHost.h"
 #include "widgets/ConfirmSheet.h"
 
@@ -194,7 +195,8 @@ void DigitKey::paintEvent(QPaintEvent*) {
     small.setPixelSize(std::max(1, static_cast<int>(std::lround(9 * x))));
     small.setWeight(QFont::DemiBold);
     p.setFont(small);
-    p.setPen(exhausted ? AppTheme::gridLine() : QColor(Qt::white));
+    // The count in the key's corner, readable on the key (a spent digit stays faint: it is off).
+    p.setPen(exhausted ? AppTheme::gridLine() : contrast::readableOn(AppTheme::isDark() ? QColor(Qt::white) : AppTheme::gridLine(), AppTheme::keypadBg()));
     p.drawText(rect().adjusted(0, 0, -3, -3), Qt::AlignRight | Qt::AlignBottom, QString::number(_remaining));
 }
 

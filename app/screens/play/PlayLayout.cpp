@@ -200,6 +200,7 @@ void DraggableKeypadLayout::place() {
     const double handleLeft = _keypadLeft ? stripLeft + _k : stripLeft;
     _keypad->setGeometry(QRectF(keyLeft, 0, _k, std::max(0.0, H)).toRect());
     _handle->setGeometry(QRectF(handleLeft, 0, 40, std::max(0.0, H)).toRect());
+    emit placed();
 }
 
 void DraggableKeypadLayout::dragStart() {
@@ -308,7 +309,10 @@ void GameBody::arrange() {
         } else {
             delete _portraitKeypad;
             _portraitKeypad = nullptr;
-            if (!_drag) _drag = new DraggableKeypadLayout(_app, *_engine, _grid, this);
+            if (!_drag) {
+                _drag = new DraggableKeypadLayout(_app, *_engine, _grid, this);
+                connect(_drag, &DraggableKeypadLayout::placed, this, &GameBody::placeLandscapeCard);
+            }
             _drag->show();
         }
         _grid->show();
@@ -357,9 +361,22 @@ void GameBody::arrange() {
     _drag->setKeypadWidth(k);
     _side->setVisible(side);
     if (side) _side->setGeometry(QRectF(leftHanded ? x0 + boxW : x0, y0, p, g).toRect());
-    if (hasHint) {
-        const int want = _card->contentHeight(static_cast<int>(boxW));
-        const double h = std::min<double>(want, g);
-        _card->setGeometry(QRectF(boxLeft, y0 + g - h, boxW, h).toRect());
+    placeLandscapeCard();
+}
+
+void GameBody::placeLandscapeCard() {
+    if (_portrait || !_drag || !_engine || !_engine->currentHint()) return;
+    // Over the keypad column, as in the portrait layout, so the card hides none of the
+    // cells it names; across the bottom of the whole block only where that column is too
+    // narrow or too short for the card's text.
+    static constexpr int kMinCardWidth = 260;
+    const QRect box = _drag->geometry();
+    const QRect keys(_drag->keypad()->geometry().translated(box.topLeft()));
+    const int want = _card->contentHeight(keys.width());
+    if (keys.width() >= kMinCardWidth && want <= box.height()) {
+        _card->setGeometry(keys.left(), box.bottom() + 1 - want, keys.width(), want);
+        return;
     }
+    const int h = std::min(_card->contentHeight(box.width()), box.height());
+    _card->setGeometry(box.left(), box.bottom() + 1 - h, box.width(), h);
 }

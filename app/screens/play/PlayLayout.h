@@ -72,6 +72,10 @@ public:
     void dragUpdate(double dx);
     void dragEnd();
 
+signals:
+    // The keypad moved (a resize, a drag step or the snap after it).
+    void placed();
+
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
 
@@ -111,6 +115,7 @@ protected:
 
 private:
     void arrange();
+    void placeLandscapeCard();
     AppContext& _app;
     QPointer<PuzzleEngine> _engine;
     std::function<void()> _applyHint;

@@ -20,6 +20,8 @@
 #include "services/AppContext.h"
 #include "util/ErrorLog.h"
 #include "services/FailureMessage.h"
+#include "theme/AppTheme.h"
+#include "theme/Contrast.h"
 #include "widgets/MessageHost.h"
 
 namespace {
@@ -30,7 +32,6 @@ constexpr int kFailMessageMs = 6000;
 constexpr int kLabelColumn = 64;
 constexpr int kLabelsBesideMax = 56;
 const QColor kRed(0xD3, 0x2F, 0x2F);
-const QColor kGrey(0x75, 0x75, 0x75);
 
 }  // namespace
 
@@ -44,15 +45,21 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
       _sender(new bugreport::ReportSender(this)) {
     setObjectName(QStringLiteral("bugReportForm"));
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::WindowText, QColor(0, 0, 0, 222));
-    white.setColor(QPalette::Text, QColor(0, 0, 0, 222));
-    white.setColor(QPalette::PlaceholderText, kGrey);
-    white.setColor(QPalette::Button, QColor(0xF5, 0xF5, 0xF5));
-    white.setColor(QPalette::ButtonText, QColor(0, 0, 0, 222));
-    setPalette(white);
+    // The bar is white with near-black text in every scheme; the sheet below it takes
+    // the scheme's ground and text, so typed text reads in Midnight as in Classic.
+    const QColor ground = AppTheme::bg();
+    const QColor text = AppTheme::clueText();
+    const QColor secondary = AppTheme::secondaryText();
+    const QColor barText = contrast::over(QColor(0, 0, 0, 222), Qt::white);
+    const QColor field = AppTheme::palette().color(QPalette::Base);
+    const QColor outline = contrast::readableOn(AppTheme::gridLine(), ground, contrast::kLarge);
+    const QColor accent = contrast::readableOn(kRed, field);
+    QPalette sheet = AppTheme::palette();
+    sheet.setColor(QPalette::Window, ground);
+    sheet.setColor(QPalette::WindowText, text);
+    sheet.setColor(QPalette::Text, text);
+    sheet.setColor(QPalette::PlaceholderText, contrast::readableOn(secondary, field));
+    setPalette(sheet);
     const AppLocalizations& t = context.texts();
 
     auto* layout = new QVBoxLayout(this);
@@ -62,6 +69,12 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     // Title bar: Cancel, the title, Send (a spinner while sending).
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("reportBar"));
+    bar->setAutoFillBackground(true);
+    QPalette white = bar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, barText);
+    white.setColor(QPalette::ButtonText, barText);
+    bar->setPalette(white);
     // 56, or more when the text is scaled up: (24 scaled) + 32.
     const qreal textScale = QFontInfo(font()).pixelSize() / 14.0;
     bar->setFixedHeight(std::max(56, qRound(24 * std::max(1.0, textScale)) + 32));
@@ -90,6 +103,7 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(barText.name()));
     title->setMinimumWidth(0);
     row->addWidget(title, 1);
     _spinner = new QProgressBar(bar);
@@ -108,7 +122,7 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     layout->addWidget(bar);
     auto* barLine = new QFrame(this);
     barLine->setFrameShape(QFrame::HLine);
-    barLine->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+    barLine->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::keypadBg().name()));
     layout->addWidget(barLine);
 
     auto* scroll = new QScrollArea(this);
@@ -117,7 +131,7 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
-    content->setPalette(white);
+    content->setPalette(sheet);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(16, 12, 16, 16);
     list->setSpacing(10);
@@ -129,8 +143,9 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
                     labelMetrics.horizontalAdvance(t.bugReportSubject()) <= kLabelsBesideMax;
     const auto addLabelRow = [&](const QString& label, const QString& value, const QString& name) {
         auto* labelWidget = new QLabel(label, content);
-        labelWidget->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+        labelWidget->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name()));
         auto* valueWidget = new QLabel(value, content);
+        valueWidget->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
         valueWidget->setObjectName(name);
         valueWidget->setWordWrap(true);
         valueWidget->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -152,22 +167,23 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     addLabelRow(t.bugReportSubject(), bugreport::subject(), QStringLiteral("reportSubject"));
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::keypadBg().name()));
     list->addWidget(divider);
 
     _body = new QPlainTextEdit(content);
     _body->setObjectName(QStringLiteral("reportBody"));
     _body->setPlaceholderText(t.bugReportHint());
     _body->setTabChangesFocus(true);
-    _body->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 4px; padding: 6px;"
-                                        " background: white; } QPlainTextEdit:focus { border: 2px solid %1; }")
-                             .arg(kRed.name()));
+    _body->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %2; border-radius: 4px; padding: 6px;"
+                                        " background: %3; color: %4; } QPlainTextEdit:focus { border: 2px solid %1; }")
+                             .arg(accent.name(), outline.name(), field.name(), text.name()));
     const int line = QFontMetrics(_body->font()).lineSpacing();
     _body->setMinimumHeight(3 * line + 20);
     _body->setMaximumHeight(8 * line + 20);
     list->addWidget(_body);
 
     auto* caption = new QLabel(t.bugReportScreenshot(), content);
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     QFont captionFont = caption->font();
     captionFont.setWeight(QFont::DemiBold);
     caption->setFont(captionFont);
@@ -175,18 +191,20 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     _screenshot = new QLabel(content);
     _screenshot->setObjectName(QStringLiteral("reportScreenshot"));
     _screenshot->setAlignment(Qt::AlignCenter);
-    _screenshot->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #e0e0e0; padding: 4px; }"));
+    _screenshot->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid %1; padding: 4px; }").arg(AppTheme::keypadBg().name()));
     QPixmap shot;
     if (_data.screenshot && shot.loadFromData(*_data.screenshot, "PNG")) {
         // Scaled to fit a box a little narrower than the form.
         _screenshot->setPixmap(shot.scaled(QSize(320, 320), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
         _screenshot->setText(t.bugReportScreenshotUnavailable());
-        _screenshot->setStyleSheet(_screenshot->styleSheet() + QStringLiteral(" QLabel { color: %1; }").arg(kGrey.name()));
+        _screenshot->setStyleSheet(_screenshot->styleSheet() + QStringLiteral(" QLabel { color: %1; }").arg(secondary.name()));
     }
     list->addWidget(_screenshot);
 
     _includeDiagnostics = new QCheckBox(t.bugReportIncludeDiagnostics(), content);
+    _includeDiagnostics->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(text.name()));
     _includeDiagnostics->setObjectName(QStringLiteral("reportIncludeDiagnostics"));
     _includeDiagnostics->setChecked(true);
     list->addWidget(_includeDiagnostics);
@@ -198,7 +216,9 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     _diagnostics->setFont(mono);
-    _diagnostics->setStyleSheet(QStringLiteral("QLabel { background: #f2f2f2; padding: 8px; }"));
+    // Its light grey box in every scheme, so its text stays near-black.
+    _diagnostics->setStyleSheet(
+        QStringLiteral("QLabel { background: #f2f2f2; color: %1; padding: 8px; }").arg(barText.name()));
     list->addWidget(_diagnostics);
     list->addStretch(1);
     scroll->setWidget(content);

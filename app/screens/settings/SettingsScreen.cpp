@@ -77,6 +77,15 @@ SettingsScreen::SettingsScreen(AppContext& context, bool fromHelp, QWidget* pare
     layout->setSpacing(0);
 
     auto* bar = new AppBar(this);
+    // A way back for the pointer and the finger; Esc, Alt+Left and the mouse's back button do the same.
+    _back = AppBar::iconButton(QStringLiteral("arrow_back"), QString(), bar);
+    _back->setObjectName(QStringLiteral("settingsBack"));
+    _back->setFocusPolicy(Qt::NoFocus);
+    bar->setLeading(_back);
+    connect(_back, &QToolButton::clicked, this, [this] {
+        auto* stack = qobject_cast<PageStack*>(_context.rootStack());
+        if (stack && stack->top() == this) stack->back();
+    });
     _title = new QLabel(bar);
     _title->setObjectName(QStringLiteral("appBarTitle"));
     QFont titleFont = _title->font();
@@ -326,6 +335,8 @@ QWidget* SettingsScreen::row(const QString& key) const {
 void SettingsScreen::retranslate() {
     const AppLocalizations& t = _context.texts();
     _title->setText(t.settingsTitle());
+    _back->setToolTip(t.tooltipBack());
+    _back->setAccessibleName(t.tooltipBack());
     _help->setToolTip(t.tooltipHelp());
     _help->setAccessibleName(t.tooltipHelp());
     _languageButtons.front()->setToolTip(t.settingsLanguageDevice());

@@ -31,6 +31,7 @@ public:
     QWidget* row(const QString& key) const;
     const std::vector<QToolButton*>& languageButtons() const { return _languageButtons; }
     QToolButton* helpButton() const { return _help; }
+    QToolButton* backButton() const { return _back; }
     QLabel* footer() const { return _footer; }
 
     // Whether the language button at `index` is marked (0 is the device button).
@@ -75,6 +76,7 @@ private:
     bool _fromHelp;
     QLabel* _title = nullptr;
     QToolButton* _help = nullptr;
+    QToolButton* _back = nullptr;
     QWidget* _languageBar = nullptr;
     std::vector<QToolButton*> _languageButtons;
     QWidget* _list = nullptr;
