@@ -12,8 +12,10 @@ void AlbumHandle::detach(QWidget* navigator) {
 }
 
 void AlbumHandle::showInAlbum(const std::function<void()>& popRootToFirst, AlbumNavigation& session, SudokuMapType mapType,
-                              SudokuAdjType adjType, SudokuDifficulty difficulty, const QString& uuid) {
+                              SudokuAdjType adjType, SudokuDifficulty difficulty, const QString& uuid,
+                              const std::function<void()>& openBeside) {
     if (popRootToFirst) popRootToFirst();
     if (!_session) session.leave();
     session.goTo(AlbumPath{mapType, adjType, difficulty, std::nullopt}, uuid);
+    if (_session && openBeside) openBeside();
 }

@@ -24,9 +24,10 @@ public:
 
     // Shows a newly added game in its album section: the root stack back to its
     // first page, the open game left on the phone layout, then the game's section
-    // scrolled to the game.
+    // scrolled to the game. In the split view `openBeside` opens the new game in the
+    // play pane, so the pane shows the game whose card is marked.
     void showInAlbum(const std::function<void()>& popRootToFirst, AlbumNavigation& session, SudokuMapType mapType, SudokuAdjType adjType,
-                     SudokuDifficulty difficulty, const QString& uuid);
+                     SudokuDifficulty difficulty, const QString& uuid, const std::function<void()>& openBeside = {});
 
 private:
     QPointer<AlbumNavigation> _session;

@@ -6,6 +6,7 @@
 // tablet sizes.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "screens/album/NewGameDialog.h"
 #include "screens/album/SlideshowScreen.h"
 #include "screens/home/HomeScreen.h"
+#include "screens/import/ImportScreen.h"
 #include "screens/play/GameScreen.h"
 #include "screens/root/MorvikRoot.h"
 #include "services/AppContext.h"
@@ -309,6 +311,83 @@ TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
         ASSERT_TRUE(help) << size.width();
         click(help);
         ASSERT_TRUE(spinUntil([&] { return shown<HelpScreen>(root.get()) != nullptr; })) << size.width();
+    }
+}
+
+// In the split view a game added from the import screen, and one added from the
+// editor, takes the play pane: the pane shows the game whose card is marked.
+TEST_F(AlbumWalk, AGameAddedInTheSplitViewOpensBesideTheAlbum) {
+    start({1280, 800});
+    context->settings().setAlbumSlideshow(false);
+    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+    ASSERT_TRUE(list);
+    click(list->addButton());
+    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
+    const QString first = list->grid()->games().first().uuid;
+    GameCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(first)) != nullptr && card->isVisible(); }));
+    click(card);
+    GameScreen* play = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (play = shown<GameScreen>(root.get())) && play->currentGame() &&
+                                       play->currentGame()->uuid == first; }, 5000));
+
+    const QString puzzles[] = {
+        QStringLiteral("530070000600195000098000060800060003400803001700020006060000280000419005000080079"),
+        QStringLiteral("000000010400000000020000000000050407008000300001090000300400200050100000000806000")};
+    for (int round = 0; round < 2; ++round) {
+        const bool viaEditor = round == 1;
+        // The clipboard button of the play pane's bar, then Paste.
+        auto* importButton = play->findChild<QToolButton*>(QStringLiteral("importButton"));
+        ASSERT_TRUE(importButton);
+        click(importButton);
+        ImportScreen* import = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (import = shown<ImportScreen>(root.get())) != nullptr; }));
+        QApplication::clipboard()->setText(puzzles[round]);
+        click(import->button(ImportScreen::Part::paste));
+        ASSERT_TRUE(spinUntil([&] { return import->model().result().has_value(); }, 10000)) << round;
+        const QStringList before = [&] {
+            QStringList uuids;
+            for (const SavedGame& g : context->savedGameStore().games()) uuids << g.uuid;
+            return uuids;
+        }();
+        if (viaEditor) {
+            click(import->button(ImportScreen::Part::editor));
+            QWidget* editor = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (editor = root->findChild<QWidget*>(QStringLiteral("editorScreen"))) &&
+                                               editor->isVisible(); }));
+            auto* add = editor->findChild<QPushButton*>(QStringLiteral("addToAlbum"));
+            ASSERT_TRUE(add);
+            click(add);
+        } else {
+            click(import->button(ImportScreen::Part::add));
+        }
+        QString added;
+        ASSERT_TRUE(spinUntil([&] {
+            for (const SavedGame& g : context->savedGameStore().games())
+                if (!before.contains(g.uuid)) added = g.uuid;
+            return !added.isEmpty();
+        }, 10000)) << round;
+        // The pane beside the album plays the new game (the old pane goes as the event loop turns).
+        ASSERT_TRUE(spinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            play = shown<GameScreen>(root.get());
+            return play && play->currentGame() && play->currentGame()->uuid == added;
+        }, 5000)) << round;
+        EXPECT_EQ(root->findChildren<GameScreen*>().size(), 1);
+        ASSERT_TRUE(context->album().openGame());
+        EXPECT_EQ(context->album().openGame()->uuid, added);
+        const QString shownClues = [&] {
+            QString digits;
+            for (int i = 0; i < 81; ++i) {
+                const auto cell = context->engine().cell(i);
+                digits += QString::number(cell && cell->given ? cell->digit : 0);
+            }
+            return digits;
+        }();
+        EXPECT_EQ(shownClues, puzzles[round]) << round;
+        GameListScreen* section = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (section = shown<GameListScreen>(root.get())) && section->grid()->card(added); }));
+        shot(QStringLiteral("albumui_split_added_%1").arg(viaEditor ? QStringLiteral("editor") : QStringLiteral("import")));
     }
 }
 

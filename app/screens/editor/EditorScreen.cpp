@@ -30,6 +30,7 @@
 #include "screens/photo/CropGeometry.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
+#include "storage/AlbumSession.h"
 #include "storage/SavedGameStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -713,7 +714,8 @@ void EditorScreen::finishAdd(const ImportResult& result) {
         if (root) root->popToFirst();
     };
     if (AlbumNavigation* session = _context.albumSession())
-        _context.albumHandle().showInAlbum(popRoot, *session, game.mapType, game.adjType, game.difficulty, uuid);
+        _context.albumHandle().showInAlbum(popRoot, *session, game.mapType, game.adjType, game.difficulty, uuid,
+                                           [context = &_context, game] { context->album().open(game); });
     else
         popRoot();
 }

@@ -25,6 +25,7 @@
 #include "screens/import/VerdictRow.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
+#include "storage/AlbumSession.h"
 #include "storage/SavedGameStore.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
@@ -370,7 +371,8 @@ void ImportScreen::importGame(bool open) {
     AppContext& context = _context;
     if (AlbumNavigation* session = context.albumSession()) {
         context.albumHandle().showInAlbum([root] { if (root) root->popToFirst(); }, *session, game->mapType,
-                                          game->adjType, game->difficulty, game->uuid);
+                                          game->adjType, game->difficulty, game->uuid,
+                                          [&context, added = *game] { context.album().open(added); });
     } else if (root) {
         root->popToFirst();
     }
