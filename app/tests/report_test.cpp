@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -175,6 +176,40 @@ TEST_F(ReportOverlayTest, DraggingPastTheEdgeKeepsTheButtonThereUntilTheOffsetCo
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(24, 24));
     EXPECT_FALSE(overlay->isOpen());  // a drag is not a tap
     EXPECT_NE(button->pos(), start);
+}
+
+// On the desktop's Settings page the default place is over a row's switch: the
+// button stands aside, over nothing the player reads or touches.
+TEST_F(ReportOverlayTest, TheButtonStandsWhereItCoversNothing) {
+    root->resize(1280, 800);
+    auto* stack = qobject_cast<PageStack*>(context->rootStack());
+    ASSERT_TRUE(stack);
+    stack->push(context->parts().settingsScreen(false), QStringLiteral("settings"));
+    context->settings().setBugReporting(true);
+    QTest::qWait(700);
+    BugButton* button = overlay->button();
+    ASSERT_TRUE(button->isVisible());
+    const QRect at(button->mapTo(overlay, QPoint()), button->size());
+    bool defaultCovered = false;
+    const QRect home(BugReportOverlay::buttonPlace(std::nullopt, overlay->size()), button->size());
+    for (QWidget* w : stack->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->visibleRegion().isEmpty()) continue;
+        const bool control = qobject_cast<QAbstractButton*>(w) ||
+                             (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->text().isEmpty());
+        if (!control) continue;
+        const QRect r = w->visibleRegion().boundingRect().translated(w->mapTo(overlay, QPoint()));
+        EXPECT_FALSE(r.intersects(at)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        defaultCovered = defaultCovered || r.intersects(home);
+    }
+    EXPECT_TRUE(defaultCovered);  // the page does hold something at the default place
+    // Once dragged, it stays where the player put it.
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(24, 24));
+    QTest::mouseMove(button, QPoint(24 - 300, 24));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(24 - 300, 24));
+    const QPoint dropped = button->pos();
+    QTest::qWait(700);
+    EXPECT_EQ(button->pos(), dropped);
+    stack->back();
 }
 
 TEST_F(ReportOverlayTest, FormShowsScreenshotAndSendsToTheServer) {

@@ -9,11 +9,19 @@
 
 #include <QtMath>
 
+#include <limits>
+
 #include "game/PuzzleEngine.h"
 #include "l10n/LocalizationHolder.h"
 #include "screens/report/BugReportForm.h"
 #include "services/AppContext.h"
 #include "storage/AppSettings.h"
+#include "theme/AppIcons.h"
+#include "widgets/PageStack.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -50,13 +58,10 @@ void BugButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(255, 255, 255, 230), 2));
     p.setBrush(QColor(0xD3, 0x2F, 0x2F));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    // The exclamation mark, 30 px high.
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    const qreal cx = width() / 2.0;
-    const qreal top = (height() - 30) / 2.0 + 3;
-    p.drawRoundedRect(QRectF(cx - 2.5, top, 5, 17), 2.5, 2.5);
-    p.drawEllipse(QPointF(cx, top + 22.5), 3, 3);
+    // A bug, not an exclamation mark: the button offers a report, it does not warn.
+    const int icon = 28;
+    p.drawPixmap(QRect((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+                 AppIcons::icon(QStringLiteral("bug_report"), Qt::white, icon).pixmap(icon, icon));
 }
 
 void BugButton::mousePressEvent(QMouseEvent* event) {
@@ -103,7 +108,74 @@ BugReportOverlay::BugReportOverlay(AppContext& context, QWidget* child, LiveGame
     connect(_button, &BugButton::dragged, this, &BugReportOverlay::drag);
     connect(&context.settings(), &AppSettings::changed, this, &BugReportOverlay::place);
     connect(&context.localization(), &LocalizationHolder::changed, this, &BugReportOverlay::place);
+    _watch = new QTimer(this);
+    _watch->setInterval(600);
+    connect(_watch, &QTimer::timeout, this, [this] {
+        if (_button->isVisible() && !_buttonOffset) _button->move(freePlace());
+    });
+    _watch->start();
     place();
+}
+
+QList<QRect> BugReportOverlay::contentRects() const {
+    // What the player reads or touches: buttons, texts, fields and the painted
+    // leaves (cells, cards' pictures, keys); not the grounds they stand on.
+    QList<QRect> out;
+    if (!_child) return out;
+    const int large = width() * height() / 4;
+    for (QWidget* w : _child->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window()) continue;
+        const QRect shown = w->visibleRegion().boundingRect();
+        if (shown.isEmpty()) continue;
+        bool content = qobject_cast<QAbstractButton*>(w) != nullptr;
+        if (auto* label = qobject_cast<QLabel*>(w)) content = !label->text().isEmpty() || !label->pixmap().isNull();
+        if (!content) {
+            bool leaf = true;
+            for (QObject* o : w->children())
+                if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible()) leaf = false;
+            const QByteArray type = w->metaObject()->className();
+            content = leaf && type != "QWidget" && type != "QFrame" && shown.width() * shown.height() < large;
+        }
+        if (content) out << shown.translated(w->mapTo(this, QPoint()));
+    }
+    return out;
+}
+
+QPoint BugReportOverlay::freePlace() const {
+    const QSize window = size();
+    const QPoint home = buttonPlace(std::nullopt, window);
+    const QList<QRect> content = contentRects();
+    auto covered = [&](QPoint at) {
+        const QRect box(at, QSize(BugButton::kSize, BugButton::kSize));
+        qint64 area = 0;
+        for (const QRect& r : content) {
+            const QRect both = r & box;
+            area += qint64(both.width()) * both.height();
+        }
+        return area;
+    };
+    const QPoint now = _button->pos();
+    if (_button->isVisible() && now != home && covered(now) == 0 && covered(home) > 0) return now;
+    // Along the right edge from the default place outwards, then the bottom, then the left.
+    QList<QPoint> candidates{home};
+    const int right = home.x(), top = kEdge, bottom = std::max(kEdge, window.height() - kButtonBox);
+    for (int d = 16; d < window.height(); d += 16) {
+        if (home.y() + d <= bottom) candidates << QPoint(right, home.y() + d);
+        if (home.y() - d >= top) candidates << QPoint(right, home.y() - d);
+    }
+    for (int x = right - 16; x >= kEdge; x -= 16) candidates << QPoint(x, bottom);
+    for (int d = 0; d < window.height(); d += 16) {
+        if (home.y() + d <= bottom) candidates << QPoint(kEdge, home.y() + d);
+        if (d > 0 && home.y() - d >= top) candidates << QPoint(kEdge, home.y() - d);
+    }
+    QPoint best = home;
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (const QPoint& at : candidates) {
+        const qint64 c = covered(at);
+        if (c < least) least = c, best = at;
+        if (c == 0) break;
+    }
+    return best;
 }
 
 QPoint BugReportOverlay::buttonPlace(const std::optional<QPointF>& offset, const QSize& window, int topInset) {
@@ -124,13 +196,15 @@ void BugReportOverlay::place() {
     _button->setVisible(on && !_form);
     _button->setAccessibleName(_context.texts().bugReportButtonLabel());
     _button->setToolTip(_context.texts().bugReportButtonLabel());
-    _button->move(buttonPlace(_buttonOffset, size()));
+    // A dragged button stays where the player put it.
+    _button->move(_buttonOffset ? buttonPlace(_buttonOffset, size()) : freePlace());
     _button->raise();
 }
 
 void BugReportOverlay::drag(const QPointF& delta) {
     // The stored offset moves freely; only the shown place is clamped.
-    const QPointF start = _buttonOffset.value_or(QPointF(width() - kButtonBox, height() * kDefaultTop));
+    // From where the button is shown when the player first drags it.
+    const QPointF start = _buttonOffset.value_or(QPointF(_button->pos()));
     _buttonOffset = start + delta;
     place();
 }

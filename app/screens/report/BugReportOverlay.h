@@ -57,6 +57,11 @@ public:
     // Where the button stands for a window of this size: the stored offset (or the
     // default place) clamped into the window.
     static QPoint buttonPlace(const std::optional<QPointF>& offset, const QSize& window, int topInset = 0);
+    // Until the player drags it, the button stands where it covers no control, text or
+    // cell of the page below: the default place when that is free, else the nearest
+    // free place along the right, bottom and left edges (the least covered one when
+    // none is free).
+    QPoint freePlace() const;
 
     void openReport();
     void closeReport();
@@ -74,6 +79,7 @@ private:
     bool reportingOn() const;
     void place();
     void drag(const QPointF& delta);
+    QList<QRect> contentRects() const;
 
     AppContext& _context;
     QWidget* _child;
@@ -82,6 +88,7 @@ private:
     QPointer<BugReportForm> _form;
     std::optional<QPointF> _buttonOffset;
     bool _capturing = false;
+    class QTimer* _watch = nullptr;  // looks again as the pages change under the button
     QString _endpoint;
     int _timeoutMs = bugreport::kTimeoutMs;
 };
