@@ -150,6 +150,15 @@ QStringList misfits(QWidget* window) {
         if (!onScreen(w)) continue;
         if (!insideScrollArea(w, window) && !frame.contains(QRect(w->mapTo(window, QPoint()), w->size())))
             problems << describe(w) + QStringLiteral(": outside the window");
+        // A page that scrolls up and down is as wide as its view: nothing runs under the scroll bar.
+        // (The language row runs sideways on purpose: arrows at its edges say so.)
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() &&
+                                                        area->parentWidget()->objectName() != QStringLiteral("languageBar") &&
+                                                        area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                                                        area->widget()->width() > area->viewport()->width())
+            problems << describe(w) + QStringLiteral(": its page is %1 px wide in a view of %2")
+                                          .arg(area->widget()->width())
+                                          .arg(area->viewport()->width());
         // A choice row scrolls sideways only when nothing else makes it fit.
         if (auto* choice = qobject_cast<SegmentedChoice*>(w); choice && choice->horizontalScrollBar()->maximum() > 0)
             problems << describe(w) + QStringLiteral(": its segments scroll sideways");
@@ -300,6 +309,10 @@ TEST_P(LayoutCheck, EveryScreenFitsItsTexts) {
     check(QStringLiteral("help"));
     stack->back();
     push(context->parts().importScreen(QString()), QStringLiteral("import"));
+    // The import page with a puzzle read: its preview card and its buttons.
+    push(context->parts().importScreen(QStringLiteral(
+             "https://morvik.example/p?m=0&a=0&c=53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79")),
+         QStringLiteral("import_preview"));
     {
         QWidget* editor = importHooks().editorScreen(*context, EditorRequest{});
         ASSERT_TRUE(editor);

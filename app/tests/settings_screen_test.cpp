@@ -192,6 +192,40 @@ TEST_F(SettingsScreenTest, TheChosenLanguageIsInViewOnAPhone) {
     EXPECT_GE(uk->mapTo(bar, QPoint(0, 0)).x(), 0);
 }
 
+// On a phone the language row runs past the window: an arrow at each edge it runs
+// past says so and moves it, the chosen language stands clear of them, and the
+// bar's back button leaves the page.
+TEST_F(SettingsScreenTest, TheLanguageRowShowsWhereItRunsOnAndTheBarLeadsBack) {
+    root->resize(390, 844);
+    context->settings().setLanguage(QStringLiteral("ja"));
+    SettingsScreen* screen = open();
+    ASSERT_TRUE(screen);
+    QApplication::processEvents();
+    auto* bar = screen->findChild<QWidget*>(QStringLiteral("languageBar"));
+    auto* left = screen->findChild<QToolButton*>(QStringLiteral("languageMoreLeft"));
+    auto* right = screen->findChild<QToolButton*>(QStringLiteral("languageMoreRight"));
+    ASSERT_TRUE(bar && left && right);
+    QWidget* ja = screen->findChild<QWidget*>(QStringLiteral("language_ja"));
+    ASSERT_TRUE(ja);
+    const int jaLeft = ja->mapTo(bar, QPoint()).x();
+    EXPECT_GE(jaLeft, left->isVisible() ? left->width() : 0);
+    EXPECT_LE(jaLeft + ja->width(), bar->width() - (right->isVisible() ? right->width() : 0));
+    EXPECT_TRUE(left->isVisible() || right->isVisible());
+    for (int i = 0; i < 10 && right->isVisible(); ++i) click(right);
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_TRUE(left->isVisible());
+    QWidget* last = screen->languageButtons().back();
+    EXPECT_LE(last->mapTo(bar, QPoint(last->width(), 0)).x(), bar->width());
+    for (int i = 0; i < 10 && left->isVisible(); ++i) click(left);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+
+    ASSERT_TRUE(screen->backButton());
+    click(screen->backButton());
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<SettingsScreen*>(stack->top()), screen);
+}
+
 TEST_F(SettingsScreenTest, LanguageBarMarksTheChosenAndTheDeviceLanguage) {
     SettingsScreen* screen = open();
     ASSERT_TRUE(screen);

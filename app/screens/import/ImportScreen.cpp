@@ -210,6 +210,17 @@ void ImportScreen::showEvent(QShowEvent* event) {
 void ImportScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutButtons();
+    layoutCard();
+}
+
+void ImportScreen::layoutCard() {
+    // Picture beside the facts where both fit; on a phone the picture stands above
+    // them, so a long word of a fact never widens the page under its scroll bar.
+    auto* row = static_cast<QBoxLayout*>(_card->layout());
+    const bool stacked = std::min(width(), kContentMaxWidth) < 480;
+    const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (row->direction() != direction) row->setDirection(direction);
+    if (_picture) row->setAlignment(_picture, stacked ? Qt::AlignHCenter : Qt::AlignTop);
 }
 
 void ImportScreen::layoutButtons() {
@@ -473,6 +484,7 @@ void ImportScreen::rebuild() {
         }
         _pictureOf = pictureOf;
         cardRow->insertWidget(0, _picture, 0, Qt::AlignTop);
+        layoutCard();
     }
     if (_cluePreview) {
         CluePreviewData data;
@@ -509,7 +521,8 @@ void ImportScreen::rebuild() {
         line->setProperty("plain", l10n.importFactLabel(facts[i].first) + QStringLiteral("  ") + facts[i].second);
         line->setText(QStringLiteral("<span style=\"font-size:12pt; color:%1\">%2&nbsp;&nbsp;</span>"
                                      "<span style=\"font-size:12pt; font-weight:700; color:%3\">%4</span>")
-                          .arg(AppTheme::gridLine().name(), l10n.importFactLabel(facts[i].first).toHtmlEscaped(),
+                          .arg(contrast::readableOn(AppTheme::gridLine(), AppTheme::clueCell()).name(),
+                               l10n.importFactLabel(facts[i].first).toHtmlEscaped(),
                                AppTheme::clueText().name(), facts[i].second.toHtmlEscaped()));
     }
     _facts->setAlignment(Qt::AlignTop);

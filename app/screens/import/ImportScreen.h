@@ -58,6 +58,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void layoutCard();
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -303,6 +303,35 @@ void SettingsScreen::buildLanguageBar(QWidget* bar) {
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+
+    // Where the row runs past the window, an arrow at that edge says so and moves it
+    // along: on a phone the chosen language may stand out of view.
+    QScrollBar* along = scroll->horizontalScrollBar();
+    for (int side = 0; side < 2; ++side) {
+        auto* arrow = AppBar::iconButton(side == 0 ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
+                                         QString(), bar);
+        arrow->setObjectName(side == 0 ? QStringLiteral("languageMoreLeft") : QStringLiteral("languageMoreRight"));
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoFillBackground(true);
+        arrow->setFixedSize(32, kLanguageBarHeight);
+        arrow->hide();
+        connect(arrow, &QToolButton::clicked, scroll, [along, scroll, side] {
+            const int step = std::max(40, scroll->viewport()->width() * 2 / 3);
+            along->setValue(along->value() + (side == 0 ? -step : step));
+        });
+        (side == 0 ? _languageLeft : _languageRight) = arrow;
+    }
+    auto showArrows = [this, along, bar] {
+        _languageLeft->setGeometry(0, 0, 32, bar->height());
+        _languageRight->setGeometry(bar->width() - 32, 0, 32, bar->height());
+        _languageLeft->setVisible(along->value() > along->minimum());
+        _languageRight->setVisible(along->value() < along->maximum());
+        _languageLeft->raise();
+        _languageRight->raise();
+    };
+    connect(along, &QScrollBar::valueChanged, bar, showArrows);
+    connect(along, &QScrollBar::rangeChanged, bar, showArrows);
+    _showLanguageArrows = showArrows;
 }
 
 bool SettingsScreen::languageMarked(int index) const {
@@ -388,6 +417,7 @@ void SettingsScreen::restyle() {
     QPalette barPalette = _languageBar->palette();
     barPalette.setColor(QPalette::Window, AppTheme::appBarBg());
     _languageBar->setPalette(barPalette);
+    for (QToolButton* arrow : {_languageLeft, _languageRight}) arrow->setPalette(barPalette);
     const QColor accent = AppTheme::isDark() ? AppTheme::progressBright() : AppTheme::appBarBg();
     const QColor line = withAlpha(subtleColour(), 0.35);
     // A style sheet stops palette inheritance, so the list's own colours are set here too.
@@ -395,6 +425,7 @@ void SettingsScreen::restyle() {
                       "QWidget#settingsList { background: %7; }"
                       "QLabel#appBarTitle { color: white; }"
                       "QWidget#languageBar { background: %8; }"
+                      "QToolButton#languageMoreLeft, QToolButton#languageMoreRight { background: %8; border: none; }"
                       "QWidget#languageRow, QWidget#languageBar QScrollArea { background: transparent; }"
                       "QLabel#rowTitle { font-size: 15px; color: %1; }"
                       "QLabel#rowSubtitle { font-size: 12px; color: %2; }"
@@ -456,7 +487,7 @@ void SettingsScreen::refresh() {
             auto* area = bar ? bar->findChild<QScrollArea*>() : nullptr;
             if (!area) return;
             for (QToolButton* b : _languageButtons)
-                if (b->property("languageCode").toString() == code) area->ensureWidgetVisible(b, 8, 0);
+                if (b->property("languageCode").toString() == code) area->ensureWidgetVisible(b, 40, 0);  // clear of the edge arrows
         });
     }
     updateTabletRows();
@@ -472,6 +503,7 @@ void SettingsScreen::updateTabletRows() {
 
 void SettingsScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (_showLanguageArrows) _showLanguageArrows();
     updateTabletRows();
 }
 

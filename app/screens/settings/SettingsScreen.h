@@ -78,6 +78,9 @@ private:
     QToolButton* _help = nullptr;
     QToolButton* _back = nullptr;
     QWidget* _languageBar = nullptr;
+    QToolButton* _languageLeft = nullptr;
+    QToolButton* _languageRight = nullptr;
+    std::function<void()> _showLanguageArrows;
     std::vector<QToolButton*> _languageButtons;
     QWidget* _list = nullptr;
     std::vector<SwitchRow> _switches;
