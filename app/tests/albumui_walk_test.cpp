@@ -185,11 +185,17 @@ TEST_F(AlbumWalk, AddOpenLeaveDeleteOnThePhone) {
     card = list->grid()->card(uuid);
     QTest::mouseClick(card, Qt::RightButton, {}, card->rect().center());
     ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
-    // The question stands over the window, names the game and keeps it on Enter.
-    EXPECT_EQ(list->deleteDialog()->text(), QStringLiteral("Easy · Square"));
+    // The question stands over the window, names the game by its place in the
+    // section, marks its card, and keeps it on Enter.
+    EXPECT_EQ(list->deleteDialog()->text(), QStringLiteral("Easy · Square · 1 / 1"));
+    EXPECT_TRUE(card->isAsked());
     EXPECT_LE(list->deleteDialog()->card()->width(), root->width());
     QTest::keyClick(list->deleteDialog(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return !list->deleteDialog() || !list->deleteDialog()->isVisible(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !card->isAsked();
+    }));
     EXPECT_EQ(section(std::get<0>(kind), std::get<1>(kind), std::get<2>(kind)).size(), 1);
     QTest::mouseClick(card, Qt::RightButton, {}, card->rect().center());
     ASSERT_TRUE(spinUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));

@@ -70,7 +70,11 @@ protected:
                 AppIcons::paint(p, left, icon, Qt::white, 13);
             }
         }
-        if (_card->isExemplar()) {
+        if (_card->isAsked()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(AppTheme::errorText(), 3));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
+        } else if (_card->isExemplar()) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(AppTheme::userText(), 3));
             p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
@@ -137,6 +141,12 @@ GameCard::GameCard(PuzzleEngine* engine, ThumbnailCache& cache, const SavedGame&
     connect(&AppTheme::changes(), &PaletteChanges::changed, _decor, qOverload<>(&QWidget::update));
 }
 
+void GameCard::setAsked(bool on) {
+    if (_asked == on) return;
+    _asked = on;
+    _decor->update();
+}
+
 void GameCard::setExemplar(bool on) {
     if (_exemplar == on) return;
     _exemplar = on;
@@ -154,10 +164,13 @@ void GameCard::paintEvent(QPaintEvent*) {
 }
 
 void GameCard::resizeEvent(QResizeEvent*) {
-    // The picture is clipped to the card's rounded shape.
-    _live->setGeometry(rect());
+    // The badges stand in a strip above the board, so they hide none of its clues;
+    // the board, square and centred under them, is clipped to rounded corners.
+    const int top = kInset + kBadge + 2;
+    const int side = std::max(0, std::min(width() - 2 * kInset, height() - top - kInset));
+    _live->setGeometry((width() - side) / 2, top, side, side);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    shape.addRoundedRect(QRectF(0, 0, side, side), kRadius / 2, kRadius / 2);
     _live->setMask(QRegion(shape.toFillPolygon().toPolygon()));
     _decor->setGeometry(rect());
     _decor->raise();

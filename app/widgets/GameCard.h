@@ -29,6 +29,9 @@ public:
     const SavedGame& game() const { return _game; }
     bool isExemplar() const { return _exemplar; }
     void setExemplar(bool on);
+    // The card a question is about (delete?): marked so the player sees which one.
+    bool isAsked() const { return _asked; }
+    void setAsked(bool on);
     // The album session's open game; the card follows the live game while it is this one.
     void setOpenGameUuid(const std::optional<QString>& uuid);
     // The state the badges show (the live one for the open game).
@@ -57,6 +60,7 @@ private:
     SavedGame _game;
     SavedGame _shown;
     bool _exemplar;
+    bool _asked = false;
     LiveGame* _live = nullptr;
     Decor* _decor = nullptr;
     QTimer* _press;

@@ -232,11 +232,21 @@ void GameListScreen::deleteGame(const QString& uuid) {
     const AppLocalizations& l10n = _context.texts();
     const bool inSplit = SplitViewShell::sessionOf(this) != nullptr;
     // The question names the game, so that the player knows which one goes.
+    // Every card of a section shares its kind and level, so the question also says
+    // where the game stands in the section, and the card asked about is marked.
     QString which;
     if (const SavedGame* game = _context.savedGameStore().findGame(uuid)) {
         which = game->shapeError() ? l10n.gameCardDamaged()
                                    : difficultyLabel(l10n, game->difficulty) + QStringLiteral(" · ") +
                                          localizedVariant(l10n, game->mapType, game->adjType);
+        const QList<SavedGame> games = _grid->games();
+        for (int i = 0; i < games.size() && !game->shapeError(); ++i)
+            if (games[i].uuid == uuid) which += QStringLiteral(" · ") + l10n.slideshowPosition(i + 1, int(games.size()));
+    }
+    QPointer<GameCard> asked = _grid->card(uuid);
+    if (asked) {
+        asked->setAsked(true);
+        asked->setFocus(Qt::OtherFocusReason);
     }
     AppContext* context = &_context;
     QPointer<GameListScreen> self(this);
@@ -257,7 +267,14 @@ void GameListScreen::deleteGame(const QString& uuid) {
             context->thumbnails().evict(uuid);
         },
         true);
-    if (_deleteDialog) _deleteDialog->confirmButton()->setObjectName(QStringLiteral("deleteConfirm"));
+    if (_deleteDialog) {
+        _deleteDialog->confirmButton()->setObjectName(QStringLiteral("deleteConfirm"));
+        connect(_deleteDialog, &QObject::destroyed, this, [asked] {
+            if (asked) asked->setAsked(false);
+        });
+    } else if (asked) {
+        asked->setAsked(false);
+    }
 }
 
 void GameListScreen::ensureVisible(const QString& uuid) {

@@ -190,8 +190,16 @@ void SlidePager::place() {
 
 void SlidePager::updateArrows() {
     const int current = static_cast<int>(std::round(_offset));
-    _left->move(0, (height() - _left->height()) / 2);
-    _right->move(width() - _right->width(), (height() - _right->height()) / 2);
+    // Beside the board where its margins hold them; else under it, in the room the
+    // play screen's keypad will take, so they never hide the board's edge columns.
+    const double h = std::max(0, height() - kTopSpace);
+    const SlideBoard size = slideBoardSize(width(), h);
+    const double boardTop = kTopSpace + (h - size.side - size.below) / 2;
+    const bool beside = (width() - size.side) / 2 >= _left->width() + 4;
+    const int y = beside ? (height() - _left->height()) / 2
+                         : qRound(boardTop + size.side + (size.below - _left->height()) / 2);
+    _left->move(0, y);
+    _right->move(width() - _right->width(), y);
     _left->setVisible(_count > 0 && current >= 1);
     _right->setVisible(_count > 0 && current < _count - 1);
     _left->raise();
