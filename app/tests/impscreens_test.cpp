@@ -15,6 +15,8 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@
 #include "screens/import/VerdictRow.h"
 #include "services/AppContext.h"
 #include "services/PuzzleLabels.h"
+#include "l10n/LocalizationHolder.h"
 #include "storage/SavedGameStore.h"
 #include "storage_test_helpers.h"
 #include "theme/AppTheme.h"
@@ -437,6 +440,26 @@ TEST_F(ImportScreensTest, ShareScreenOffersProgressOnlyForAnUnsolvedGameWithProg
     EXPECT_TRUE(told);
 }
 
+// Sharing where one stands makes a longer link and a denser code; on a desktop
+// window the page still fits without scrolling, and the code stays scannable.
+TEST_F(ImportScreensTest, SharingWhereIAmFitsTheDesktopPage) {
+    auto game = buildImportedGame(classifyParsed(*TextFormatDetector::parse(linkWithProgress())),
+                                  PuzzleOrigin::paste, QString());
+    ASSERT_TRUE(game);
+    window->resize(1280, 800);
+    window->show();
+    auto* screen = new QrShareScreen(*context, *game);
+    root->push(screen, QStringLiteral("share"));
+    QCoreApplication::processEvents();
+    screen->setShareProgress(true);
+    QTest::qWait(50);
+    auto* scroll = screen->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(screen->qrView()->width(), 200);
+    shot(screen, QStringLiteral("share_where_i_am_1280x800"));
+}
+
 TEST_F(ImportScreensTest, CopyLinkPutsTheLinkOnTheClipboardAndSaysSo) {
     auto game = buildImportedGame(classifyParsed(*TextFormatDetector::parse(linkWithProgress())),
                                   PuzzleOrigin::paste, QString());
@@ -675,13 +698,18 @@ TEST_F(ImportScreensTest, AGameFileOfAMegabytePastedIsImportedWithItsHistory) {
 TEST_F(ImportScreensTest, ThePictureChooserFitsAPhoneSizeWindow) {
     importHooks().gridCropScreen = [](AppContext&, const QByteArray&) -> QWidget* { return new QLabel; };
     ImportScreen* screen = openImport({390, 844});
+    context->localization().setLanguage(QStringLiteral("de"));
     QRect shown;
     bool found = false;
+    QStringList filters;
+    QString folder;
     // The chooser is modal: look at it from inside its own event loop, then close it.
     QTimer::singleShot(200, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             found = true;
             shown = dialog->frameGeometry();
+            filters = dialog->nameFilters();
+            folder = dialog->directory().absolutePath();
             dialog->reject();
         }
     });
@@ -690,4 +718,8 @@ TEST_F(ImportScreensTest, ThePictureChooserFitsAPhoneSizeWindow) {
     EXPECT_TRUE(window->frameGeometry().adjusted(-1, -1, 1, 1).contains(shown))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     EXPECT_EQ(root->top(), screen);  // cancelled: nothing opened
+    // In the player's language, and in a folder of pictures rather than the program's own.
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Bilder ("))) << filters[0].toStdString();
+    EXPECT_NE(QDir(folder), QDir(QDir::currentPath()));
 }

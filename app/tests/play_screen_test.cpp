@@ -16,6 +16,7 @@
 #include "play_test_helpers.h"
 #include "platform/AudioProbe.h"
 #include "screens/play/GameScreen.h"
+#include "widgets/MessageHost.h"
 #include "screens/play/PlayKeys.h"
 #include "screens/play/PlayLayout.h"
 #include "services/AppContext.h"
@@ -330,9 +331,13 @@ TEST_F(PlayScreen, CascadeAnswersCellByCellAndWins) {
     context->settings().setAutoAnswer(AutoAnswerMode::auto_);
     context->settings().setAnimationSpeed(AnimationSpeed::fast);
     context->settings().setWinAnimation(true);
-    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    QWidget window;
+    auto* messages = new MessageHost(&window);
+    auto* screenPtr = new GameScreen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr, nullptr, &window);
+    GameScreen& screen = *screenPtr;
+    window.resize(390, 844);
     screen.resize(390, 844);
-    screen.show();
+    window.show();
     const auto colours = engine.colorMap();
     ASSERT_TRUE(spin([&] { return screen.cascadeRunning(); }, 2000));
     // 125 ms before the first answer; then the cells come one at a time.
@@ -343,6 +348,9 @@ TEST_F(PlayScreen, CascadeAnswersCellByCellAndWins) {
     // The win: sound once, a clean win's long rotation, then the colours again.
     ASSERT_TRUE(spin([&] { return screen.winRunning(); }, 2000));
     EXPECT_EQ(wins, QList<bool>{true});
+    // Said in words as well as in colours.
+    EXPECT_TRUE(messages->isVisible());
+    EXPECT_EQ(messages->text(), context->texts().gameSolved(formatTime(engine.elapsedSeconds())));
     // Hiding the app while it runs: the colours are back at once.
     screen.cancelWinAnimation();
     EXPECT_FALSE(screen.winRunning());

@@ -139,11 +139,13 @@ protected:
         ASSERT_TRUE(overlay);
     }
 
-    BugReportForm* openForm(const QString& endpoint, int timeoutMs = bugreport::kTimeoutMs) {
+    // Opens the form with the bug button; `describe` types a line, as Send waits for one.
+    BugReportForm* openForm(const QString& endpoint, int timeoutMs = bugreport::kTimeoutMs, bool describe = true) {
         context->settings().setBugReporting(true);
         overlay->setEndpoint(endpoint);
         overlay->setTimeoutMs(timeoutMs);
         QTest::mouseClick(overlay->button(), Qt::LeftButton, {}, QPoint(24, 24));
+        if (overlay->form() && describe) overlay->form()->bodyField()->setPlainText(QStringLiteral("It went wrong."));
         return overlay->form();
     }
 
@@ -215,9 +217,14 @@ TEST_F(ReportOverlayTest, TheButtonStandsWhereItCoversNothing) {
 TEST_F(ReportOverlayTest, FormShowsScreenshotAndSendsToTheServer) {
     ErrorLog::instance().add(QStringLiteral("earlier failure"), std::nullopt, QStringLiteral("test"));
     Server server(200);
-    BugReportForm* form = openForm(server.endpoint());
+    BugReportForm* form = openForm(server.endpoint(), bugreport::kTimeoutMs, false);
     ASSERT_TRUE(form);
     EXPECT_FALSE(overlay->button()->isVisible());
+    // Nothing said yet, or only spaces: nothing to send.
+    EXPECT_FALSE(form->sendButton()->isEnabled());
+    form->bodyField()->setPlainText(QStringLiteral("  \n "));
+    EXPECT_FALSE(form->sendButton()->isEnabled());
+    form->bodyField()->clear();
     EXPECT_TRUE(form->screenshotView()->pixmap().isNull() == false);
     EXPECT_TRUE(form->labelsBeside());
     EXPECT_TRUE(spinUntil([&] { return form->bodyField()->hasFocus(); }, 1000));
@@ -269,7 +276,7 @@ TEST_F(ReportOverlayTest, WithoutDiagnosticsTheyGoEmpty) {
 
 TEST_F(ReportOverlayTest, ServerErrorKeepsTheFormAndItsText) {
     Server server(503);
-    BugReportForm* form = openForm(server.endpoint());
+    BugReportForm* form = openForm(server.endpoint(), bugreport::kTimeoutMs, false);
     ASSERT_TRUE(form);
     QTest::keyClicks(form->bodyField(), QStringLiteral("keep me"));
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
@@ -342,6 +349,7 @@ TEST(ReportLiveGame, EditorGridScanPicturesAndReproGoWithTheReport) {
     overlay.setEndpoint(server.endpoint());
     QTest::mouseClick(overlay.button(), Qt::LeftButton, {}, QPoint(24, 24));
     ASSERT_TRUE(overlay.form());
+    overlay.form()->bodyField()->setPlainText(QStringLiteral("The editor's grid."));
     QTest::mouseClick(overlay.form()->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !server.body.isEmpty(); }, 5000));
     const auto json = nlohmann::ordered_json::parse(server.body.toStdString());

@@ -9,4 +9,6 @@
 #include <optional>
 
 // None when the player cancels, or the file is not a regular file that reads.
-std::optional<QByteArray> pickImageFile(QWidget* over);
+// `filterLabel` names the picture files in the player's language. The chooser
+// opens where the last picture was taken from, else in the pictures folder.
+std::optional<QByteArray> pickImageFile(QWidget* over, const QString& filterLabel);

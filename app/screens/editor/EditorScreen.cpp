@@ -56,7 +56,7 @@ PageStack* nearestStack(QWidget* w) {
     return nullptr;
 }
 
-std::optional<QByteArray> defaultImageSource(QWidget* parent) {
+std::optional<QByteArray> defaultImageSource(QWidget* parent, const QString& filterLabel) {
     if (const QMimeData* mime = QApplication::clipboard()->mimeData(); mime && mime->hasImage()) {
         const QImage image = qvariant_cast<QImage>(mime->imageData());
         if (!image.isNull()) {
@@ -65,7 +65,7 @@ std::optional<QByteArray> defaultImageSource(QWidget* parent) {
             if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && !png.isEmpty()) return png;
         }
     }
-    return pickImageFile(parent);
+    return pickImageFile(parent, filterLabel);
 }
 
 }  // namespace
@@ -645,7 +645,7 @@ void EditorScreen::openSweepMenu(std::vector<int> cells, QPoint globalPos) {
 }
 
 void EditorScreen::attachSource() {
-    auto bytes = _imageSource ? _imageSource() : defaultImageSource(this);
+    auto bytes = _imageSource ? _imageSource() : defaultImageSource(this, _context.texts().imagePickerFilter());
     if (bytes && !bytes->isEmpty()) _model->attachImage(*bytes);
 }
 

@@ -314,7 +314,7 @@ void ImportScreen::scanQr() {
 
 void ImportScreen::pickImage() {
     if (!importHooks().gridCropScreen) return;
-    const std::optional<QByteArray> bytes = pickImageFile(this);
+    const std::optional<QByteArray> bytes = pickImageFile(this, _context.texts().imagePickerFilter());
     if (!bytes) return;
     if (auto* root = qobject_cast<PageStack*>(_context.rootStack()))
         root->push(importHooks().gridCropScreen(_context, *bytes), QStringLiteral("gridCrop"));

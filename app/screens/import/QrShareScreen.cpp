@@ -123,14 +123,24 @@ void QrShareScreen::copyLink() {
 
 void QrShareScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int side = QrCodeView::sideFor(width() - 48);
-    _qr->setFixedSize(side, side);
     fitLinkText();
+}
+
+void QrShareScreen::fitQr() {
+    // As wide as the window allows, but on a short desktop window no taller than
+    // leaves the rest of the page in view: the page does not scroll for the code.
+    int side = QrCodeView::sideFor(width() - 48);
+    QWidget* page = _scroll->widget();
+    const int others = page->sizeHint().height() - _qr->height();
+    const int room = _scroll->viewport()->height() - others;
+    if (room < side) side = std::max(200, room);
+    _qr->setFixedSize(side, side);
 }
 
 void QrShareScreen::fitLinkText() {
     _linkText->document()->setTextWidth(std::max(100, width() - 48));
     _linkText->setFixedHeight(int(_linkText->document()->size().height()) + 4);
+    fitQr();
 }
 
 void QrShareScreen::rebuild() {

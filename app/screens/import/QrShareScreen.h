@@ -44,6 +44,7 @@ protected:
 private:
     void rebuild();
     void fitLinkText();
+    void fitQr();
 
     AppContext& _context;
     const SavedGame _game;

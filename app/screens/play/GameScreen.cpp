@@ -36,6 +36,7 @@
 #include "widgets/SettingsAction.h"
 #include "platform/SessionEnd.h"
 #include "services/FailureMessage.h"
+#include "screens/play/PlayKeys.h"
 #include "widgets/MessageHost.h"
 #include "l10n/AppLocalizations.h"
 
@@ -528,6 +529,10 @@ void GameScreen::startWinAnimation() {
     const bool clean = isClean(*_engine);
     const AppSettings& s = _app.settings();
     if (s.soundEffects() && playWinSound) playWinSound(clean);
+    // Said in words too, once per win: a colour flash alone is easy to miss (and is off
+    // for those who switched the animation off).
+    if (MessageHost* messages = MessageHost::of(this))
+        messages->show(_app.texts().gameSolved(formatTime(_engine->elapsedSeconds())), 4000);
     if (!s.winAnimation()) return;
     _win->stop();
     if (clean) {

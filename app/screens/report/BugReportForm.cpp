@@ -116,7 +116,8 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     _send->setObjectName(QStringLiteral("reportSend"));
     _send->setText(t.bugReportSend());
     _send->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; border-radius: 18px;"
-                                        " padding: 8px 20px; font-weight: 600; }")
+                                        " padding: 8px 20px; font-weight: 600; }"
+                                        " QToolButton:disabled { background: #f2f2f2; color: #757575; }")
                              .arg(kRed.name()));
     row->addWidget(_send);
     layout->addWidget(bar);
@@ -232,6 +233,7 @@ BugReportForm::BugReportForm(AppContext& context, bugreport::ReportData data, st
     });
     connect(_send, &QToolButton::clicked, this, &BugReportForm::send);
     connect(_includeDiagnostics, &QCheckBox::toggled, this, &BugReportForm::refresh);
+    connect(_body, &QPlainTextEdit::textChanged, this, &BugReportForm::refresh);
     connect(_sender, &bugreport::ReportSender::finished, this, [this](const bugreport::SendResult& result) {
         const AppLocalizations& t = _context.texts();
         if (result.ok()) {
@@ -265,11 +267,13 @@ void BugReportForm::refresh() {
     _diagnostics->setVisible(_includeDiagnostics->checkState() != Qt::Unchecked);
     _cancel->setEnabled(!_sending);
     _send->setVisible(!_sending);
+    // A report says what happened: Send waits for the first words.
+    _send->setEnabled(!_body->toPlainText().trimmed().isEmpty());
     _spinner->setVisible(_sending);
 }
 
 void BugReportForm::send() {
-    if (_sending) return;
+    if (_sending || _body->toPlainText().trimmed().isEmpty()) return;
     _sending = true;
     refresh();
     // A partly checked box counts as ticked.
