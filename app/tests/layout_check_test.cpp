@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -46,6 +47,7 @@
 #include "storage/SavedGameStore.h"
 #include "storage_test_helpers.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppBar.h"
 #include "widgets/ConfirmSheet.h"
 #include "widgets/FittedTitle.h"
 #include "widgets/GameCard.h"
@@ -198,6 +200,17 @@ protected:
         const QString tag = QStringLiteral("%1_%2x%3_%4").arg(language).arg(size.width()).arg(size.height()).arg(screen);
         root->grab().save(shotDir() + u'/' + tag + QStringLiteral(".png"));
         for (const QString& p : misfits(root.get())) found << screen + QStringLiteral(": ") + p;
+        // A pushed page offers a way back that a pointer or a finger can reach.
+        if (stack->count() > 1) {
+            bool back = false;
+            for (AppBar* bar : stack->top()->findChildren<AppBar*>())
+                back = back || (bar->isVisible() && bar->leading() && bar->leading()->isVisible());
+            static const QRegularExpression leave(QStringLiteral("back|close|cancel"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            for (QAbstractButton* b : stack->top()->findChildren<QAbstractButton*>())
+                back = back || (b->isVisible() && leave.match(b->objectName()).hasMatch());
+            if (!back) found << screen + QStringLiteral(": no back button in the bar");
+        }
         // A dialog of its own stands inside the window it belongs to.
         const QRect window(root->mapToGlobal(QPoint()), root->size());
         for (QWidget* top : QApplication::topLevelWidgets()) {

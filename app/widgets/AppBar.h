@@ -33,6 +33,7 @@ public:
     static QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* parent = nullptr);
 
     QWidget* titleWidget() const { return _title; }
+    QWidget* leading() const { return _leading; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
