@@ -498,6 +498,24 @@ TEST_F(EditorScreens, CropFailuresLeaveAUsableScreen) {
     }
 }
 
+// The live game keeps the last photo scanned; only the editor of a photo's
+// puzzle shows it, not a grid typed in or imported afterwards.
+TEST_F(EditorScreens, OnlyAPhotosEditorShowsTheLastScan) {
+    show(QSize(390, 844));
+    engine.setScanSource(encodedPicture(QSize(60, 80)));
+    EditorInputs typed;
+    EditorScreen* editor = openEditor(typed);
+    EXPECT_FALSE(editor->model().sourceImage());
+    EXPECT_FALSE(editor->findChild<SourcePanel*>()->hasPicture());
+    stack->back();
+    EditorInputs photo;
+    photo.origin = PuzzleOrigin::camera;
+    editor = openEditor(photo);
+    ASSERT_TRUE(editor->model().sourceImage());
+    EXPECT_TRUE(editor->findChild<SourcePanel*>()->hasPicture());
+    stack->back();
+}
+
 TEST_F(EditorScreens, EditorGestures) {
     show(QSize(1280, 800));
     std::array<int, 81> clues{};
@@ -514,9 +532,24 @@ TEST_F(EditorScreens, EditorGestures) {
     EXPECT_TRUE(m.pointerInput());
     QMenu* pad = editor->openMenu();
     ASSERT_TRUE(pad);
+    // The keypad below stays until the popup has been used; a press on one of its
+    // keys while the popup is open types that key (the popup takes the press first).
+    QWidget* keypad = editor->findChild<QWidget*>(QStringLiteral("editorKeypad"));
+    ASSERT_TRUE(keypad->isVisible());
+    auto* key4 = keypad->findChild<QPushButton*>(QStringLiteral("key4"));
+    const QPoint at = key4->mapToGlobal(key4->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pad->mapFromGlobal(at)), QPointF(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pad, &press);
+    EXPECT_EQ(m.clues()[10], 4);
+    ASSERT_TRUE(spinUntil([&] { return !pad->isVisible(); }));
+    EXPECT_TRUE(keypad->isVisible());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cellCentre(grid, 10));
+    pad = editor->openMenu();
+    ASSERT_TRUE(pad && pad->isVisible());
     QTest::mouseClick(pad->findChild<QToolButton*>(QStringLiteral("popupKey7")), Qt::LeftButton);
     EXPECT_EQ(m.clues()[10], 7);
-    EXPECT_FALSE(editor->findChild<QWidget*>(QStringLiteral("editorKeypad"))->isVisible());
+    EXPECT_FALSE(keypad->isVisible());
     // A right click erases the clue.
     QTest::mouseClick(grid, Qt::RightButton, {}, cellCentre(grid, 0));
     EXPECT_EQ(m.clues()[0], 0);
