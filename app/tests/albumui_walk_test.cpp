@@ -106,6 +106,28 @@ protected:
         return out;
     }
 
+    // The split view with a new easy square game open beside the album; null when
+    // a step did not come.
+    GameScreen* openAGameBeside(QString& uuid) {
+        start({1280, 800});
+        if (HasFatalFailure()) return nullptr;
+        context->settings().setAlbumSlideshow(false);
+        GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+        if (!list) return nullptr;
+        click(list->addButton());
+        if (!spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000))
+            return nullptr;
+        uuid = list->grid()->games().first().uuid;
+        GameCard* card = nullptr;
+        if (!spinUntil([&] { return (card = list->grid()->card(uuid)) != nullptr && card->isVisible(); })) return nullptr;
+        click(card);
+        GameScreen* game = nullptr;
+        spinUntil([&] {
+            return (game = shown<GameScreen>(root.get())) && game->currentGame() && game->currentGame()->uuid == uuid;
+        }, 5000);
+        return game;
+    }
+
     QString shot(const QString& name) {
         QCoreApplication::processEvents();
         const QString path = screenshotDir() + u'/' + name + QStringLiteral(".png");
@@ -323,19 +345,9 @@ TEST_F(AlbumWalk, ThePlayScreenOffersHelpAndShareInBothLayouts) {
 // In the split view a game added from the import screen, and one added from the
 // editor, takes the play pane: the pane shows the game whose card is marked.
 TEST_F(AlbumWalk, AGameAddedInTheSplitViewOpensBesideTheAlbum) {
-    start({1280, 800});
-    context->settings().setAlbumSlideshow(false);
-    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
-    ASSERT_TRUE(list);
-    click(list->addButton());
-    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
-    const QString first = list->grid()->games().first().uuid;
-    GameCard* card = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(first)) != nullptr && card->isVisible(); }));
-    click(card);
-    GameScreen* play = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (play = shown<GameScreen>(root.get())) && play->currentGame() &&
-                                       play->currentGame()->uuid == first; }, 5000));
+    QString first;
+    GameScreen* play = openAGameBeside(first);
+    ASSERT_TRUE(play);
 
     const QString puzzles[] = {
         QStringLiteral("530070000600195000098000060800060003400803001700020006060000280000419005000080079"),
@@ -398,18 +410,13 @@ TEST_F(AlbumWalk, AGameAddedInTheSplitViewOpensBesideTheAlbum) {
 }
 
 TEST_F(AlbumWalk, ASchemeChangeRepaintsThePlayPaneAndTheCards) {
-    start({1280, 800});
-    context->settings().setAlbumSlideshow(false);
-    GameListScreen* list = openSquareSection(SudokuDifficulty::easy);
+    QString uuid;
+    GameScreen* game = openAGameBeside(uuid);
+    ASSERT_TRUE(game);
+    GameListScreen* list = shown<GameListScreen>(root.get());
     ASSERT_TRUE(list);
-    click(list->addButton());
-    ASSERT_TRUE(spinUntil([&] { return !list->addFlow()->adding() && !list->grid()->games().isEmpty(); }, 5000));
-    const QString uuid = list->grid()->games().first().uuid;
-    GameCard* card = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (card = list->grid()->card(uuid)) != nullptr && card->isVisible(); }));
-    click(card);
-    GameScreen* game = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (game = shown<GameScreen>(root.get())) != nullptr && game->currentGame(); }, 5000));
+    GameCard* card = list->grid()->card(uuid);
+    ASSERT_TRUE(card);
     const QImage before = card->findChild<CachedThumbnail*>()->image();
     auto* digit = game->findChild<DigitKey*>();
     ASSERT_TRUE(digit);
