@@ -81,8 +81,19 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
         std::vector<Elimination> group;
         JustificationPtr groupJust;
         std::array<bool, 81 * 16> inGroup{};
+        const bool net = dynamic_cast<const CellForcingNet*>(move.get()) != nullptr;
+        const auto length = [](const Justification& j) { return j.chain ? j.chain->size() : size_t(1000); };
         move->find(grid, [&](const Elimination& e) {
             if (!grid.has(e.cell, e.digit) || !e.justification) return;
+            if (net) {
+                // Every net the step erases is as sound as another: the card walks
+                // through the shortest one (the first in board order among equals).
+                if (!groupJust || length(*e.justification) < length(*groupJust)) {
+                    group = {e};
+                    groupJust = e.justification;
+                }
+                return;
+            }
             if (groupJust && !sameSignature(*groupJust, *e.justification)) return;
             bool& seen = inGroup[e.cell * 16 + e.digit];
             if (seen) return;
@@ -99,6 +110,7 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
         hint.baseUnits = groupJust->baseUnits;
         hint.coverUnits = groupJust->coverUnits;
         hint.chainCauses = groupJust->chainCauses;
+        hint.chainUnits = groupJust->chainUnits;
         return hint;
     }
     return std::nullopt;

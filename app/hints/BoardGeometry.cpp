@@ -134,6 +134,18 @@ HintHouse BoardGeometry::houseOfUnit(int unit) {
     return {HintHouseType::diagonal, unit - 27};
 }
 
+int BoardGeometry::unitOfHouse(const HintHouse& house) const {
+    if (house.index < 0 || house.index > 8) return -1;
+    int unit = -1;
+    switch (house.type) {
+        case HintHouseType::row: unit = house.index; break;
+        case HintHouseType::col: unit = 9 + house.index; break;
+        case HintHouseType::box: unit = 18 + house.index; break;
+        case HintHouseType::diagonal: unit = house.index <= 1 ? 27 + house.index : -1; break;
+    }
+    return unit < unitCount() ? unit : -1;
+}
+
 HintHouseType BoardGeometry::kindOfUnit(int unit) {
     if (unit < 9) return HintHouseType::row;
     if (unit < 18) return HintHouseType::col;

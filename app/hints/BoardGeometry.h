@@ -47,6 +47,8 @@ public:
     std::vector<HintHouse> sharedHousesOfAll(const std::vector<int>& cells) const;
     std::vector<int> cellsOf(const HintHouse& house) const;
     static HintHouse houseOfUnit(int unit);
+    // The inverse of houseOfUnit; -1 for a house this board does not have.
+    int unitOfHouse(const HintHouse& house) const;
     static HintHouseType kindOfUnit(int unit);
     bool sees(int a, int b) const { return peerBits_[a].test(b); }
 

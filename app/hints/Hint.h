@@ -73,6 +73,10 @@ struct HintTechnique {
     // A forcing net's: for each chain entry, the indices of the earlier
     // entries it follows from (the arrows drawn into it).
     std::vector<std::vector<int>> chainCauses;
+    // A forcing net's: for each chain entry, the house its reason names (the only
+    // place for the digit; at the end, a house with no place left for it), none
+    // where the reason is the cell's last candidate.
+    std::vector<std::optional<HintHouse>> chainHouses;
 
     // houses then coverHouses, each house once, in first-seen order.
     std::vector<HintHouse> allHouses() const;

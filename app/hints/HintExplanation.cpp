@@ -127,7 +127,7 @@ HintExplanationPtr chainExplanation(const AppLocalizations& l10n, const HintTech
 }
 
 // Each beat is shown with the beats it follows from.
-HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t) {
+HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType) {
     const auto& chain = t.chain;
     const int n = static_cast<int>(chain.size());
     const auto focusOf = [&](int i) {
@@ -142,12 +142,28 @@ HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const Hin
     const QString c = cellText(l10n, first.cell);
     StepList steps;
     steps.push_back(beat(l10n.explainNetSuppose(c, first.digit), {first}, 0, false));
-    for (int i = 1; i <= n - 2; ++i)
-        steps.push_back(beat(l10n.explainNetForced(cellText(l10n, chain[i].cell), chain[i].digit), focusOf(i), i, false));
+    // Each beat says why it is forced, where the net carries the reasons: the cell's
+    // last candidate, or the only place left for the digit in a house.
+    const bool reasons = t.chainHouses.size() == chain.size();
+    const auto houseAt = [&](int i) { return reasons ? t.chainHouses[static_cast<size_t>(i)] : std::nullopt; };
+    for (int i = 1; i <= n - 2; ++i) {
+        const QString cell = cellText(l10n, chain[i].cell);
+        const QString text = !reasons          ? l10n.explainNetForced(cell, chain[i].digit)
+                             : houseAt(i)      ? l10n.explainNetForcedPlace(cell, chain[i].digit,
+                                                                            houseLabel(l10n, *houseAt(i), mapType))
+                                               : l10n.explainNetForcedLast(cell, chain[i].digit);
+        steps.push_back(beat(text, focusOf(i), i, false));
+    }
     std::vector<HintCandidate> end = focusOf(n - 1);
     if (std::find(end.begin(), end.end(), first) == end.end()) end.push_back(first);
     const QString conflict = cellText(l10n, last.cell);
-    steps.push_back(beat(l10n.explainNetContradiction(conflict, first.digit, c), std::move(end), n - 1, true));
+    // The contradiction named as what it is: a cell without a candidate, or a house
+    // without a place for a digit.
+    const QString ending = !reasons ? l10n.explainNetContradiction(conflict, first.digit, c)
+                           : houseAt(n - 1)
+                               ? l10n.explainNetNoPlace(houseLabel(l10n, *houseAt(n - 1), mapType), last.digit, first.digit, c)
+                               : l10n.explainNetNoCandidate(conflict, first.digit, c);
+    steps.push_back(beat(ending, std::move(end), n - 1, true));
     return make(l10n.explainNetSummary(first.digit, c, conflict), std::move(steps));
 }
 
@@ -290,7 +306,7 @@ HintExplanationPtr buildExplanation(const AppLocalizations& l10n, const HintTech
     if (t.atom == 45 && !t.steps.empty() && t.candidates.size() >= 2 && t.houses.size() >= 3)
         return emptyRectangleExplanation(l10n, t, mapType, hintArrows);
     if (isSubsetAtom(t.atom) && t.steps.size() >= 2) return subsetExplanation(l10n, t, mapType, geo);
-    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t);
+    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t, mapType);
     if (t.chain.size() >= 4 && !t.steps.empty()) return chainExplanation(l10n, t, mapType, natural, geo, hintArrows);
     return emptyHintExplanation();
 }

@@ -196,10 +196,14 @@ public:
 bool propagateSingles(CandidateGrid& g);  // true on a contradiction
 bool hasContradiction(const CandidateGrid& g);
 // A forcing net's walk-through: the supposed candidate, every placement the
-// contradiction needs in the order made, then the contradiction's cell; each
+// contradiction needs in the order made, then the contradiction (a cell left
+// without a candidate, or a unit left without a place for a digit); each
 // entry's causes are indices of earlier entries.
 struct NetPath {
     std::vector<Literal> chain;
     std::vector<std::vector<int>> causes;
+    // Per entry, the unit the reason names, -1 for the cell's last candidate
+    // (and for the supposition); see Justification::chainUnits.
+    std::vector<int> units;
 };
 std::optional<NetPath> forcingPath(const CandidateGrid& grid, int cell, int digit);

@@ -23,6 +23,10 @@ struct Justification {
     std::vector<int> coverUnits;
     // A forcing net's: for each chain entry, the earlier entries it follows from.
     std::vector<std::vector<int>> chainCauses;
+    // A forcing net's: for each chain entry, the unit its reason names (the only
+    // place left for the digit; for the last entry, a unit with no place left for
+    // it), -1 where the reason is the cell's own last candidate.
+    std::vector<int> chainUnits;
 };
 using JustificationPtr = std::shared_ptr<const Justification>;
 
@@ -57,6 +61,7 @@ struct ArrowHint {
     std::vector<int> baseUnits;
     std::vector<int> coverUnits;
     std::vector<std::vector<int>> chainCauses;
+    std::vector<int> chainUnits;
 
     // A placement; an empty chain counts as none.
     static ArrowHint single(const Confirmation& confirmation,

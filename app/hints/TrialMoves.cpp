@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <tuple>
 #include <utility>
 
 #include "hints/Move.h"
@@ -73,14 +74,14 @@ public:
         : _grid(grid), _geo(grid.geometry()), _trial(grid.clone()) {
         for (auto& e : _eraser) e.fill(-1);
         _placedAt.fill(-1);
-        _queue.push_back({start, {}});
+        _queue.push_back({start, {}, -1});
     }
 
     std::optional<NetPath> run() {
         while (!_conflict) {
             if (_queue.empty() && !globalContradiction() && !queueHiddenSingle()) return std::nullopt;
             if (_conflict) break;
-            auto [lit, why] = std::move(_queue.front());
+            auto [lit, why, unit] = std::move(_queue.front());
             _queue.pop_front();
             // A cell is queued once: its mask is a single when queued and
             // empties (a contradiction) before it could be queued again.
@@ -88,16 +89,17 @@ public:
                 if (_trial.values[lit.cell] == lit.digit) continue;
                 return std::nullopt;
             }
-            place(lit, std::move(why));
+            place(lit, std::move(why), unit);
         }
         return path();
     }
 
 private:
-    void place(Literal lit, std::vector<int> why) {
+    void place(Literal lit, std::vector<int> why, int unit) {
         const int index = static_cast<int>(_placed.size());
         _placed.push_back(lit);
         _why.push_back(std::move(why));
+        _unit.push_back(unit);
         _trial.values[lit.cell] = lit.digit;
         _trial.masks[lit.cell] = 1 << lit.digit;
         _placedAt[lit.cell] = index;
@@ -106,17 +108,17 @@ private:
             _trial.masks[f] &= ~(1 << lit.digit);
             _eraser[f][lit.digit] = index;
             if (!(_trial.masks[f] & kAll)) {
-                conflict({f, lit.digit}, erasersOf(f, -1));
+                conflict({f, lit.digit}, erasersOf(f, -1), -1);
                 return;
             }
             for (int u : _geo.unitsOfCell(f))
                 if (noHome(u, lit.digit)) {
-                    conflict({f, lit.digit}, homeCauses(u, lit.digit, -1));
+                    conflict({f, lit.digit}, homeCauses(u, lit.digit, -1), u);
                     return;
                 }
             if (popcount(_trial.masks[f]) == 1) {
                 const int d = std::countr_zero(static_cast<unsigned>(_trial.masks[f]));
-                _queue.push_back({{f, d}, erasersOf(f, d)});
+                _queue.push_back({{f, d}, erasersOf(f, d), -1});
             }
         }
     }
@@ -149,9 +151,10 @@ private:
         return out;
     }
 
-    void conflict(Literal at, std::vector<int> why) {
+    void conflict(Literal at, std::vector<int> why, int unit) {
         _conflict = at;
         _conflictWhy = std::move(why);
+        _conflictUnit = unit;
     }
 
     bool globalContradiction() {
@@ -162,7 +165,7 @@ private:
                 for (int c : _geo.unitCells()[u])
                     if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) at = c;
                 if (at < 0) continue;  // the grid lacked the digit before the trial
-                conflict({at, d}, homeCauses(u, d, -1));
+                conflict({at, d}, homeCauses(u, d, -1), u);
                 return true;
             }
         return false;
@@ -173,7 +176,7 @@ private:
     bool queueHiddenSingle() {
         int cell = 0, digit = 0, unit = 0;
         if (!findSingleCell(_trial, cell, digit, unit)) return false;
-        _queue.push_back({{cell, digit}, unit < 0 ? erasersOf(cell, digit) : homeCauses(unit, digit, cell)});
+        _queue.push_back({{cell, digit}, unit < 0 ? erasersOf(cell, digit) : homeCauses(unit, digit, cell), unit < 0 ? -1 : unit});
         return true;
     }
 
@@ -200,9 +203,11 @@ private:
             position[i] = static_cast<int>(out.chain.size());
             out.chain.push_back(_placed[i]);
             out.causes.push_back(remap(_why[i]));
+            out.units.push_back(_unit[i]);
         }
         out.chain.push_back(*_conflict);
         out.causes.push_back(remap(_conflictWhy));
+        out.units.push_back(_conflictUnit);
         return out;
     }
 
@@ -211,11 +216,13 @@ private:
     CandidateGrid _trial;  // the grid as the trial has filled it
     std::array<std::array<int, 10>, 81> _eraser{};
     std::array<int, 81> _placedAt{};
-    std::deque<std::pair<Literal, std::vector<int>>> _queue;
+    std::deque<std::tuple<Literal, std::vector<int>, int>> _queue;  // the single, its causes, its unit (-1: naked)
     std::vector<Literal> _placed;
     std::vector<std::vector<int>> _why;
+    std::vector<int> _unit;
     std::optional<Literal> _conflict;
     std::vector<int> _conflictWhy;
+    int _conflictUnit = -1;
 };
 
 }  // namespace
@@ -234,10 +241,11 @@ void CellForcingNet::find(const CandidateGrid& grid, const EliminationSink& yiel
             trial.confirm(c, d);
             if (!propagateSingles(trial)) continue;
             auto net = forcingPath(grid, c, d);
-            auto just = std::make_shared<Justification>(Justification{n, {{c, d}}, std::nullopt, {}, {}, {}});
+            auto just = std::make_shared<Justification>(Justification{n, {{c, d}}, std::nullopt, {}, {}, {}, {}});
             if (net) {
                 just->chain = std::move(net->chain);
                 just->chainCauses = std::move(net->causes);
+                just->chainUnits = std::move(net->units);
             }
             yield({c, d, std::move(just)});
         }

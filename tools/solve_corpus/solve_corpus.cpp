@@ -97,9 +97,18 @@ int main(int argc, char** argv) {
                 std::printf("  %-36s %8ld %6ld\n", name.c_str(), n, w);
             }
             std::printf("  walk-throughs checked beat by beat: %ld\n", c.walkThroughs);
-            if (c.hints.count("Cell Forcing Net"))
+            if (c.hints.count("Cell Forcing Net")) {
                 std::printf("  forcing-net beats: mean %.1f, longest %ld\n",
                             double(c.netBeats) / double(c.hints.at("Cell Forcing Net")), c.longestNet);
+                // Beats of each card as the player steps through them, the supposition included.
+                std::vector<long> n = c.netLengths;
+                std::sort(n.begin(), n.end());
+                if (!n.empty())
+                    std::printf("  forcing-net cards: %zu, beats median %ld, p90 %ld, longest %ld, over 6: %.1f%%\n", n.size(),
+                                n[n.size() / 2], n[n.size() * 9 / 10], n.back(),
+                                100.0 * double(std::count_if(n.begin(), n.end(), [](long v) { return v > 6; })) /
+                                    double(n.size()));
+            }
             for (const std::string& e : c.examples) std::printf("  false: %s\n", e.c_str());
         }
     if (minePath) {

@@ -39,6 +39,7 @@ struct TextCheckCounts {
     std::map<std::string, long> wrong;
     long walkThroughs = 0;  // walk-throughs checked beat by beat
     long netBeats = 0, longestNet = 0;  // forcing-net beats after the supposition
+    std::vector<long> netLengths;       // beats of each forcing-net card, the supposition included
     std::vector<std::string> examples;  // the first few failures
 };
 
@@ -58,6 +59,7 @@ public:
         if (t->atom == 26 && !t->chain.empty()) {
             out.netBeats += static_cast<long>(t->chain.size()) - 1;
             out.longestNet = std::max(out.longestNet, static_cast<long>(t->chain.size()) - 1);
+            out.netLengths.push_back(static_cast<long>(t->chain.size()));
         }
         // What the player's grid shows when the card speaks: the erasures the
         // hint lists before its placement count as earlier steps.
@@ -257,13 +259,46 @@ public:
                 if (j < 0 || static_cast<size_t>(j) >= i) return "a beat's cause is not an earlier beat";
                 place(own, chain[j]);
             }
+            // The reason the card gives: a house (the only place left for the digit;
+            // at the end, no place left for it), or the cell's last candidate (at
+            // the end, no candidate left).
+            const std::optional<HintHouse> house =
+                t.chainHouses.size() == n ? t.chainHouses[i] : std::optional<HintHouse>{};
             if (i + 1 == n) {
                 if (!contradictionAt(all, chain[i].cell)) return "the contradiction is not visible from the beats shown";
                 if (!contradictionAt(own, chain[i].cell)) return "the contradiction does not follow from its causes";
+                if (t.chainHouses.size() == n) {
+                    if (house) {
+                        const int unit = geo.unitOfHouse(*house);
+                        if (unit < 0 || !noHome(all, unit, chain[i].digit) || !noHome(own, unit, chain[i].digit))
+                            return "the house named has a place left for the digit";
+                    } else if (all.values[chain[i].cell] || (all.masks[chain[i].cell] & CandidateGrid::kAllDigits) ||
+                               (own.masks[chain[i].cell] & CandidateGrid::kAllDigits)) {
+                        return "the cell named as empty still has a candidate";
+                    }
+                }
                 break;
             }
             if (!follows(all, chain[i])) return "a beat does not follow from the beats before it";
             if (!follows(own, chain[i])) return "a beat does not follow from its causes";
+            if (t.chainHouses.size() == n) {
+                for (const Board* b : {&all, &own}) {
+                    if (house) {
+                        const int unit = geo.unitOfHouse(*house);
+                        if (unit < 0) return "a beat names a house the board lacks";
+                        bool inUnit = false;
+                        for (int c : geo.unitCells()[unit]) {
+                            inUnit = inUnit || c == chain[i].cell;
+                            if (c != chain[i].cell && (b->values[c] == chain[i].digit ||
+                                                       (!b->values[c] && ((b->masks[c] >> chain[i].digit) & 1))))
+                                return "a beat's house has another place for the digit";
+                        }
+                        if (!inUnit) return "a beat's house does not hold its cell";
+                    } else if ((b->masks[chain[i].cell] & CandidateGrid::kAllDigits) != 1 << chain[i].digit) {
+                        return "a beat said to be the cell's last candidate has others";
+                    }
+                }
+            }
             place(all, chain[i]);
         }
         return {};
