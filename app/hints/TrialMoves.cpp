@@ -74,28 +74,37 @@ public:
         : _grid(grid), _geo(grid.geometry()), _trial(grid.clone()) {
         for (auto& e : _eraser) e.fill(-1);
         _placedAt.fill(-1);
-        _queue.push_back({start, {}, -1});
+        _queue.push_back({start, {}, -1, 0});
     }
 
+    // Breadth first: the singles each level of placements opens (naked and
+    // hidden alike) make the next level, so the contradiction reached is one of
+    // the nearest to the supposition and its walk-through among the shortest.
     std::optional<NetPath> run() {
-        while (!_conflict) {
-            if (_queue.empty() && !globalContradiction() && !queueHiddenSingle()) return std::nullopt;
-            if (_conflict) break;
-            auto [lit, why, unit] = std::move(_queue.front());
-            _queue.pop_front();
-            // A cell is queued once: its mask is a single when queued and
-            // empties (a contradiction) before it could be queued again.
-            if (_trial.values[lit.cell]) {
-                if (_trial.values[lit.cell] == lit.digit) continue;
-                return std::nullopt;
+        int level = 0;
+        for (;;) {
+            if (_queue.empty() || std::get<3>(_queue.front()) > level) {
+                // The level is done: of the contradictions it reached, the one that
+                // needs the fewest placements ends the walk-through.
+                globalContradiction();
+                if (_conflict) break;
+                ++level;
+                queueHiddenSingles(level);
+                if (_queue.empty()) return std::nullopt;
+                continue;
             }
-            place(lit, std::move(why), unit);
+            auto [lit, why, unit, at] = std::move(_queue.front());
+            _queue.pop_front();
+            // Taken meanwhile, by the same digit or (through a house left without a
+            // place, found at the level's end) another: nothing more to place.
+            if (_trial.values[lit.cell] || !_trial.has(lit.cell, lit.digit)) continue;
+            place(lit, std::move(why), unit, level + 1);
         }
         return path();
     }
 
 private:
-    void place(Literal lit, std::vector<int> why, int unit) {
+    void place(Literal lit, std::vector<int> why, int unit, int next) {
         const int index = static_cast<int>(_placed.size());
         _placed.push_back(lit);
         _why.push_back(std::move(why));
@@ -107,18 +116,21 @@ private:
             if (_trial.values[f] || !_trial.has(f, lit.digit)) continue;
             _trial.masks[f] &= ~(1 << lit.digit);
             _eraser[f][lit.digit] = index;
+            // Contradictions are noted and the level goes on: a later one may need fewer placements.
             if (!(_trial.masks[f] & kAll)) {
                 conflict({f, lit.digit}, erasersOf(f, -1), -1);
-                return;
+                continue;
             }
+            bool homeless = false;
             for (int u : _geo.unitsOfCell(f))
                 if (noHome(u, lit.digit)) {
                     conflict({f, lit.digit}, homeCauses(u, lit.digit, -1), u);
-                    return;
+                    homeless = true;
                 }
+            if (homeless) continue;
             if (popcount(_trial.masks[f]) == 1) {
                 const int d = std::countr_zero(static_cast<unsigned>(_trial.masks[f]));
-                _queue.push_back({{f, d}, erasersOf(f, d), -1});
+                _queue.push_back({{f, d}, erasersOf(f, d), -1, next});
             }
         }
     }
@@ -151,13 +163,28 @@ private:
         return out;
     }
 
+    // Keeps the contradiction that needs the fewest placements (the first among equals).
     void conflict(Literal at, std::vector<int> why, int unit) {
+        const size_t needs = neededBy(why);
+        if (_conflict && needs >= _conflictNeeds) return;
         _conflict = at;
         _conflictWhy = std::move(why);
         _conflictUnit = unit;
+        _conflictNeeds = needs;
     }
 
-    bool globalContradiction() {
+    // How many placements (the supposition included) a contradiction with these causes needs.
+    size_t neededBy(const std::vector<int>& why) const {
+        std::vector<char> needed(_placed.size(), 0);
+        if (!needed.empty()) needed[0] = 1;
+        for (int i : why) needed[static_cast<size_t>(i)] = 1;
+        for (size_t i = _placed.size(); i-- > 1;)
+            if (needed[i])
+                for (int j : _why[i]) needed[static_cast<size_t>(j)] = 1;
+        return static_cast<size_t>(std::count(needed.begin(), needed.end(), 1));
+    }
+
+    void globalContradiction() {
         for (int u = 0; u < static_cast<int>(_geo.unitCells().size()); ++u)
             for (int d = 1; d <= 9; ++d) {
                 if (!noHome(u, d)) continue;
@@ -166,18 +193,24 @@ private:
                     if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) at = c;
                 if (at < 0) continue;  // the grid lacked the digit before the trial
                 conflict({at, d}, homeCauses(u, d, -1), u);
-                return true;
             }
-        return false;
     }
 
-    // With every naked single already queued, the next single the solver
-    // would take is a hidden one.
-    bool queueHiddenSingle() {
-        int cell = 0, digit = 0, unit = 0;
-        if (!findSingleCell(_trial, cell, digit, unit)) return false;
-        _queue.push_back({{cell, digit}, unit < 0 ? erasersOf(cell, digit) : homeCauses(unit, digit, cell), unit < 0 ? -1 : unit});
-        return true;
+    // Every hidden single the trial grid holds now: a digit with one place left
+    // in a unit, that place still open.
+    void queueHiddenSingles(int level) {
+        const auto& units = _geo.unitCells();
+        for (int u = 0; u < static_cast<int>(units.size()); ++u)
+            for (int d = 1; d <= 9; ++d) {
+                int at = -1, holders = 0;
+                for (int c : units[u])
+                    if (holds(c, d)) {
+                        ++holders;
+                        at = c;
+                    }
+                if (holders != 1 || _trial.values[at]) continue;
+                _queue.push_back({{at, d}, homeCauses(u, d, at), u, level});
+            }
     }
 
     // The placements the contradiction needs, and those they need in turn,
@@ -216,13 +249,15 @@ private:
     CandidateGrid _trial;  // the grid as the trial has filled it
     std::array<std::array<int, 10>, 81> _eraser{};
     std::array<int, 81> _placedAt{};
-    std::deque<std::tuple<Literal, std::vector<int>, int>> _queue;  // the single, its causes, its unit (-1: naked)
+    // The single, its causes, its unit (-1: naked) and the level it belongs to.
+    std::deque<std::tuple<Literal, std::vector<int>, int, int>> _queue;
     std::vector<Literal> _placed;
     std::vector<std::vector<int>> _why;
     std::vector<int> _unit;
     std::optional<Literal> _conflict;
     std::vector<int> _conflictWhy;
     int _conflictUnit = -1;
+    size_t _conflictNeeds = 0;
 };
 
 }  // namespace

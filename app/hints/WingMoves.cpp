@@ -1,5 +1,7 @@
 // XY-Wing, XYZ-Wing and W-Wing: bivalue (and trivalue) cells whose digits
 // force one digit into one of two or three cells.
+#include <array>
+
 #include "hints/Move.h"
 
 namespace {
@@ -39,7 +41,15 @@ void XYWing::find(const CandidateGrid& grid, const EliminationSink& yield) const
                     CellBits targets = zCells & geo.peerBits(a) & geo.peerBits(b);
                     targets.reset(pivot);
                     if (targets.empty()) continue;
-                    auto just = makeJustification(name(), {{a, z}, {b, z}});
+                    // Pivot, then the wing sharing x, then the one sharing y, each cell's two
+                    // candidates in order: the card names and rings all three cells.
+                    const auto pair = [](int cell, int d1, int d2) {
+                        return std::array<Literal, 2>{Literal{cell, std::min(d1, d2)}, Literal{cell, std::max(d1, d2)}};
+                    };
+                    std::vector<Literal> pattern;
+                    for (const auto& two : {pair(pivot, x, y), pair(a, x, z), pair(b, y, z)})
+                        pattern.insert(pattern.end(), two.begin(), two.end());
+                    auto just = makeJustification(name(), pattern);
                     targets.forEach([&](int t) { yield({t, z, just}); });
                 }
         }
@@ -62,7 +72,14 @@ void XYZWing::find(const CandidateGrid& grid, const EliminationSink& yield) cons
                 for (int b : wq) {
                     const CellBits targets = zCells & geo.peerBits(a) & geo.peerBits(b);
                     if (targets.empty()) continue;
-                    auto just = makeJustification(name(), {{pivot, z}, {a, z}, {b, z}});
+                    // The pivot's three candidates, then each wing's two: the card names them.
+                    std::vector<Literal> pattern;
+                    for (int d : ds) pattern.push_back({pivot, d});
+                    pattern.push_back({a, std::min(p, z)});
+                    pattern.push_back({a, std::max(p, z)});
+                    pattern.push_back({b, std::min(q, z)});
+                    pattern.push_back({b, std::max(q, z)});
+                    auto just = makeJustification(name(), pattern);
                     targets.forEach([&](int t) { yield({t, z, just}); });
                 }
         }

@@ -104,7 +104,8 @@ TEST(HintsMoves, WingsListTheirPatternCells) {
     auto es = collect(XYWing{}, g);
     ASSERT_FALSE(es.empty());
     EXPECT_EQ(es[0].digit, 3);
-    EXPECT_EQ(es[0].justification->pattern, (std::vector<Literal>{{2, 3}, {18, 3}}));
+    // The pivot's two candidates, then each wing's two, so the card can name the pivot.
+    EXPECT_EQ(es[0].justification->pattern, (std::vector<Literal>{{0, 1}, {0, 2}, {2, 1}, {2, 3}, {18, 2}, {18, 3}}));
     for (const auto& e : es) EXPECT_TRUE(e.cell != 0 && e.cell != 2 && e.cell != 18);
 
     CandidateGrid z = emptyGrid();
@@ -113,7 +114,8 @@ TEST(HintsMoves, WingsListTheirPatternCells) {
     setCandidates(z, 18, {1, 3});
     es = collect(XYZWing{}, z);
     ASSERT_FALSE(es.empty());
-    EXPECT_EQ(es[0].justification->pattern, (std::vector<Literal>{{0, 1}, {2, 1}, {18, 1}}));
+    EXPECT_EQ(es[0].justification->pattern,
+              (std::vector<Literal>{{0, 1}, {0, 2}, {0, 3}, {2, 1}, {2, 2}, {18, 1}, {18, 3}}));
     for (const auto& e : es) EXPECT_TRUE(z.sees(e.cell, 0) && z.sees(e.cell, 2) && z.sees(e.cell, 18));
 }
 

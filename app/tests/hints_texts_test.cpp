@@ -465,4 +465,31 @@ TEST(HintsTexts, CardsClaimOnlyWhatTheBoardShows) {
         causes = kept;
     }
     EXPECT_NE(HintTextChecker::netFault(*grid, doctored), "");
+
+    // Each beat gives its reason, and the end names what ran out: a cell's
+    // candidates or a house's places for a digit. A reason swapped is caught.
+    ASSERT_EQ(longest->chainHouses.size(), longest->chain.size());
+    const size_t n = longest->chain.size();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const HintCandidate beat = longest->chain[i];
+        const auto& house = longest->chainHouses[i];
+        const QString cell = displayCellLabel(*en, beat.cell);
+        EXPECT_EQ(walk->steps[i]->text, house ? en->explainNetForcedPlace(cell, beat.digit, houseLabel(*en, *house, kSquare))
+                                              : en->explainNetForcedLast(cell, beat.digit))
+            << i;
+    }
+    const HintCandidate first = longest->chain.front(), last = longest->chain.back();
+    const auto& end = longest->chainHouses.back();
+    EXPECT_EQ(walk->steps.back()->text,
+              end ? en->explainNetNoPlace(houseLabel(*en, *end, kSquare), last.digit, first.digit, displayCellLabel(*en, first.cell))
+                  : en->explainNetNoCandidate(displayCellLabel(*en, last.cell), first.digit, displayCellLabel(*en, first.cell)));
+    bool swapped = false;
+    for (size_t i = 1; i + 1 < n && !swapped; ++i) {
+        HintTechnique wrong = *longest;
+        if (!wrong.chainHouses[i]) continue;  // a hidden single said to be the cell's last candidate
+        if (popcount(grid->masks[wrong.chain[i].cell]) <= 2) continue;
+        wrong.chainHouses[i].reset();
+        swapped = true;
+        EXPECT_NE(HintTextChecker::netFault(*grid, wrong), "") << i;
+    }
 }

@@ -103,11 +103,14 @@ int main(int argc, char** argv) {
                 // Beats of each card as the player steps through them, the supposition included.
                 std::vector<long> n = c.netLengths;
                 std::sort(n.begin(), n.end());
+                const auto over = [&](long k) {
+                    return 100.0 * double(std::count_if(n.begin(), n.end(), [k](long v) { return v > k; })) / double(n.size());
+                };
                 if (!n.empty())
-                    std::printf("  forcing-net cards: %zu, beats median %ld, p90 %ld, longest %ld, over 6: %.1f%%\n", n.size(),
-                                n[n.size() / 2], n[n.size() * 9 / 10], n.back(),
-                                100.0 * double(std::count_if(n.begin(), n.end(), [](long v) { return v > 6; })) /
-                                    double(n.size()));
+                    std::printf("  forcing-net cards: %zu, beats median %ld, p90 %ld, p99 %ld, longest %ld, over 6: %.1f%%, "
+                                "over 14: %.2f%%\n",
+                                n.size(), n[n.size() / 2], n[n.size() * 9 / 10], n[n.size() * 99 / 100], n.back(), over(6),
+                                over(14));
             }
             for (const std::string& e : c.examples) std::printf("  false: %s\n", e.c_str());
         }

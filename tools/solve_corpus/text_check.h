@@ -153,12 +153,40 @@ private:
             if (t.atom == 42 && !line) return "a Skyscraper whose weak link runs along no line";
             if (t.atom == 43 && !box) return "a 2-String Kite whose weak link is in no box";
         }
+        if (const std::string wing = wingFault(g, t); !wing.empty()) return wing;
         if (t.atom == 26) return netFault(g, t);
         if (isChainWalkThrough(t)) return chainFault(g, t);
         return {};
     }
 
 private:
+    // A wing's card names its pivot and wings: the pivot holds two candidates (three
+    // for XYZ, the erased digit among them) and sees both wings; each wing holds the
+    // erased digit and one other of the pivot's, a different one each; every cell
+    // erased from sees both wings (and the XYZ pivot).
+    static std::string wingFault(const CandidateGrid& g, const HintTechnique& t) {
+        const bool xy = (t.atom == 12 || t.atom == 13) && t.candidates.size() == 6;
+        const bool xyz = t.atom == 14 && t.candidates.size() == 7;
+        if ((!xy && !xyz) || t.steps.empty() || !t.steps.front()) return {};
+        const BoardGeometry& geo = g.geometry();
+        const int z = t.steps.front()->target.digit;
+        const int pivot = t.candidates[0].cell, a = t.candidates[xy ? 2 : 3].cell, b = t.candidates[xy ? 4 : 5].cell;
+        const auto mask = [&](int cell) { return g.values[cell] ? 0 : g.masks[cell] & CandidateGrid::kAllDigits; };
+        const int pm = mask(pivot), am = mask(a), bm = mask(b);
+        if (std::popcount(unsigned(pm)) != (xy ? 2 : 3)) return "the pivot named does not hold its two (three) candidates";
+        if (xy == ((pm >> z) & 1)) return "the pivot named holds the erased digit wrongly";
+        if (!geo.sees(pivot, a) || !geo.sees(pivot, b)) return "the pivot named does not see both wings";
+        for (int m : {am, bm})
+            if (std::popcount(unsigned(m)) != 2 || !((m >> z) & 1) || std::popcount(unsigned(m & pm & ~(1 << z))) != 1)
+                return "a wing named does not hold the erased digit and one of the pivot's";
+        if ((am & ~(1 << z)) == (bm & ~(1 << z))) return "the wings named share the same digit with the pivot";
+        for (const HintStepPtr& s : t.steps)
+            if (s && (!geo.sees(s->target.cell, a) || !geo.sees(s->target.cell, b) ||
+                      (xyz && !geo.sees(s->target.cell, pivot))))
+                return "a cell erased from does not see the wings";
+        return {};
+    }
+
     // The hints the card walks through link by link (as the explanation
     // builder picks them).
     static bool isChainWalkThrough(const HintTechnique& t) {
