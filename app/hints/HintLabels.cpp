@@ -81,6 +81,12 @@ QString techniqueLabel(const AppLocalizations& l10n, int atom, SudokuMapType map
     return (l10n.*kLabelKeys[atom])();
 }
 
+QString techniqueTitle(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType) {
+    if (t.atom == 33 && !t.houses.empty() && t.houses.front().type == HintHouseType::diagonal)
+        return l10n.techniqueHiddenSingleDiagonal();
+    return techniqueLabel(l10n, t.atom, mapType);
+}
+
 QString displayCellLabel(const AppLocalizations& l10n, int cell) {
     const int column = ((cell % 9) + 9) % 9;  // the remainder taken non-negative
     const int row = cell / 9;

@@ -15,6 +15,9 @@ QString displayCellLabel(const AppLocalizations& l10n, int cell);
 // The select key of a house: row, column, box or group, mainDiagonal, antiDiagonal.
 QString houseKind(const HintHouse& house, SudokuMapType mapType);
 QString houseLabel(const AppLocalizations& l10n, const HintHouse& house, SudokuMapType mapType);
+// The card's title: the technique's label, naming the diagonal where a hidden
+// single's house is one.
+QString techniqueTitle(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType);
 QString andList(const AppLocalizations& l10n, const QStringList& items);
 QString orList(const AppLocalizations& l10n, const QStringList& items);
 // An "and" list of houses that stands after "in" / "of": each item takes the language's preposition

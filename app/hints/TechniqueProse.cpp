@@ -1,5 +1,7 @@
 #include "hints/TechniqueProse.h"
 
+#include <algorithm>
+
 #include <QSet>
 #include <QStringList>
 
@@ -63,8 +65,13 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
     const bool hasCover = !t.coverHouses.empty();
     QStringList houseLabels;
     for (const HintHouse& h : t.houses) houseLabels << houseLabel(l10n, h, mapType);
+    // Cover lines in board order, as the player reads the board.
+    std::vector<HintHouse> covers = t.coverHouses;
+    std::stable_sort(covers.begin(), covers.end(), [](const HintHouse& a, const HintHouse& b) {
+        return std::pair(static_cast<int>(a.type), a.index) < std::pair(static_cast<int>(b.type), b.index);
+    });
     QStringList coverLabels;
-    for (const HintHouse& h : t.coverHouses) coverLabels << houseLabel(l10n, h, mapType);
+    for (const HintHouse& h : covers) coverLabels << houseLabel(l10n, h, mapType);
     std::optional<HintCandidate> subject = t.target;
     if (!subject && !t.steps.empty() && t.steps.front()) subject = t.steps.front()->target;
     const QString cell = subject ? displayCellLabel(l10n, subject->cell) : QString();

@@ -59,6 +59,24 @@ TEST(HintsTexts, LabelsOfTechniquesCellsHousesAndLists) {
     EXPECT_EQ(houseLabel(*en, H(kBox, 4), kIrregular), "this group");
     EXPECT_EQ(houseLabel(*en, H(kDiag, 0), kSquare), "the main diagonal");
     EXPECT_EQ(houseLabel(*en, H(kDiag, 1), kSquare), "the anti-diagonal");
+    // A hidden single's title names its house's kind: a diagonal is no row or column.
+    HintTechnique single;
+    single.atom = 33;
+    single.houses = {H(kDiag, 1)};
+    EXPECT_EQ(techniqueTitle(*en, single, kSquare), "Hidden Single in a Diagonal");
+    EXPECT_EQ(techniqueTitle(*catalogue("de"), single, kSquare), "Versteckter Single in der Diagonale");
+    single.houses = {H(kRow, 4)};
+    EXPECT_EQ(techniqueTitle(*en, single, kSquare), "Hidden Single in a Line");
+    // A fish's cover lines are read in board order, whatever order the search found them in.
+    HintTechnique fish;
+    fish.atom = 48;
+    fish.houses = {H(kRow, 0), H(kRow, 3), H(kRow, 5), H(kRow, 8)};
+    fish.coverHouses = {H(kCol, 1), H(kCol, 0), H(kCol, 4), H(kCol, 8)};
+    auto step = std::make_shared<HintStep>();
+    step->target = {10, 3};
+    fish.steps = {step};
+    EXPECT_TRUE(techniqueProse(*en, fish, kSquare).contains("column 1, column 2, column 5, column 9"))
+        << techniqueProse(*en, fish, kSquare).toStdString();
     EXPECT_EQ(houseKind(H(kBox, 1), kIrregular), "group");
 
     EXPECT_EQ(andList(*en, {}), "");

@@ -294,7 +294,7 @@ void HintOverlay::buildNormal() {
     } else if (_hint->technique) {
         const HintTechnique& t = *_hint->technique;
         const HintExplanation& ex = explanation();
-        _title = techniqueLabel(l10n, t.atom, _mapType);
+        _title = techniqueTitle(l10n, t, _mapType);
         if (t.target) {
             _subtitle = l10n.hintPlaceDigit(t.target->digit, displayCellLabel(l10n, t.target->cell));
             _apply = l10n.hintPlaceIt();
