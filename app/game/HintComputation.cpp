@@ -264,8 +264,7 @@ HintTechniquePtr arrowHint(PuzzleEngine& engine, bool placementFirst, const std:
     grid.solution = std::make_shared<const std::array<int, 81>>(solution);
     const ArrowEngine solver;
     if (placementFirst) {
-        auto found = solver.hintPlacement(grid);
-        if (!found) found = solver.hintStep(grid);
+        const auto found = solver.hintPlacementSeen(grid);
         return found ? renderArrowHint(grid, *found) : nullptr;
     }
     TechniqueCache& cache = engine.techniqueCache();

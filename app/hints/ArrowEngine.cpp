@@ -116,6 +116,12 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
     return std::nullopt;
 }
 
+std::optional<ArrowHint> ArrowEngine::hintPlacementSeen(const CandidateGrid& grid) const {
+    auto placement = hintPlacement(grid);
+    if (placement && placement->chain && !placement->chain->empty()) return hintStep(grid);
+    return placement ? placement : hintStep(grid);
+}
+
 std::optional<ArrowHint> ArrowEngine::hintPlacement(const CandidateGrid& grid) const {
     if (auto single = findSingle(grid)) return ArrowHint::single(*single);
     CandidateGrid work = grid.clone();

@@ -18,6 +18,11 @@ public:
     std::optional<SolveStep> step(CandidateGrid& grid) const;
     std::optional<ArrowHint> hintStep(const CandidateGrid& grid) const;
     std::optional<ArrowHint> hintPlacement(const CandidateGrid& grid) const;
+    // The next hint for a player whose board shows only what they were shown (the
+    // assistant off): the next placement when it is a single on `grid` itself;
+    // when it rests on erasures not made yet, the step that makes them comes first,
+    // so the card never points at "an earlier step" the player never saw.
+    std::optional<ArrowHint> hintPlacementSeen(const CandidateGrid& grid) const;
 
     const std::vector<std::unique_ptr<Move>>& moves() const { return moves_; }
 

@@ -454,6 +454,24 @@ TEST(HintsTexts, CardsClaimOnlyWhatTheBoardShows) {
     }
     EXPECT_TRUE(counts.wrong.empty()) << (counts.examples.empty() ? "" : counts.examples.front());
     ASSERT_GE(nets.size(), 5u);
+
+    // With the assistant off, a placement card only shows a single the board shows;
+    // one that rests on erasures not made yet gives way to the step that makes them.
+    int opened = 0;
+    for (const auto& p : positions) {
+        const auto seen = engine.hintPlacementSeen(p.grid);
+        if (!seen) continue;
+        if (seen->confirmation) {
+            EXPECT_FALSE(seen->chain && !seen->chain->empty());
+            continue;
+        }
+        const auto placement = engine.hintPlacement(p.grid);
+        const auto step = engine.hintStep(p.grid);
+        ASSERT_TRUE(step);
+        EXPECT_EQ(seen->technique, step->technique);
+        if (placement && placement->chain && !placement->chain->empty()) ++opened;
+    }
+    EXPECT_GE(opened, 1);
     EXPECT_GE(counts.walkThroughs, 5);
 
     // Each beat is shown with its causes; the longest walk-through loses a

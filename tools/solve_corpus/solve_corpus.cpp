@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
                 std::printf("  %-36s %8ld %6ld\n", name.c_str(), n, w);
             }
             std::printf("  walk-throughs checked beat by beat: %ld\n", c.walkThroughs);
+            std::printf("  placements resting on erasures not shown: %ld\n", c.unseenSingles);
             if (c.hints.count("Cell Forcing Net")) {
                 std::printf("  forcing-net beats: mean %.1f, longest %ld\n",
                             double(c.netBeats) / double(c.hints.at("Cell Forcing Net")), c.longestNet);

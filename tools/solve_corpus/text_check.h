@@ -40,6 +40,7 @@ struct TextCheckCounts {
     long walkThroughs = 0;  // walk-throughs checked beat by beat
     long netBeats = 0, longestNet = 0;  // forcing-net beats after the supposition
     std::vector<long> netLengths;       // beats of each forcing-net card, the supposition included
+    long unseenSingles = 0;             // placements resting on erasures the player was not shown
     std::vector<std::string> examples;  // the first few failures
 };
 
@@ -344,9 +345,11 @@ inline void checkHintTexts(const ArrowEngine& engine, const HintTextChecker& che
     CandidateGrid grid(p.clues, p.regions, p.isX);
     grid.solution = std::make_shared<const std::array<int, 81>>(solution);
     for (int guard = 0; guard < 2000 && !grid.isComplete(); ++guard) {
-        std::optional<ArrowHint> hint = assistant ? engine.hintStep(grid) : engine.hintPlacement(grid);
-        if (!hint && !assistant) hint = engine.hintStep(grid);
+        // As the app asks: with the assistant off, a placement only when the player's
+        // board shows it, else the step that opens it.
+        std::optional<ArrowHint> hint = assistant ? engine.hintStep(grid) : engine.hintPlacementSeen(grid);
         if (!hint) return;
+        if (hint->confirmation && hint->chain && !hint->chain->empty()) ++out.unseenSingles;
         checker.check(grid, *hint, out);
         if (hint->confirmation) {
             if (!grid.confirm(hint->confirmation->cell, hint->confirmation->digit)) return;
