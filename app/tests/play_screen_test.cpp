@@ -30,6 +30,7 @@
 #include "widgets/CellWidget.h"
 #include "widgets/HintOverlay.h"
 #include "widgets/PuzzleGrid.h"
+#include "../../tools/solve_corpus/corpus.h"
 
 using namespace playtest;
 
@@ -647,4 +648,83 @@ TEST_F(PlayScreen, HintKeyCardAndApplyOnTheScreen) {
     QTest::mouseClick(body->hintCard()->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
     EXPECT_EQ(engine.cell(target->cell)->answer, target->digit);
     EXPECT_TRUE(engine.hintsUsed());
+}
+
+// A hard puzzle played by hints alone with the assistant off, as a player does:
+// the hint key, then the card's own button, until the grid is full. Every card's
+// claim is checked on the board as the player sees it: the digits placed, and the
+// pencil marks the elimination cards left.
+TEST_F(PlayScreen, AHardPuzzlePlayedByHintsAloneSaysOnlyWhatTheBoardShows) {
+    const char* clues = ".......27....2.....8...963..4......15....1..37..5..8...69.8.......6.....2.8...56.";
+    CorpusPuzzle corpus;
+    for (int i = 0; i < 81; ++i) corpus.clues[size_t(i)] = clues[i] == '.' ? 0 : clues[i] - '0';
+    const auto solved = oracleSolution(corpus);
+    ASSERT_TRUE(solved);
+    std::string solution;
+    for (int d : *solved) solution += char('0' + d);
+    PuzzleEngine engine;
+    engine.setMapType(SudokuMapType::square);
+    engine.setAdjType(SudokuAdjType::normal);
+    engine.setDifficulty(SudokuDifficulty::hell);
+    ASSERT_TRUE(engine.loadFromBytes(makePuzzleBytes(clues, nullptr, solution.c_str()), {}, {}));
+    ASSERT_FALSE(engine.digitAssistant());
+    context->settings().setAnimationSpeed(AnimationSpeed::teleport);
+    context->settings().setAutoAnswer(AutoAnswerMode::none);
+    GameScreen screen(*context, engine, std::nullopt, gameOf(engine), {}, nullptr);
+    screen.resize(390, 844);
+    screen.show();
+    QCoreApplication::processEvents();
+    GameBody* body = screen.body();
+    const BoardGeometry geo(BoardGeometry::squareRegionIds(), false);
+    // What the player sees of a cell: its digit, or the digits its marks (or, without
+    // marks, every digit) leave once the digits its peers show are taken out.
+    const auto shown = [&](int c) {
+        const auto cell = engine.cell(c);
+        if (cell->given || cell->answer) return 0;
+        int open = cell->small && cell->marks ? cell->marks : CandidateGrid::kAllDigits;
+        // What elimination cards erased, the player was shown and applied.
+        for (int code : engine.committedEliminations())
+            if (code / 16 == c) open &= ~(1 << (code % 16));
+        for (int p : geo.peers(c)) {
+            const auto peer = engine.cell(p);
+            const int d = peer->given ? peer->digit : peer->answer;
+            if (d) open &= ~(1 << d);
+        }
+        return open & CandidateGrid::kAllDigits;
+    };
+    int placements = 0, eliminations = 0;
+    for (int n = 0; n < 300 && !engine.solved(); ++n) {
+        QTest::mouseClick(body->keypad()->hintKey(), Qt::LeftButton);
+        ASSERT_TRUE(spin([&] { return engine.currentHint() != nullptr; }, 20000)) << n;
+        const auto hint = engine.currentHint();
+        ASSERT_TRUE(hint->technique) << n;
+        const HintTechnique& t = *hint->technique;
+        if (t.target) {
+            const HintCandidate c = *t.target;
+            EXPECT_EQ(c.digit, solution[size_t(c.cell)] - '0') << n;
+            // A single the board shows: the cell's last digit, or the digit's last place in the house named.
+            bool visible = shown(c.cell) == 1 << c.digit;
+            if (!visible && !t.houses.empty()) {
+                visible = (shown(c.cell) >> c.digit) & 1;
+                for (int other : geo.cellsOf(t.houses.front()))
+                    if (other != c.cell && ((shown(other) >> c.digit) & 1)) visible = false;
+            }
+            EXPECT_TRUE(visible) << n << ": " << c.digit << " at " << c.cell;
+            ++placements;
+        } else {
+            for (const HintStepPtr& s : t.steps) {
+                EXPECT_TRUE((shown(s->target.cell) >> s->target.digit) & 1)
+                    << n << ": erases what the board does not show " << s->target.digit << "@" << s->target.cell << " small "
+                    << engine.cell(s->target.cell)->small << " marks " << engine.cell(s->target.cell)->marks << " shown "
+                    << shown(s->target.cell) << " atom " << t.atom;
+                EXPECT_NE(s->target.digit, solution[size_t(s->target.cell)] - '0') << n;
+            }
+            ++eliminations;
+        }
+        QTest::mouseClick(body->hintCard()->findChild<QPushButton*>("hintApply"), Qt::LeftButton);
+        ASSERT_TRUE(spin([&] { return engine.currentHint() == nullptr; }, 2000)) << n;
+    }
+    EXPECT_TRUE(engine.solved());
+    EXPECT_GT(eliminations, 0);  // a hard puzzle: not singles alone
+    EXPECT_GT(placements, 40);
 }

@@ -436,16 +436,21 @@ void GameScreen::applyHint() {
         e.setUserAnswer(target.cell, target.digit);
     } else if (hint->technique) {
         std::set<int> seen;
+        std::vector<int> codes;
         for (const HintStepPtr& step : hint->technique->steps) {
             if (!step) continue;
             const HintCandidate t = step->target;
             if (t.cell < 0 || t.cell > 80 || t.digit < 1 || t.digit > 9) continue;
             if (!seen.insert(t.cell * 16 + t.digit).second) continue;
+            codes.push_back(t.cell * 16 + t.digit);
             const auto c = e.cell(t.cell);
             if (!c || c->given == 1 || c->answer != 0) continue;
             if (!c->small) e.toggleSmallMode(t.cell);
             if (c->marks & (1 << t.digit)) e.toggleElimBit(t.cell, t.digit);
         }
+        // The erasures count for the next hint even where no mark stood to take out
+        // (the assistant off): without them the same card came back for ever.
+        e.commitEliminations(codes);
     }
     e.dismissHint();
 }
