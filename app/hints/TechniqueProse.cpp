@@ -197,6 +197,10 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
         if (!subject) return l10n.proseWWingFallback();
         const QString house = hasHouse ? firstHouse : l10n.proseSharedUnit();
         if (t.candidates.size() < 6) return l10n.proseWWing(digit, house, cell);
+        // The two cells' candidates come first: the one that is not the erased digit is the link's.
+        const int other = t.candidates[0].digit != digit ? t.candidates[0].digit : t.candidates[1].digit;
+        if (t.candidates[0].cell == t.candidates[1].cell && other != digit)
+            return l10n.proseWWingLinked(digit, candidateLabel(0), candidateLabel(2), other, house, cell);
         return l10n.proseWWingNamed(digit, candidateLabel(0), candidateLabel(2), house, cell);
     }
     case 53:

@@ -131,7 +131,12 @@ void WWing::find(const CandidateGrid& grid, const EliminationSink& yield) const 
                         const bool crossed = grid.sees(e1, d) && grid.sees(e2, c) && !grid.sees(e1, c) &&
                                              !grid.sees(e2, d);
                         if (!straight && !crossed) continue;
-                        auto just = makeJustification(name(), {{c, other}, {d, other}}, std::nullopt, {u}, {});
+                        // Both bivalue cells' two candidates, then the link's two places: the
+                        // card names the cells and the linking digit.
+                        auto just = makeJustification(name(),
+                                                      {{c, lohi[0]}, {c, lohi[1]}, {d, lohi[0]}, {d, lohi[1]},
+                                                       {e1, link}, {e2, link}},
+                                                      std::nullopt, {u}, {});
                         targets.forEach([&](int t) { yield({t, other, just}); });
                     }
                 }

@@ -129,7 +129,9 @@ TEST(HintsMoves, WWingNeedsACrosswiseStrongLink) {
     ASSERT_FALSE(es.empty());
     EXPECT_EQ(es[0].digit, 4);
     EXPECT_EQ(es[0].justification->baseUnits, (std::vector<int>{8}));
-    EXPECT_EQ(es[0].justification->pattern, (std::vector<Literal>{{0, 4}, {39, 4}}));
+    // Both cells' two candidates, then the link's two places, so the card can name them.
+    EXPECT_EQ(es[0].justification->pattern,
+              (std::vector<Literal>{{0, 4}, {0, 8}, {39, 4}, {39, 8}, {72, 8}, {75, 8}}));
     // Two wing cells that see each other are never paired.
     CandidateGrid s = emptyGrid();
     setCandidates(s, 0, {4, 8});

@@ -67,6 +67,17 @@ TEST(HintsTexts, LabelsOfTechniquesCellsHousesAndLists) {
     EXPECT_EQ(techniqueTitle(*catalogue("de"), single, kSquare), "Versteckter Single in der Diagonale");
     single.houses = {H(kRow, 4)};
     EXPECT_EQ(techniqueTitle(*en, single, kSquare), "Hidden Single in a Line");
+    // A W-Wing names its two cells and the digit its house links.
+    HintTechnique wwing;
+    wwing.atom = 51;
+    wwing.houses = {H(kRow, 8)};
+    wwing.candidates = {{0, 4}, {0, 8}, {39, 4}, {39, 8}, {72, 8}, {75, 8}};
+    auto erase = std::make_shared<HintStep>();
+    erase->target = {3, 4};
+    wwing.steps = {erase};
+    EXPECT_EQ(techniqueProse(*en, wwing, kSquare),
+              en->proseWWingLinked(4, "r1c1", "r5c4", 8, "row 9", "r1c4"));
+    EXPECT_TRUE(techniqueProse(*en, wwing, kSquare).contains("both hold just 4 and 8. In row 9, 8 has only two places"));
     // A fish's cover lines are read in board order, whatever order the search found them in.
     HintTechnique fish;
     fish.atom = 48;
