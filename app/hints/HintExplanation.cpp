@@ -305,7 +305,8 @@ HintExplanationPtr buildExplanation(const AppLocalizations& l10n, const HintTech
 
     if (t.atom == 45 && !t.steps.empty() && t.candidates.size() >= 2 && t.houses.size() >= 3)
         return emptyRectangleExplanation(l10n, t, mapType, hintArrows);
-    if (isSubsetAtom(t.atom) && t.steps.size() >= 2) return subsetExplanation(l10n, t, mapType, geo);
+    // A subset that erases one candidate is walked through too: its cells are named there.
+    if (isSubsetAtom(t.atom) && !t.steps.empty()) return subsetExplanation(l10n, t, mapType, geo);
     if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t, mapType);
     if (t.chain.size() >= 4 && !t.steps.empty()) return chainExplanation(l10n, t, mapType, natural, geo, hintArrows);
     return emptyHintExplanation();

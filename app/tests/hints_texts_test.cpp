@@ -176,7 +176,10 @@ TEST(HintsTexts, SubsetExplanations) {
     pair.atom = 36;
     pair.candidates = {{0, 2}, {4, 2}};
     pair.steps = {erase(8, 2)};
-    EXPECT_EQ(buildExplanation(*en, pair, allDigits, squareRegion, kSquare, false), emptyHintExplanation());
+    // One erasure is walked through too: the prose alone names no cell of the pair.
+    const auto one = buildExplanation(*en, pair, allDigits, squareRegion, kSquare, false);
+    ASSERT_EQ(one->steps.size(), 2u);
+    EXPECT_TRUE(one->summary.contains("r1c1 and r1c5")) << one->summary.toStdString();
     pair.steps.push_back(erase(8, 7));
     const auto e = buildExplanation(*en, pair, allDigits, squareRegion, kSquare, false);
     EXPECT_EQ(e->summary,
