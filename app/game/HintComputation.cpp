@@ -146,6 +146,7 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
     const std::vector<Literal> chain = hint.chain.value_or(std::vector<Literal>{});
     t->chain = candidatesOf(chain);
     t->chainCauses = hint.chainCauses;
+    t->onX = geometry.isX();
     for (int u : hint.chainUnits)
         t->chainHouses.push_back(u >= 0 ? std::optional<HintHouse>(BoardGeometry::houseOfUnit(u)) : std::nullopt);
 

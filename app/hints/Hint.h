@@ -77,6 +77,8 @@ struct HintTechnique {
     // place for the digit; at the end, a house with no place left for it), none
     // where the reason is the cell's last candidate.
     std::vector<std::optional<HintHouse>> chainHouses;
+    // The board has the X diagonals as houses (so a link along one is named as such).
+    bool onX = false;
 
     // houses then coverHouses, each house once, in first-seen order.
     std::vector<HintHouse> allHouses() const;

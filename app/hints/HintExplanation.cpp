@@ -298,7 +298,7 @@ HintExplanationPtr buildExplanation(const AppLocalizations& l10n, const HintTech
         // An unknown region shares a house with no other cell.
         regions[i] = g >= 0 && g <= 8 ? g : -1 - i;
     }
-    bool isX = false;
+    bool isX = t.onX;
     for (const auto& h : t.allHouses()) isX = isX || h.type == HintHouseType::diagonal;
     const BoardGeometry geo(regions, isX);
     const NaturalCandidates natural = naturalCandidates ? naturalCandidates : [](int) { return std::set<int>{}; };

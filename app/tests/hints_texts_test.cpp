@@ -238,6 +238,19 @@ TEST(HintsTexts, ChainExplanationsColourAndReveal) {
         }
         EXPECT_EQ(e->summary, "One end of the chain must be 4; r3c2 sees both ends, so 4 can not go there.");
     }
+    // On an X board a weak link along a diagonal says so, though no house of the
+    // card is a diagonal: r1c1 and r5c5 share nothing else.
+    HintTechnique diag;
+    diag.atom = 42;
+    diag.chain = {{9, 4}, {0, 4}, {40, 4}, {49, 4}};
+    diag.steps = {erase(36, 4)};
+    diag.onX = true;
+    const auto along = buildExplanation(*en, diag, natural, squareRegion, kSquare, false);
+    ASSERT_GE(along->steps.size(), 2u);
+    EXPECT_EQ(along->steps[1]->text, en->explainWeakLinkSameHouse("r1c1", "r5c5", "mainDiagonal", 1, 4));
+    diag.onX = false;
+    EXPECT_EQ(buildExplanation(*en, diag, natural, squareRegion, kSquare, false)->steps[1]->text,
+              en->explainWeakLink("r1c1", "r5c5", 4));
     x.steps = {erase(19, 4), erase(20, 4), erase(19, 4), erase(24, 4)};
     const auto three = buildExplanation(*en, x, natural, squareRegion, kSquare, false);
     EXPECT_EQ(three->summary, "One end of the chain must be 4; 3 cells see both ends, so 4 can not go there.");
