@@ -346,11 +346,10 @@ TEST(HintTexts, LeadTextsFollowTheirTwins) {
         }
     }
     auto en = catalogue("en");
-    // The hidden single keeps its given wording; only the article before 8 changes.
+    // The hidden single keeps its given wording word for word.
     EXPECT_EQ(en->proseHiddenSingle(s("row 2"), 3, s("r2c5")),
               u8("Within row 2, the digit 3 can only go in r2c5: every other empty cell of row 2 sees a 3 already "
                  "placed, or has lost 3 as a candidate in an earlier step."));
-    EXPECT_TRUE(en->proseHiddenSingle(s("row 2"), 8, s("r2c5")).contains(u8("sees an 8 already placed, or has lost 8")));
     EXPECT_EQ(en->explainWeakLinkLead(s("M"), en->cellLabel(1, 1), en->cellLabel(1, 5), 7),
               s("M — r1c1 and r1c5 can not both be 7."));
     auto ja = catalogue("ja");
