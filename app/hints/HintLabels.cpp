@@ -115,16 +115,23 @@ QString andList(const AppLocalizations& l10n, const QStringList& items) { return
 
 QString orList(const AppLocalizations& l10n, const QStringList& items) { return joinList(l10n, items, false); }
 
-QString housesAfterIn(const AppLocalizations& l10n, const QStringList& houses) {
+namespace {
+
+QString housesAfter(const AppLocalizations& l10n, const QStringList& houses,
+                    QString (AppLocalizations::*preposition)(const QString&) const) {
     QStringList items;
-    for (const auto& h : houses) items << l10n.houseAfterIn(h);
+    for (const auto& h : houses) items << (l10n.*preposition)(h);
     return andList(l10n, items);
 }
 
+}  // namespace
+
+QString housesAfterIn(const AppLocalizations& l10n, const QStringList& houses) {
+    return housesAfter(l10n, houses, &AppLocalizations::houseAfterIn);
+}
+
 QString housesAfterOf(const AppLocalizations& l10n, const QStringList& houses) {
-    QStringList items;
-    for (const auto& h : houses) items << l10n.houseAfterOf(h);
-    return andList(l10n, items);
+    return housesAfter(l10n, houses, &AppLocalizations::houseAfterOf);
 }
 
 QString boxWord(SudokuMapType mapType) {

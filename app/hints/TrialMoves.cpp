@@ -173,14 +173,20 @@ private:
         _conflictNeeds = needs;
     }
 
-    // How many placements (the supposition included) a contradiction with these causes needs.
-    size_t neededBy(const std::vector<int>& why) const {
+    // The placements (the supposition included) a contradiction with these causes
+    // needs, and those they need in turn.
+    std::vector<char> neededFor(const std::vector<int>& why) const {
         std::vector<char> needed(_placed.size(), 0);
         if (!needed.empty()) needed[0] = 1;
         for (int i : why) needed[static_cast<size_t>(i)] = 1;
         for (size_t i = _placed.size(); i-- > 1;)
             if (needed[i])
                 for (int j : _why[i]) needed[static_cast<size_t>(j)] = 1;
+        return needed;
+    }
+
+    size_t neededBy(const std::vector<int>& why) const {
+        const std::vector<char> needed = neededFor(why);
         return static_cast<size_t>(std::count(needed.begin(), needed.end(), 1));
     }
 
@@ -216,12 +222,7 @@ private:
     // The placements the contradiction needs, and those they need in turn,
     // in the order they were made.
     NetPath path() const {
-        std::vector<char> needed(_placed.size(), 0);
-        needed[0] = 1;
-        for (int i : _conflictWhy) needed[static_cast<size_t>(i)] = 1;
-        for (size_t i = _placed.size(); i-- > 1;)
-            if (needed[i])
-                for (int j : _why[i]) needed[static_cast<size_t>(j)] = 1;
+        const std::vector<char> needed = neededFor(_conflictWhy);
         std::vector<int> position(_placed.size(), -1);
         NetPath out;
         const auto remap = [&](const std::vector<int>& why) {

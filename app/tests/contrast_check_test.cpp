@@ -102,12 +102,11 @@ protected:
             // Under another widget (the hint card over the keypad): not what the player sees.
             const QPoint middle = w->mapTo(root.get(), w->visibleRegion().boundingRect().center());
             if (QWidget* top = root->childAt(middle); top && top != w && !w->isAncestorOf(top)) continue;
-            if (auto* key = qobject_cast<DigitKey*>(w)) {
+            if (qobject_cast<DigitKey*>(w)) {
                 // The count of digits left, in the key's corner.
                 const QRect box(w->mapTo(root.get(), QPoint(w->width() * 2 / 3, w->height() * 2 / 3)),
                                 QSize(w->width() / 3 - 2, w->height() / 3 - 2));
                 if (auto r = read(image, box)) note(screen + QStringLiteral("/keypad count"), *r);
-                (void)key;
                 continue;
             }
             const QString text = shownText(w).trimmed();

@@ -110,10 +110,7 @@ BugReportOverlay::BugReportOverlay(AppContext& context, QWidget* child, LiveGame
     connect(&context.localization(), &LocalizationHolder::changed, this, &BugReportOverlay::place);
     _watch = new QTimer(this);
     _watch->setInterval(600);
-    connect(_watch, &QTimer::timeout, this, [this] {
-        if (_button->isVisible() && !_buttonOffset) _button->move(freePlace());
-    });
-    _watch->start();
+    connect(_watch, &QTimer::timeout, this, [this] { _button->move(freePlace()); });
     place();
 }
 
@@ -196,8 +193,17 @@ void BugReportOverlay::place() {
     _button->setVisible(on && !_form);
     _button->setAccessibleName(_context.texts().bugReportButtonLabel());
     _button->setToolTip(_context.texts().bugReportButtonLabel());
-    // A dragged button stays where the player put it.
-    _button->move(_buttonOffset ? buttonPlace(_buttonOffset, size()) : freePlace());
+    // A dragged button stays where the player put it; until then it is looked at
+    // again as the pages change under it, and only while it is shown.
+    const bool shown = _button->isVisibleTo(this);
+    if (_buttonOffset)
+        _button->move(buttonPlace(_buttonOffset, size()));
+    else if (shown)
+        _button->move(freePlace());
+    if (shown && !_buttonOffset)
+        _watch->start();
+    else
+        _watch->stop();
     _button->raise();
 }
 

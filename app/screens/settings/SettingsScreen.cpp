@@ -321,17 +321,20 @@ void SettingsScreen::buildLanguageBar(QWidget* bar) {
         });
         (side == 0 ? _languageLeft : _languageRight) = arrow;
     }
-    auto showArrows = [this, along, bar] {
-        _languageLeft->setGeometry(0, 0, 32, bar->height());
-        _languageRight->setGeometry(bar->width() - 32, 0, 32, bar->height());
-        _languageLeft->setVisible(along->value() > along->minimum());
-        _languageRight->setVisible(along->value() < along->maximum());
-        _languageLeft->raise();
-        _languageRight->raise();
-    };
-    connect(along, &QScrollBar::valueChanged, bar, showArrows);
-    connect(along, &QScrollBar::rangeChanged, bar, showArrows);
-    _showLanguageArrows = showArrows;
+    _languageAlong = along;
+    connect(along, &QScrollBar::valueChanged, this, &SettingsScreen::placeLanguageArrows);
+    connect(along, &QScrollBar::rangeChanged, this, &SettingsScreen::placeLanguageArrows);
+}
+
+void SettingsScreen::placeLanguageArrows() {
+    if (!_languageAlong) return;
+    const int h = _languageBar->height();
+    _languageLeft->setGeometry(0, 0, 32, h);
+    _languageRight->setGeometry(_languageBar->width() - 32, 0, 32, h);
+    _languageLeft->setVisible(_languageAlong->value() > _languageAlong->minimum());
+    _languageRight->setVisible(_languageAlong->value() < _languageAlong->maximum());
+    _languageLeft->raise();
+    _languageRight->raise();
 }
 
 bool SettingsScreen::languageMarked(int index) const {
@@ -503,7 +506,7 @@ void SettingsScreen::updateTabletRows() {
 
 void SettingsScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_showLanguageArrows) _showLanguageArrows();
+    placeLanguageArrows();
     updateTabletRows();
 }
 

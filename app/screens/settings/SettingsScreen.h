@@ -12,6 +12,7 @@ class AppContext;
 class AppSettings;
 class QAbstractButton;
 class QLabel;
+class QScrollBar;
 class QToolButton;
 class SegmentedChoice;
 class ToggleSwitch;
@@ -39,6 +40,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void placeLanguageArrows();
     void changeEvent(QEvent* event) override;
 
 private:
@@ -80,7 +82,7 @@ private:
     QWidget* _languageBar = nullptr;
     QToolButton* _languageLeft = nullptr;
     QToolButton* _languageRight = nullptr;
-    std::function<void()> _showLanguageArrows;
+    QScrollBar* _languageAlong = nullptr;  // the language row's sideways scroll
     std::vector<QToolButton*> _languageButtons;
     QWidget* _list = nullptr;
     std::vector<SwitchRow> _switches;
