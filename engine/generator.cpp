@@ -94,9 +94,9 @@ struct Classifier {
         for (int i = 0; i < 81; ++i) {
             const int v = clues[i / 9][i % 9];
             if (v)
-                byDigit[v] |= matrix_engine::CellSet{1} << i;
+                byDigit[v] |= matrix_engine::cell_bit(i);
             else
-                open |= matrix_engine::CellSet{1} << i;
+                open |= matrix_engine::cell_bit(i);
         }
         unsigned seen = 0;
         for (int d = 1; d <= 9; ++d)
@@ -106,10 +106,10 @@ struct Classifier {
             const matrix_engine::CellSet unit = ops->units[__builtin_ctz(u)];
             // only a full house must hold every digit
             if (__builtin_popcountll(uint64_t(unit)) + __builtin_popcountll(uint64_t(unit >> 64)) != 9) continue;
-            const matrix_engine::CellSet others = unit & open & ~(matrix_engine::CellSet{1} << cell);
+            const matrix_engine::CellSet others = unit & open & ~matrix_engine::cell_bit(cell);
             bool alone = true;
             for (int e = 0; e < 81 && alone; ++e)
-                if ((others >> e & 1) && !(ops->peers[e] & byDigit[digit])) alone = false;
+                if ((others & matrix_engine::cell_bit(e)) && !(ops->peers[e] & byDigit[digit])) alone = false;
             if (alone) return true;
         }
         return false;

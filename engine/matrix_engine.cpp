@@ -7,6 +7,10 @@
 #include <map>
 #include <mutex>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace matrix_engine {
 
 int64_t thread_cpu_ns() {
@@ -17,13 +21,6 @@ int64_t thread_cpu_ns() {
 
 namespace {
 
-constexpr CellSet kAllCells = (CellSet{1} << 81) - 1;
-
-inline CellSet cell_bit(int c) { return CellSet{1} << c; }
-inline int lowest_cell(CellSet s) {
-    uint64_t lo = static_cast<uint64_t>(s);
-    return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
-}
 
 // ---- compile cache ----
 
@@ -82,6 +79,9 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
             for (int p = 0; p < 81; ++p)
                 if (ops->peers[c] & cell_bit(p)) v.set(candidate_index(p, d));
         }
+    bool boxes = !x;
+    for (int i = 0; i < 81; ++i) boxes &= groups[i / 9][i % 9] == i / 27 * 3 + i % 9 / 3;
+    ops->classic = boxes;
     ops->unitDigits.assign(static_cast<std::size_t>(unitCount) * 9, Vec{});
     for (int u = 0; u < unitCount; ++u)
         for (int c = 0; c < 81; ++c)
@@ -99,7 +99,9 @@ std::shared_ptr<Ops> build(bool x, const int groups[9][9]) {
 // units that lost a candidate of it since they were last scanned (only those
 // can have turned into a hidden single or lost the digit). 232 bytes per node.
 
-struct Board {
+// Cache-line aligned: with the stack's random start, unaligned copies made
+// the count up to a tenth slower in some runs than in others.
+struct alignas(64) Board {
     CellSet digit[9];
     CellSet solved;
     uint32_t done[9];
@@ -127,10 +129,213 @@ inline void place(const Ops& ops, Board& b, int c, int d) {
     b.done[d] |= cu;
 }
 
+// ---- band form (the plain box map) ----
+//
+// Rows 3b..3b+2 of a digit's cells make band b, a 27-bit word with row-major
+// bits, so a row is a 9-bit field, a box three 3-bit triads one above the
+// other, and a column one bit in each row of each band. A digit's three bands
+// sit in one four-lane vector (the fourth lane stays 0), so singles take a
+// handful of vector operations per digit and house kind instead of one test
+// a house. The fixpoint is the one the general form reaches: singles only
+// ever remove candidates, so any order ends in the same board, or in a
+// contradiction.
+
+using Bands = uint32_t __attribute__((vector_size(16)));
+
+constexpr uint32_t kBandCells = (uint32_t{1} << 27) - 1;
+constexpr uint32_t kTriadBases = 0x1249249u & kBandCells;  // bits 0, 3, ..., 24
+constexpr uint32_t kRowBases = 1u | 1u << 9 | 1u << 18;    // first bit of each row
+constexpr uint32_t kBoxBases = 1u | 1u << 3 | 1u << 6;     // first triad of each box in row 0
+
+inline Bands splat3(uint32_t a) { return Bands{a, a, a, 0}; }
+inline bool any_bit(Bands v) {
+#ifdef __SSE2__
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(reinterpret_cast<__m128i>(v), _mm_setzero_si128())) != 0xFFFF;
+#else
+    v |= __builtin_shuffle(v, Bands{2, 3, 0, 1});
+    v |= __builtin_shuffle(v, Bands{1, 0, 3, 2});
+    return v[0] != 0;
+#endif
+}
+// Of three sets, the members of at least two.
+inline Bands two_of(Bands a, Bands b, Bands c) { return (a & b) | (c & (a | b)); }
+inline Bands to_bands(CellSet s) {
+    Bands v;
+    __builtin_memcpy(&v, &s, sizeof v);
+    return v;
+}
+inline CellSet from_bands(Bands v) {
+    CellSet s;
+    __builtin_memcpy(&s, &v, sizeof s);
+    return s;
+}
+
+// Per house of one kind, whether a set has a cell there and whether it has
+// two or more; rows at bits 0, 9, 18 of each band, boxes at bits 0, 3, 6,
+// columns at bits 0..8 of every band alike.
+struct HouseCounts {
+    Bands rowAny, rowMany, boxAny, boxMany, colAny, colMany;
+};
+
+inline HouseCounts house_counts(Bands v) {
+    const Bands triads = splat3(kTriadBases), rows = splat3(kRowBases), boxes = splat3(kBoxBases);
+    HouseCounts h;
+    // Per triad: some bit, two or more bits (at the triad's first bit).
+    const Bands t0 = v & triads, t1 = v >> 1 & triads, t2 = v >> 2 & triads;
+    const Bands any = t0 | t1 | t2, many = two_of(t0, t1, t2);
+    // Rows: the three triads side by side; boxes: the three one above the other.
+    const Bands r0 = any & rows, r1 = any >> 3 & rows, r2 = any >> 6 & rows;
+    h.rowAny = r0 | r1 | r2;
+    h.rowMany = ((many | many >> 3 | many >> 6) & rows) | two_of(r0, r1, r2);
+    const Bands b0 = any & boxes, b1 = any >> 9 & boxes, b2 = any >> 18 & boxes;
+    h.boxAny = b0 | b1 | b2;
+    h.boxMany = ((many | many >> 9 | many >> 18) & boxes) | two_of(b0, b1, b2);
+    // Columns: the three rows of a band folded, then the three bands.
+    const Bands nine = splat3(0x1FFu);
+    const Bands c0 = v & nine, c1 = v >> 9 & nine, c2 = v >> 18;
+    const Bands cAny = c0 | c1 | c2, cMany = two_of(c0, c1, c2);
+    const Bands a1 = __builtin_shuffle(cAny, Bands{1, 2, 0, 3}), a2 = __builtin_shuffle(cAny, Bands{2, 0, 1, 3});
+    h.colAny = (cAny | a1 | a2) & nine;
+    h.colMany = (cMany | __builtin_shuffle(cMany, Bands{1, 2, 0, 3}) | __builtin_shuffle(cMany, Bands{2, 0, 1, 3}) |
+                 two_of(cAny, a1, a2)) &
+                nine;
+    return h;
+}
+
+// Every cell of the rows, boxes and columns marked in the three sets.
+inline Bands house_cells(Bands rowBits, Bands boxBits, Bands colBits) {
+    const Bands boxRow = (boxBits << 3) - boxBits;  // each base bit becomes its triad
+    return ((rowBits << 9) - rowBits) | boxRow | boxRow << 9 | boxRow << 18 | colBits | colBits << 9 | colBits << 18;
+}
+
+// Every cell of the rows, boxes and columns that hold a cell of v.
+inline Bands house_cover(Bands v) {
+    const Bands triads = splat3(kTriadBases), rows = splat3(kRowBases), boxes = splat3(kBoxBases);
+    const Bands any = (v | v >> 1 | v >> 2) & triads;
+    const Bands rowBits = (any | any >> 3 | any >> 6) & rows, boxBits = (any | any >> 9 | any >> 18) & boxes;
+    const Bands c = (v | v >> 9 | v >> 18) & splat3(0x1FFu);
+    const Bands colBits = c | __builtin_shuffle(c, Bands{1, 2, 0, 3}) | __builtin_shuffle(c, Bands{2, 0, 1, 3});
+    return house_cells(rowBits, boxBits, colBits);
+}
+
+// Cells of v that are alone in their row, box or column of the digit; false
+// when a house has none of the digit.
+inline bool band_lone(Bands v, Bands& lone) {
+    const HouseCounts h = house_counts(v);
+    if (any_bit((h.rowAny ^ splat3(kRowBases)) | (h.boxAny ^ splat3(kBoxBases)) | (h.colAny ^ splat3(0x1FFu))))
+        return false;
+    lone = v & house_cells(h.rowAny & ~h.rowMany, h.boxAny & ~h.boxMany, h.colAny & ~h.colMany);
+    return true;
+}
+
+// The units (as in Ops::units) that hold a cell of the counted set.
+inline uint32_t house_units(const HouseCounts& h) {
+    const Bands r = h.rowAny, x = h.boxAny;
+    const Bands rows = (r & 1u) | (r >> 8 & 2u) | (r >> 16 & 4u);
+    const Bands boxes = (x & 1u) | (x >> 2 & 2u) | (x >> 4 & 4u);
+    return rows[0] | rows[1] << 3 | rows[2] << 6 | h.colAny[0] << 9 | (boxes[0] | boxes[1] << 3 | boxes[2] << 6) << 18;
+}
+
+// Forced singles to a fixpoint on the plain box map; the same answer as
+// propagate() below. `done` is worked out at the end, and only when asked
+// for: the search reads it only once it branches on a digit's places in a unit.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Also built for processors with AVX2, picked at load time: three-operand
+// vector instructions make this loop about a twelfth faster.
+#define MATRIX_ENGINE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define MATRIX_ENGINE_CLONES
+#endif
+
+MATRIX_ENGINE_CLONES bool propagate_bands(Board& b, bool needDone) {
+    Bands x[9], lone[9];
+    for (int d = 0; d < 9; ++d) x[d] = to_bands(b.digit[d]);
+    Bands solved = to_bands(b.solved);
+    const Bands cells = splat3(kBandCells);
+    // Digits whose cells changed since their lone cells were last worked out.
+    // A digit that kept its cells since the board's last fixpoint (no unit
+    // marked dirty since) has no unsolved lone cell and no empty house.
+    unsigned changed = 0;
+    for (int d = 0; d < 9; ++d) {
+        if (b.dirty[d]) changed |= 1u << d;
+        lone[d] = Bands{0, 0, 0, 0};
+    }
+
+    // Places the cells f (each already checked to hold the digit alone) as
+    // digit d. Two of them in one house are caught at the end, where the
+    // placed cells of every digit are checked once; until then the board
+    // only loses candidates, so the answer is the same.
+    unsigned fixed = 0;  // digits placed here, whose placed cells the end checks
+    auto fix = [&](int d, Bands f) {
+        x[d] &= ~house_cover(f) | f;
+        changed |= 1u << d;
+        fixed |= 1u << d;
+    };
+
+    for (;;) {
+        for (;;) {
+            Bands once = {0, 0, 0, 0}, twice = {0, 0, 0, 0};
+            for (int d = 0; d < 9; ++d) {
+                twice |= once & x[d];
+                once |= x[d];
+            }
+            if (any_bit(once ^ cells)) return false;
+            const Bands naked = once & ~twice & ~solved;
+            if (!any_bit(naked)) break;
+            // Which digits have a cell to place, worked out without a branch
+            // a digit: the answers change from step to step.
+            unsigned digits = 0;
+            for (int d = 0; d < 9; ++d) digits |= unsigned{any_bit(naked & x[d])} << d;
+            for (; digits; digits &= digits - 1) {
+                const int d = __builtin_ctz(digits);
+                fix(d, naked & x[d]);
+            }
+            solved |= naked;
+        }
+
+        for (unsigned m = changed; m; m &= m - 1)
+            if (!band_lone(x[__builtin_ctz(m)], lone[__builtin_ctz(m)])) return false;
+        changed = 0;
+        Bands all = {0, 0, 0, 0}, dup = {0, 0, 0, 0};
+        for (int d = 0; d < 9; ++d) {
+            lone[d] &= ~solved;
+            dup |= all & lone[d];
+            all |= lone[d];
+        }
+        if (!any_bit(all)) break;
+        if (any_bit(dup)) return false;  // one cell forced to two digits
+        unsigned digits = 0;
+        for (int d = 0; d < 9; ++d) {
+            const Bands keep = x[d] & (~all | lone[d]);
+            changed |= unsigned{any_bit(keep ^ x[d])} << d;
+            digits |= unsigned{any_bit(lone[d])} << d;
+            x[d] = keep;
+        }
+        for (; digits; digits &= digits - 1) {
+            const int d = __builtin_ctz(digits);
+            fix(d, lone[d]);
+        }
+        solved |= all;
+    }
+
+    for (int d = 0; d < 9; ++d) {
+        if ((fixed >> d & 1) || needDone) {
+            const HouseCounts h = house_counts(x[d] & solved);
+            if (any_bit(h.rowMany | h.boxMany | h.colMany)) return false;  // a digit placed twice in a house
+            if (needDone) b.done[d] = house_units(h);
+        }
+        b.digit[d] = from_bands(x[d]);
+        b.dirty[d] = 0;
+    }
+    b.solved = from_bands(solved);
+    return true;
+}
+
 // Forced singles to a fixpoint. False on a contradiction: a cell without
 // candidates, a unit that lost a digit, or two singles that exclude each other.
 // Naked singles are cheap and go first; the unit scan runs once they are out.
-bool propagate(const Ops& ops, Board& b) {
+bool propagate(const Ops& ops, Board& b, bool needDone = true) {
+    if (ops.classic) return propagate_bands(b, needDone);
     for (;;) {
         for (;;) {
             CellSet once = 0, twice = 0;
@@ -274,7 +479,7 @@ struct Search {
 
     bool propagate_all(Board& b) {
         for (;;) {
-            if (!propagate(ops, b)) return false;
+            if (!propagate(ops, b, strong)) return false;
             if (!strong || b.solved == kAllCells) return true;
             bool dead = false;
             if (!locked(ops, b, dead)) return !dead;
@@ -298,7 +503,7 @@ struct Search {
         return lowest_cell(s);
     }
 
-    int count(Board b, int limit, int found) {
+    MATRIX_ENGINE_CLONES int count(const Board& from, int limit, int found) {
         if (budget < 1 || outOfTime) {
             --budget;
             return kOutOfBudget;
@@ -313,6 +518,7 @@ struct Search {
             return kOutOfBudget;
         }
         if (nodes == kStrongAfterNodes) strong = true;
+        Board b = from;
         if (!propagate_all(b)) return 0;
         const CellSet open = kAllCells & ~b.solved;
         if (open == 0) {
@@ -323,28 +529,25 @@ struct Search {
 
         // Candidate count per cell as a 4-bit sliced counter; pick the first
         // open cell with the smallest count (every open cell has two or more).
-        CellSet c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        Bands c0 = {0, 0, 0, 0}, c1 = c0, c2 = c0, c3 = c0;
         for (int d = 0; d < 9; ++d) {
-            CellSet x = b.digit[d];
-            CellSet t0 = c0 & x;
+            const Bands x = to_bands(b.digit[d]);
+            const Bands t0 = c0 & x;
             c0 ^= x;
-            CellSet t1 = c1 & t0;
+            const Bands t1 = c1 & t0;
             c1 ^= t0;
-            CellSet t2 = c2 & t1;
+            c3 |= c2 & t1;
             c2 ^= t1;
-            c3 |= t2;
         }
-        CellSet pick = 0;
+        const Bands openBands = to_bands(open);
+        Bands pickBands = {0, 0, 0, 0};
         int fewest = 2;
-        for (; fewest <= 9 && !pick; ++fewest) {
-            CellSet m = open;
-            m &= (fewest & 1) ? c0 : ~c0;
-            m &= (fewest & 2) ? c1 : ~c1;
-            m &= (fewest & 4) ? c2 : ~c2;
-            m &= (fewest & 8) ? c3 : ~c3;
-            pick = m;
+        for (; fewest <= 9; ++fewest) {
+            pickBands = openBands & ((fewest & 1) ? c0 : ~c0) & ((fewest & 2) ? c1 : ~c1) & ((fewest & 4) ? c2 : ~c2) &
+                        ((fewest & 8) ? c3 : ~c3);
+            if (any_bit(pickBands)) break;
         }
-        --fewest;
+        const CellSet pick = from_bands(pickBands);
 
         int total = 0;
         const int shift = rng ? static_cast<int>(next() % 9) : 0;
@@ -473,8 +676,29 @@ inline bool start_board(const Ops& ops, const Vec& candidates, const Vec& placed
     } else {
         for (int c = 0; c < 81; ++c) {
             unsigned m = candidates.cell_bits(c);
-            for (int d = 0; d < 9; ++d) b.digit[d] |= static_cast<CellSet>(m >> d & 1u) << c;
+            for (int d = 0; d < 9; ++d) b.digit[d] |= (m >> d & 1u) ? cell_bit(c) : 0;
         }
+    }
+    if (ops.classic) {
+        // The placed candidates all at once, a digit at a time, in band form.
+        CellSet clues[9] = {}, clueCells = 0;
+        bool dead = false;
+        for (int k = 0; k < kVecWords; ++k)
+            for (uint64_t w = placed.w[k]; w; w &= w - 1) {
+                const int i = 64 * k + __builtin_ctzll(w), c = i / 9;
+                dead |= (clueCells & cell_bit(c)) != 0;  // a cell placed twice
+                clues[i % 9] |= cell_bit(c);
+                clueCells |= cell_bit(c);
+            }
+        for (int d = 0; d < 9; ++d) {
+            const Bands f = to_bands(clues[d]);
+            const HouseCounts h = house_counts(f);
+            dead |= any_bit(h.rowMany | h.boxMany | h.colMany);  // a digit twice in a house
+            b.digit[d] = (b.digit[d] & ~clueCells & ~from_bands(house_cells(h.rowAny, h.boxAny, h.colAny))) | clues[d];
+            b.done[d] = house_units(h);
+        }
+        b.solved = clueCells;
+        return !dead;
     }
     bool dead = false;
     for (int c = 0; c < 81; ++c) {

@@ -61,8 +61,20 @@ struct Vec {
     bool operator==(const Vec&) const = default;
 };
 
-// 81 cells as bits 0..80 of a 128-bit word: the search's working form.
+// 81 cells in a 128-bit word: the search's working form. The 27 cells of
+// band b (rows 3b..3b+2, row-major) sit in bits 32b..32b+26, so a set is also
+// three 27-bit words the plain box map works on directly; a higher cell always
+// has a higher bit.
 using CellSet = unsigned __int128;
+
+constexpr CellSet cell_bit(int c) { return CellSet{1} << (c + 5 * (c / 27)); }
+constexpr CellSet kAllCells = (CellSet{(uint64_t{1} << 27) - 1} | CellSet{(uint64_t{1} << 27) - 1} << 32 |
+                               CellSet{(uint64_t{1} << 27) - 1} << 64);
+inline int lowest_cell(CellSet s) {
+    const uint64_t lo = static_cast<uint64_t>(s);
+    const int bit = lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
+    return bit - 5 * (bit >> 5);
+}
 
 // The compiled constraints of one region map and variant.
 struct Ops {
@@ -77,6 +89,9 @@ struct Ops {
     CellSet units[kMaxUnits] = {};
     uint32_t cellUnits[81] = {};  // bit u: the cell lies in unit u
     uint32_t peerUnits[81] = {};  // bit u: some peer of the cell lies in unit u
+    // The plain 3x3 box map without diagonals, which the search propagates
+    // in its own band form (three 27-bit words a digit).
+    bool classic = false;
 };
 
 using OpsHandle = std::shared_ptr<const Ops>;

@@ -2,6 +2,7 @@
 // against a plain count built from singles_fix and contradiction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -130,7 +131,7 @@ bool satisfies_units(const Ops& ops, const int* row) {
     for (int u = 0; u < ops.unitCount; ++u) {
         unsigned seen = 0;
         for (int c = 0; c < 81; ++c)
-            if (ops.units[u] >> c & 1) seen |= 1u << row[c];
+            if (ops.units[u] & matrix_engine::cell_bit(c)) seen |= 1u << row[c];
         if (seen != kAllMarks) return false;
     }
     return true;
@@ -194,6 +195,62 @@ TEST(MatrixEngine, MatchesThePlainCountOnEveryKindOfGrid) {
         if (fast.count >= 2) EXPECT_TRUE(satisfies_units(*ops, fast.rows.data() + 81));
     }
     EXPECT_GT(longSearches, 0) << "no case reaches the stronger search";
+}
+
+// The plain box map runs its own propagation; it must walk the very tree the
+// general one walks: the same counts, rows, node use and random completions,
+// also once the stronger search takes over and when clues clash.
+TEST(MatrixEngine, BoxMapFastPathWalksTheGeneralTree) {
+    Grid g = groups_of(box_map());
+    OpsHandle fast = compile(false, g.g);
+    ASSERT_TRUE(fast->classic);
+    Ops general = *fast;
+    general.classic = false;
+
+    std::vector<std::string> grids;
+    std::ifstream in(std::string(ENGINE_FIXTURE_DIR) + "/sudoku17.txt");
+    for (std::string s; std::getline(in, s);)
+        if (s.size() >= 81) grids.push_back(s.substr(0, 81));
+    ASSERT_GE(grids.size(), 20u);
+    const std::size_t full = grids.size();
+    for (std::size_t k = 0; k < full; k += 4) {
+        std::string fewer = grids[k];  // 16 clues: many completions, long searches
+        fewer[fewer.find_first_not_of(".0")] = '.';
+        grids.push_back(fewer);
+        std::string clash = grids[k];
+        clash[(clash.find_first_not_of(".0") / 9) * 9 + (clash.find_first_not_of(".0") % 9 + 1) % 9] =
+            clash[clash.find_first_not_of(".0")];
+        grids.push_back(clash);
+    }
+    grids.push_back(std::string(81, '.'));
+    // Two of the public set's slowest to prove unique (about 1,500 and 2,000 nodes).
+    grids.push_back("240000300000600050000700000003500070080000400000000000000040001700020000506000000");
+    grids.push_back("390080000000600400000000700000730600020000080000000000704500000000001020600000000");
+
+    long longest = 0;
+    for (std::size_t k = 0; k < grids.size(); ++k) {
+        SCOPED_TRACE(grids[k]);
+        for (long budget : {1L << 40, 40L}) {
+            const Outcome a = run_fast(*fast, grids[k], 2, budget), b = run_fast(general, grids[k], 2, budget);
+            EXPECT_EQ(a.count, b.count);
+            EXPECT_EQ(a.budgetLeft, b.budgetLeft);
+            EXPECT_EQ(a.rows, b.rows);
+            longest = std::max(longest, budget - a.budgetLeft);
+        }
+        Vec cand, placed;
+        load(grids[k], cand, placed);
+        int ra[81] = {}, rb[81] = {};
+        long ba = 5000, bb = 5000;
+        const bool fa = random_completion(*fast, cand, placed, 17u + k, ra, ba, Clock::time_point::max(), nullptr);
+        const bool fb = random_completion(general, cand, placed, 17u + k, rb, bb, Clock::time_point::max(), nullptr);
+        EXPECT_EQ(fa, fb);
+        EXPECT_EQ(ba, bb);
+        EXPECT_TRUE(std::equal(ra, ra + 81, rb));
+        for (int c = 0; c < 81; c += 13)
+            EXPECT_EQ(forced_by_propagation(*fast, placed, c, 1 + c % 9),
+                      forced_by_propagation(general, placed, c, 1 + c % 9));
+    }
+    EXPECT_GT(longest, kPlainSearchNodes) << "no grid reaches the stronger search";
 }
 
 TEST(MatrixEngine, CountsAndSolutionsOfKnownGrids) {
