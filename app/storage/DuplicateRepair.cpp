@@ -122,7 +122,7 @@ bool boardHasEntries(QByteArrayView bytes) {
 
 bool hasPlayerHistory(const SavedGame& game) {
     return game.origin.has_value() || game.undoCount() > 0 || game.redoCount() > 0 || game.userHasWon ||
-           game.hintsUsed || game.hadCheckError || boardHasEntries(game.puzzleBytes);
+           game.hintsUsed || game.hadCheckError || boardHasEntries(game.boardBytes());
 }
 
 bool keepFirst(const SavedGame& a, const SavedGame& b, const QSet<QString>& exemplarIds) {
@@ -143,7 +143,7 @@ DuplicateRepairPlan planDuplicateRepair(const QueueBins& bins, const QSet<QStrin
     QHash<QString, qsizetype> groupIndex;
     QSet<QString> albumPuzzles;
     for (const SavedGame& g : games) {
-        const std::optional<QString> identity = puzzleIdentity(g.puzzleBytes);
+        const std::optional<QString> identity = puzzleIdentity(g.boardBytes());
         if (!identity) continue;
         const QString key = albumGroupKey(g, *identity);
         auto at = groupIndex.constFind(key);

@@ -71,6 +71,49 @@ Result readRegularFile(const QString& path, qint64 maxBytes) {
     return result;
 }
 
+std::optional<QByteArray> readRegularFileExcept(const QString& path, qint64 size, qint64 modifiedNs,
+                                                const QList<std::pair<qint64, qint64>>& skip, QByteArrayView filler) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const auto same = [&] {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size &&
+               static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == modifiedNs;
+    };
+    // Reads [from, to) onto the end of out.
+    const auto readRange = [&](QByteArray& out, qint64 from, qint64 to) {
+        qsizetype have = out.size();
+        out.resize(have + static_cast<qsizetype>(to - from));
+        while (from < to) {
+            const ssize_t n = ::pread(fd, out.data() + have, static_cast<size_t>(to - from), from);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            have += n;
+            from += n;
+        }
+        return true;
+    };
+    std::optional<QByteArray> out;
+    if (same()) {
+        QByteArray bytes;
+        qint64 at = 0;
+        bool ok = true;
+        for (const auto& [from, to] : skip) {
+            if (from < at || to < from || to > size) {
+                ok = false;
+                break;
+            }
+            ok = readRange(bytes, at, from);
+            if (!ok) break;
+            bytes.append(filler);
+            at = to;
+        }
+        if (ok && readRange(bytes, at, size) && same()) out = std::move(bytes);
+    }
+    ::close(fd);
+    return out;
+}
+
 QList<Entry> listFolder(const QString& dir) {
     QList<Entry> entries;
     const QByteArray native = QFile::encodeName(dir);

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 namespace fileread {
 
@@ -36,6 +37,14 @@ struct Result {
 // Opens `path` without blocking and without following a link, checks that it
 // is a regular file of at most `maxBytes`, and reads it whole.
 Result readRegularFile(const QString& path, qint64 maxBytes);
+
+// The bytes of a regular file (opened as readRegularFile opens it) with each
+// of the ranges `skip` ([from, to) offsets, sorted and apart) read as
+// `filler` instead, when the file still has `size` bytes and the
+// modification time `modifiedNs` before and after the read; none otherwise
+// (changed, gone, not a regular file), for the caller to read it whole.
+std::optional<QByteArray> readRegularFileExcept(const QString& path, qint64 size, qint64 modifiedNs,
+                                                const QList<std::pair<qint64, qint64>>& skip, QByteArrayView filler);
 
 // One name of a folder, as the file system holds it.
 struct Entry {

@@ -32,17 +32,76 @@ QString puzzleKindKey(SudokuMapType mapType, SudokuAdjType adjType, SudokuDiffic
     return QStringLiteral("%1_%2_%3").arg(code(mapType)).arg(code(adjType)).arg(code(difficulty));
 }
 
+namespace {
+
+// A card cell's fields: where each sits in a cell's puzzle bytes and how many
+// bytes it keeps in cardCells (little-endian like the puzzle bytes).
+struct CardField {
+    int offset;
+    int width;
+};
+constexpr CardField kCardFields[] = {{PuzzleBytes::kRegionOffset, 1}, {PuzzleBytes::kDigitOffset, 1},
+                                     {PuzzleBytes::kClueFlagOffset, 1}, {PuzzleBytes::kMarksOffset, 2},
+                                     {PuzzleBytes::kAnswerOffset, 1},   {PuzzleBytes::kSmallOffset, 1}};
+
+}  // namespace
+
+std::optional<QByteArray> SavedGame::cardCellsOf(const QByteArray& bytes) {
+    if (bytes.size() != PuzzleBytes::kSize) return std::nullopt;
+    QByteArray out(81 * kCardCellBytes, Qt::Uninitialized);
+    char* to = out.data();
+    for (int cell = 0; cell < 81; ++cell) {
+        const char* from = bytes.constData() + cell * PuzzleBytes::kCellStride;
+        for (const CardField& f : kCardFields) {
+            const char* field = from + f.offset;
+            for (int k = f.width; k < 4; ++k)
+                if (field[k] != 0) return std::nullopt;  // larger than the card keeps
+            for (int k = 0; k < f.width; ++k) *to++ = field[k];
+        }
+    }
+    return out;
+}
+
+QByteArray SavedGame::boardBytes() const {
+    if (cardCells.size() != 81 * kCardCellBytes) return puzzleBytes;
+    QByteArray out(PuzzleBytes::kSize, '\0');
+    const char* from = cardCells.constData();
+    for (int cell = 0; cell < 81; ++cell) {
+        char* to = out.data() + cell * PuzzleBytes::kCellStride;
+        for (const CardField& f : kCardFields)
+            for (int k = 0; k < f.width; ++k) to[f.offset + k] = *from++;
+    }
+    return out;
+}
+
+void SavedGame::compactForAlbum() {
+    unreadHistory = UnreadHistory{undoCount(), redoCount()};  // the counts of the stacks or of the file
+    undoStack.clear();
+    redoStack.clear();
+    if (cardCells.isEmpty())
+        if (std::optional<QByteArray> cards = cardCellsOf(puzzleBytes)) {
+            cardCells = std::move(*cards);
+            puzzleBytes.clear();
+        }
+}
+
 quint64 SavedGame::thumbSig() const {
-    if (!thumbSigCache.value) thumbSigCache.value = thumbSignature(puzzleBytes, checkAnswer);
+    if (!thumbSigCache.value) {
+        if (!cardCells.isEmpty()) thumbSigCache.value = thumbSignature(cardCells, checkAnswer);
+        else if (const std::optional<QByteArray> cards = cardCellsOf(puzzleBytes))
+            thumbSigCache.value = thumbSignature(*cards, checkAnswer);
+        else thumbSigCache.value = thumbSignature(puzzleBytes, checkAnswer);
+    }
     return *thumbSigCache.value;
 }
 
 std::optional<QString> SavedGame::shapeError() const {
     if (unreadableFile) return QStringLiteral("game %1: %2").arg(uuid, *unreadableFile);
-    if (puzzleBytes.size() != PuzzleBytes::kSize)
+    const qsizetype bytes = cardCells.isEmpty() ? puzzleBytes.size() : PuzzleBytes::kSize;
+    if (bytes != PuzzleBytes::kSize)
         return QStringLiteral("game %1: puzzle bytes hold %2 bytes, not %3")
             .arg(uuid)
-            .arg(puzzleBytes.size())
+            .arg(bytes)
             .arg(PuzzleBytes::kSize);
     if (colorMap.size() != 9)
         return QStringLiteral("game %1: colour map holds %2 entries, not 9").arg(uuid).arg(colorMap.size());

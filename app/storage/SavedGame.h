@@ -47,16 +47,31 @@ struct SavedGame {
     qint64 newerSchemaVersion = 0;
     strictjson::Json unknownFields;  // an object, or null
 
-    // Set on a record the album read without its stacks (they are most of a
-    // game's bytes): how many entries its file holds. The stacks above are
-    // then empty; the store reads them when the game is opened, and never
-    // writes such a record.
+    // Set on a record the album holds (see compactForAlbum): how many entries
+    // its file's stacks hold. The stacks above are then empty; the store
+    // reads the whole game when it is opened, and never writes such a record.
     struct UnreadHistory {
         qsizetype undo = 0;
         qsizetype redo = 0;
         bool operator==(const UnreadHistory&) const = default;
     };
     std::optional<UnreadHistory> unreadHistory;
+    // The album's records also hold, in place of puzzleBytes (then empty),
+    // only what a card, its picture and the album's checks read of each
+    // cell: region, digit, clue flag, marks, answer and pencil flag, in
+    // kCardCellBytes bytes (see compactForAlbum). Empty in a whole record.
+    static constexpr int kCardCellBytes = 7;
+    QByteArray cardCells;
+    // The puzzle bytes; for an album record those its card fields make, every
+    // other byte 0.
+    QByteArray boardBytes() const;
+    // Makes this record the album's: the stacks counted in unreadHistory and
+    // dropped, the puzzle bytes cut down to cardCells when every card field
+    // fits its bytes (else they stay whole).
+    void compactForAlbum();
+    // The card fields of 5184 puzzle bytes; none for bytes of another size or
+    // with a field too large to cut down.
+    static std::optional<QByteArray> cardCellsOf(const QByteArray& puzzleBytes);
     // Set by the album on a record whose file stopped reading after it was
     // listed: why. Never stored; shapeError() reports it.
     std::optional<QString> unreadableFile;
@@ -67,8 +82,10 @@ struct SavedGame {
     qint64 adjTypeCode() const { return storedAdjTypeCode.value_or(code(adjType)); }
     qint64 difficultyCode() const { return code(difficulty); }
 
-    // Freshness key of the game's thumbnail: covers every puzzle byte and the
-    // check-answer flag. Computed on first use and kept.
+    // Freshness key of the game's thumbnail: covers every card field of the
+    // puzzle bytes (all of them when they cannot be cut down) and the
+    // check-answer flag, so a whole record and its album record agree.
+    // Computed on first use and kept.
     quint64 thumbSig() const;
 
     // None when the record can be played and drawn: 5184 puzzle bytes and 9
@@ -89,8 +106,8 @@ struct SavedGame {
     struct SigCache {
         mutable std::optional<quint64> value;
         SigCache() = default;
-        SigCache(const SigCache&) {}
-        SigCache& operator=(const SigCache&) {
+        SigCache(const SigCache&) noexcept {}
+        SigCache& operator=(const SigCache&) noexcept {
             value.reset();
             return *this;
         }

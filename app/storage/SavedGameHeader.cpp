@@ -12,8 +12,13 @@ namespace {
 // Whether every byte is of the base64 alphabet. Branch-free and vectorised
 // (g++ does not vectorise at -O2): the images are most of an album's bytes,
 // and this runs at the speed of the quote search around it.
+// Built for AVX2 too where the processor has it (picked at load time): it
+// then takes half the time.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("O3")))
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 bool allBase64(const unsigned char* p, size_t n) {
     unsigned char bad = 0;
@@ -149,6 +154,8 @@ private:
         } while (take(','));
         return take('}') && (seen & 15) == 15;
     }
+
+public:
     // Base64 of whole groups without padding: what every puzzle image is.
     bool base64String() {
         if (_p == _end || *_p != '"') return false;
@@ -161,6 +168,8 @@ private:
         _p = q + 1;
         return true;
     }
+
+private:
     bool integer() {
         const char* q = _p;
         if (q != _end && *q == '-') ++q;
@@ -213,7 +222,12 @@ std::optional<TrimmedGameText> trimGameHistory(const QByteArray& text) {
                                : key == "\"redoStack\"" ? &out.redoEntries
                                                         : nullptr;
             const bool isArray = s.peek('[');
-            if (count && isArray) {
+            if (key == "\"puzzleBytes\"" && s.base64String()) {
+                // A key given twice: the full reading keeps the last one.
+                if (out.puzzleBytesBase64) return std::nullopt;
+                out.puzzleBytesBase64 = QByteArray(valueStart + 1, s.at() - valueStart - 2);
+                out.text.append("\"\"");
+            } else if (count && isArray) {
                 // A key given twice: the full reading keeps the last one.
                 if (*count != 0) return std::nullopt;
                 s.take('[');
@@ -227,6 +241,7 @@ std::optional<TrimmedGameText> trimGameHistory(const QByteArray& text) {
                 }
                 *count = n;
                 out.text.append("[]");
+                out.stackSpans.push_back({valueStart - begin, s.at() - begin});
                 // An empty stack leaves no count: mark it seen another way.
                 if (n == 0) *count = -1;
             } else {
@@ -244,10 +259,21 @@ std::optional<TrimmedGameText> trimGameHistory(const QByteArray& text) {
     return out;
 }
 
-std::optional<SavedGame> savedGameHeaderFromJsonText(const QByteArray& text, QString* error) {
+std::optional<SavedGame> savedGameHeaderFromJsonText(const QByteArray& text, QString* error,
+                                                     std::optional<QList<std::pair<qint64, qint64>>>* stackSpans) {
+    if (stackSpans) stackSpans->reset();
     const std::optional<TrimmedGameText> trimmed = trimGameHistory(text);
     if (!trimmed) return SavedGame::fromJsonText(text, error);
     std::optional<SavedGame> game = SavedGame::fromJsonText(trimmed->text, error);
+    if (game && trimmed->puzzleBytesBase64) {
+        const auto bytes = QByteArray::fromBase64Encoding(
+            *trimmed->puzzleBytesBase64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        // What the scan let through always decodes; were it not to, the full
+        // reading says why.
+        if (!bytes) return SavedGame::fromJsonText(text, error);
+        game->puzzleBytes = *bytes;
+    }
+    if (game && stackSpans) *stackSpans = trimmed->stackSpans;
     if (game && (trimmed->undoEntries || trimmed->redoEntries))
         game->unreadHistory = SavedGame::UnreadHistory{trimmed->undoEntries, trimmed->redoEntries};
     return game;

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <numeric>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -45,17 +46,46 @@ std::optional<QByteArray> readGameText(const QString& path, QString* why, filere
     return std::nullopt;
 }
 
-// Reads one game file as the album lists it (without its stacks); no game,
-// with a line in the debug log, for a file that does not read.
-ReadGame readGameFile(const QString& path) {
+// The game of a file the album index knows unchanged: read without its
+// stacks, which the index counted when the file was read whole. None when
+// the file no longer matches its entry or does not read this way.
+std::optional<SavedGame> indexedGame(const QString& path, const AlbumIndexEntry& entry) {
+    const auto text = fileread::readRegularFileExcept(path, entry.size, entry.modifiedNs, entry.stackSpans, "[]");
+    if (!text) return std::nullopt;
+    std::optional<SavedGame> game = savedGameHeaderFromJsonText(*text);
+    if (!game || !DataPaths::isSafeFileName(game->uuid)) return std::nullopt;
+    game->unreadHistory = SavedGame::UnreadHistory{entry.undoEntries, entry.redoEntries};
+    return game;
+}
+
+// Reads one game file as the album lists it (without its stacks, see
+// AlbumIndex); no game, with a line in the debug log, for a file that does
+// not read.
+ReadGame readGameFile(const QString& path, const AlbumIndex& index) {
     ReadGame read;
     read.path = path;
     read.known.stamp = FileStamp::of(path);
+    const auto entry = index.constFind(path.mid(path.lastIndexOf(u'/') + 1));
+    if (entry != index.cend() && read.known.stamp.exists && entry->size == read.known.stamp.size &&
+        entry->modifiedNs == read.known.stamp.modifiedNs)
+        if (std::optional<SavedGame> game = indexedGame(path, *entry)) {
+            game->compactForAlbum();
+            read.known.contentHash = entry->contentHash;
+            read.indexEntry = *entry;
+            read.game = std::move(game);
+            return read;
+        }
     QString why;
     if (const auto text = readGameText(path, &why, &read.skip)) {
         read.known.contentHash = contentHash(*text);
-        if (auto game = savedGameHeaderFromJsonText(*text, &why)) {
+        std::optional<QList<std::pair<qint64, qint64>>> spans;
+        if (auto game = savedGameHeaderFromJsonText(*text, &why, &spans)) {
             if (DataPaths::isSafeFileName(game->uuid)) {
+                if (spans && read.known.stamp.exists)
+                    read.indexEntry = AlbumIndexEntry{read.known.stamp.size, read.known.stamp.modifiedNs,
+                                                      read.known.contentHash, game->undoCount(), game->redoCount(),
+                                                      *spans};
+                game->compactForAlbum();
                 read.game = std::move(game);
                 return read;
             }
@@ -161,21 +191,36 @@ QFuture<StoreResult> SavedGameStore::load() {
     _reading = true;
     _changedWhileReading.clear();
     // Each file is read on the store's own pool; nothing there waits on
-    // another task of the pool, so a single thread is enough to finish.
-    _load = QtConcurrent::mapped(workpools::storage(), gameFiles, readGameFile)
-                .then(this, [this](QFuture<ReadGame> done) {
-                    QList<ReadGame> read = done.results();
-                    mergeLoaded(std::move(read));
+    // another task of the pool, so a single thread is enough to finish. Each
+    // read lands in its own slot, so the records are moved, never copied, on
+    // their way into the album.
+    struct Slot {
+        QString path;
+        ReadGame read;
+    };
+    auto reads = std::make_shared<std::vector<Slot>>(static_cast<size_t>(gameFiles.size()));
+    for (qsizetype i = 0; i < gameFiles.size(); ++i) (*reads)[static_cast<size_t>(i)].path = gameFiles[i];
+    auto index = std::make_shared<const AlbumIndex>(albumindex::read(*dir));
+    _load = QtConcurrent::map(workpools::storage(), *reads,
+                              [index](Slot& slot) { slot.read = readGameFile(slot.path, *index); })
+                .then(this, [this, reads, index, dir = *dir] {
+                    std::vector<ReadGame> read;
+                    read.reserve(reads->size());
+                    for (Slot& slot : *reads) read.push_back(std::move(slot.read));
+                    reads->clear();
+                    mergeLoaded(std::move(read), *index, dir);
                     return StoreResult::success();
                 });
     return *_load;
 }
 
-void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
+void SavedGameStore::mergeLoaded(std::vector<ReadGame> read, const AlbumIndex& index, const QString& dir) {
     _reading = false;
     // One record per uuid: the best copy stays, the others move aside.
-    QHash<QString, qsizetype> best;
-    QList<ReadGame> kept;
+    QHash<QString, size_t> best;
+    best.reserve(static_cast<qsizetype>(read.size()));
+    std::vector<ReadGame> kept;
+    kept.reserve(read.size());
     for (ReadGame& r : read) {
         if (!r.game) {
             _skipped.push_back({QFileInfo(r.path).fileName(), r.skip, r.why});
@@ -192,15 +237,38 @@ void SavedGameStore::mergeLoaded(QList<ReadGame> read) {
             setAsideFile(r.path);
         }
     }
-    for (ReadGame& r : kept) {
+    // The index anew, written off this thread when it changed: the files
+    // kept, each as it was read.
+    AlbumIndex next;
+    next.reserve(static_cast<qsizetype>(kept.size()));
+    for (const ReadGame& r : kept)
+        if (r.indexEntry) next.insert(r.path.mid(r.path.lastIndexOf(u'/') + 1), *r.indexEntry);
+    if (next != index)
+        (void)QtConcurrent::run(workpools::storage(), [dir, next = std::move(next)] {
+            QString error;
+            if (!albumindex::write(dir, next, &error))
+                qWarning().noquote() << QStringLiteral("SavedGameStore: the album index was not written: ") + error;
+        });
+    // Newest first; the records are moved once, in that order (a record is
+    // large, so sorting them in place costs more than the rest of the merge).
+    const auto newerFirst = [](const SavedGame& a, const SavedGame& b) { return a.created > b.created; };
+    std::vector<size_t> order(kept.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return newerFirst(*kept[a].game, *kept[b].game); });
+    const bool savedMeanwhile = !_games.isEmpty();
+    _games.reserve(_games.size() + static_cast<qsizetype>(kept.size()));
+    _paths.reserve(static_cast<qsizetype>(kept.size()));
+    _known.reserve(static_cast<qsizetype>(kept.size()));
+    for (const size_t i : order) {
+        ReadGame& r = kept[i];
         if (_changedWhileReading.contains(r.game->uuid)) continue;
         _paths.insert(r.game->uuid, r.path);
         _known.insert(r.game->uuid, r.known);
         _games.push_back(std::move(*r.game));
     }
     _changedWhileReading.clear();
-    std::stable_sort(_games.begin(), _games.end(),
-                     [](const SavedGame& a, const SavedGame& b) { return a.created > b.created; });
+    if (savedMeanwhile) std::stable_sort(_games.begin(), _games.end(), newerFirst);
     loadExemplars();
     _loaded = true;
     emit changed();
@@ -270,13 +338,10 @@ SavedGameStore::WriteOutcome SavedGameStore::runWrite(const WriteJob& job) {
 }
 
 void SavedGameStore::putInAlbum(const SavedGame& game) {
-    // The album keeps no stacks: they are read again when the game is opened.
+    // The album keeps what its cards show: the whole game is read again when
+    // it is opened.
     SavedGame kept = game;
-    if (!kept.undoStack.isEmpty() || !kept.redoStack.isEmpty()) {
-        kept.unreadHistory = SavedGame::UnreadHistory{kept.undoStack.size(), kept.redoStack.size()};
-        kept.undoStack.clear();
-        kept.redoStack.clear();
-    }
+    kept.compactForAlbum();
     const auto it =
         std::find_if(_games.begin(), _games.end(), [&](const SavedGame& g) { return g.uuid == game.uuid; });
     if (it != _games.end()) *it = std::move(kept);

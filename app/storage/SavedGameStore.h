@@ -22,7 +22,9 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "storage/AlbumIndex.h"
 #include "storage/FileRead.h"
 #include "storage/SavedGame.h"
 
@@ -58,6 +60,9 @@ struct KnownFile {
 struct ReadGame {
     QString path;
     KnownFile known;
+    // What the album index keeps of the file; none when the scan could not
+    // place its stacks.
+    std::optional<AlbumIndexEntry> indexEntry;
     std::optional<SavedGame> game;  // none for a file that did not read
     QString why;  // for a file that did not read
     fileread::Skip skip = fileread::Skip::damaged;
@@ -210,7 +215,7 @@ private:
     void noteProgress();
     // The album's record of a game: its stacks are read again when it is opened.
     void putInAlbum(const SavedGame& game);
-    void mergeLoaded(QList<ReadGame> read);
+    void mergeLoaded(std::vector<ReadGame> read, const AlbumIndex& index, const QString& dir);
     StoreResult removeGame(const QString& uuid, bool keepFile);
     // Moves a file into the "repaired" subfolder instead of deleting it.
     static bool setAsideFile(const QString& path);

@@ -50,6 +50,45 @@ std::optional<std::array<CellData, 81>> readCells(const QByteArray& bytes, QStri
     return cells;
 }
 
+// The cells of an album record, from its card fields alone: the engine's
+// reading needs the whole puzzle bytes. Refused like the engine refuses them
+// where a field is out of range or a region has other than nine cells.
+std::optional<std::array<CellData, 81>> readCardCells(const QByteArray& cards, QString* error) {
+    if (cards.size() != 81 * SavedGame::kCardCellBytes) {
+        *error = QStringLiteral("card cells are %1 long").arg(cards.size());
+        return std::nullopt;
+    }
+    std::array<CellData, 81> cells{};
+    int regionSize[9] = {};
+    for (int i = 0; i < 81; ++i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(cards.constData()) + i * SavedGame::kCardCellBytes;
+        CellData& cell = cells[static_cast<size_t>(i)];
+        cell.group = b[0];
+        cell.digit = b[1];
+        cell.given = b[2];
+        cell.marks = b[3] | b[4] << 8;
+        cell.answer = b[5];
+        cell.small = b[6] != 0;
+        cell.row = i / 9;
+        cell.col = i % 9;
+        if (cell.group > 8) {
+            *error = QStringLiteral("cell %1 has region %2").arg(i).arg(cell.group);
+            return std::nullopt;
+        }
+        if (cell.digit > 9 || cell.answer > 9) {
+            *error = QStringLiteral("the engine refused the puzzle bytes");
+            return std::nullopt;
+        }
+        ++regionSize[cell.group];
+    }
+    for (const int n : regionSize)
+        if (n != 9) {
+            *error = QStringLiteral("the engine refused the puzzle bytes");
+            return std::nullopt;
+        }
+    return cells;
+}
+
 // A font whose em is `pixels` high on this image, fractions kept.
 QFont fontOfPixels(const QImage& image, double pixels, int weight, bool italic) {
     QFont font;
@@ -196,7 +235,8 @@ QList<QString> ThumbnailCache::keptOrder() const {
 
 ThumbnailImage ThumbnailCache::drawGame(const SavedGame& game, const ThumbnailColours& colours) {
     QString error;
-    const std::optional<std::array<CellData, 81>> read = readCells(game.puzzleBytes, &error);
+    const std::optional<std::array<CellData, 81>> read =
+        game.cardCells.isEmpty() ? readCells(game.puzzleBytes, &error) : readCardCells(game.cardCells, &error);
     if (!read) return {{}, error};
     const std::array<CellData, 81>& cells = *read;
     const bool irregular = game.mapType == SudokuMapType::irregular;

@@ -359,7 +359,9 @@ TEST_F(EditorScreens, PhotoOfJigsawXToAlbum) {
     player.setAdjType(saved->adjType);
     std::vector<int> colours(saved->colorMap.begin(), saved->colorMap.end());
     QString why;
-    ASSERT_TRUE(player.loadFromBytes(saved->puzzleBytes, colours, {}, &why)) << why.toStdString();
+    const std::optional<SavedGame> whole = fresh.gameWithHistory(uuid, &why);
+    ASSERT_TRUE(whole) << why.toStdString();
+    ASSERT_TRUE(player.loadFromBytes(whole->puzzleBytes, colours, {}, &why)) << why.toStdString();
     EXPECT_EQ(player.clueCount(), clueCount);
 }
 

@@ -98,7 +98,8 @@ TEST(GameSnapshot, SnapshotKeepsTheRecordOfTheSameKindOnly) {
     EXPECT_EQ(same->elapsedSeconds, 1);
     EXPECT_EQ(same->undoStack.size(), 1);
     ASSERT_EQ(store.games().size(), 1);
-    EXPECT_EQ(store.games().front().puzzleBytes, same->puzzleBytes);
+    EXPECT_EQ(store.games().front().thumbSig(), same->thumbSig());
+    EXPECT_EQ(store.games().front().cardCells, SavedGame::cardCellsOf(same->puzzleBytes));
 
     engine.setDifficulty(SudokuDifficulty::hard);
     const auto other = snapshotGame(game, engine, store);

@@ -199,7 +199,7 @@ TEST_F(ImportScreensTest, PastedShareLinkWithProgressPreviewsItAndAddsTheGameWit
     ASSERT_TRUE(spinUntil([&] { return root->count() == 1; }));
     const SavedGame* game = storedGame();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(PuzzleProgress::fromBytes(game->puzzleBytes), someProgress());
+    EXPECT_EQ(PuzzleProgress::fromBytes(game->boardBytes()), someProgress());
     ASSERT_TRUE(game->origin);
     EXPECT_EQ(game->origin->kind, PuzzleOrigin::paste);
     EXPECT_EQ(context->savedGameStore().exemplarFor(game->mapType, game->adjType, game->difficulty)->uuid, game->uuid);

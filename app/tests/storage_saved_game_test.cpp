@@ -5,6 +5,10 @@
 
 #include "storage/SavedGame.h"
 #include "storage/SavedGameHeader.h"
+#include "import/SharePayload.h"
+#include "puzzle/PuzzleBytes.h"
+#include "puzzle_bytes_fixture.h"
+#include "storage_test_helpers.h"
 
 namespace {
 
@@ -260,6 +264,58 @@ TEST(StorageSavedGame, ThumbSigFollowsBytesAndCheckAnswer) {
     d.checkAnswer = !d.checkAnswer;
     EXPECT_NE(a.thumbSig(), d.thumbSig());
     EXPECT_EQ(a.thumbSig(), thumbSignature(a.puzzleBytes, a.checkAnswer));
+}
+
+// The album's record keeps only the card fields of the puzzle bytes; every
+// reader of those fields sees the whole game's values, and a record whose
+// fields do not fit stays whole.
+TEST(StorageSavedGame, AlbumRecordsKeepWhatTheCardsRead) {
+    QByteArray bytes = makePuzzleBytes(kSeventeenClues, nullptr, kSeventeenSolution);
+    putField(bytes, 2, PuzzleBytes::kAnswerOffset, 3);
+    putField(bytes, 5, PuzzleBytes::kSmallOffset, 1);
+    putField(bytes, 5, PuzzleBytes::kMarksOffset, (1u << 1) | (1u << 9));
+    SavedGame whole = makeGame(QStringLiteral("a"));
+    whole.puzzleBytes = bytes;
+    whole.checkAnswer = true;
+    whole.undoStack.push_back(UndoEntry{bytes, 1, SudokuMarker::pen, false, false});
+
+    SavedGame card = whole;
+    card.compactForAlbum();
+    EXPECT_TRUE(card.puzzleBytes.isEmpty());
+    EXPECT_EQ(card.cardCells.size(), 81 * SavedGame::kCardCellBytes);
+    EXPECT_TRUE(card.undoStack.isEmpty());
+    EXPECT_EQ(card.unreadHistory, (SavedGame::UnreadHistory{1, 0}));
+    EXPECT_FALSE(card.shapeError());
+    EXPECT_EQ(card.thumbSig(), whole.thumbSig());
+    const QByteArray rebuilt = card.boardBytes();
+    EXPECT_EQ(cluesAndRegions(rebuilt), cluesAndRegions(bytes));
+    EXPECT_EQ(PuzzleProgress::fromBytes(rebuilt), PuzzleProgress::fromBytes(bytes));
+    EXPECT_EQ(puzzleIdentity(rebuilt), puzzleIdentity(bytes));
+    EXPECT_EQ(distanceFromBytes(rebuilt), distanceFromBytes(bytes));
+    SavedGame again = card;
+    again.compactForAlbum();  // a second time changes nothing
+    EXPECT_EQ(again.cardCells, card.cardCells);
+    EXPECT_EQ(again.unreadHistory, card.unreadHistory);
+
+    // A change to a card field is a new picture; the answer's sig follows the flag.
+    SavedGame moved = whole;
+    putField(moved.puzzleBytes, 40, PuzzleBytes::kAnswerOffset, 5);
+    moved.compactForAlbum();
+    EXPECT_NE(moved.thumbSig(), card.thumbSig());
+
+    // Fields too large for the card, and bytes of another size, stay whole.
+    SavedGame wide = whole;
+    putField(wide.puzzleBytes, 7, PuzzleBytes::kMarksOffset, 1u << 20);
+    wide.compactForAlbum();
+    EXPECT_EQ(wide.puzzleBytes.size(), PuzzleBytes::kSize);
+    EXPECT_TRUE(wide.cardCells.isEmpty());
+    EXPECT_TRUE(wide.undoStack.isEmpty());
+    SavedGame cut = whole;
+    cut.puzzleBytes.chop(84);
+    cut.compactForAlbum();
+    EXPECT_EQ(cut.puzzleBytes.size(), 5100);
+    ASSERT_TRUE(cut.shapeError());
+    EXPECT_TRUE(cut.shapeError()->contains(QStringLiteral("5100 bytes")));
 }
 
 TEST(StorageTimestamp, IsoTextsReadAndWrite) {

@@ -2,8 +2,14 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThreadPool>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "storage/AlbumIndex.h"
 #include "storage/SavedGameStore.h"
+#include "util/WorkPools.h"
 #include "storage_test_helpers.h"
 
 namespace {
@@ -261,4 +267,76 @@ TEST(StorageStore, TheAlbumKeepsNoHistoryAndOpeningReadsItBack) {
     QFile::remove(docs.file(QStringLiteral("a.mvkjson")));
     EXPECT_FALSE(store.gameWithHistory(QStringLiteral("a"), &error));
     EXPECT_FALSE(store.gameWithHistory(QStringLiteral("nope"), &error));
+}
+
+TEST(StorageAlbumIndex, ReadsBackWhatItWroteAndNothingElse) {
+    AlbumIndex index;
+    index.insert(QStringLiteral("a.mvkjson"), AlbumIndexEntry{1200, 17, 99, 3, 1, {{40, 900}, {910, 1100}}});
+    index.insert(QStringLiteral("b é.mvkjson"), AlbumIndexEntry{80, -5, 0, 0, 0, {}});
+    const QByteArray bytes = albumindex::encode(index);
+    EXPECT_EQ(albumindex::decode(bytes), index);
+    EXPECT_EQ(albumindex::decode(albumindex::encode({})), AlbumIndex{});
+    // Cut anywhere, grown, or of another kind: not an index.
+    for (qsizetype n = 0; n < bytes.size(); n += 7) EXPECT_FALSE(albumindex::decode(bytes.left(n))) << n;
+    EXPECT_FALSE(albumindex::decode(bytes + "x"));
+    QByteArray foreign = bytes;
+    foreign[7] = '2';
+    EXPECT_FALSE(albumindex::decode(foreign));
+}
+
+// A file the index knows unchanged is read without its stacks: damage there
+// goes unseen until the file changes, which its time tells; then the whole
+// reading refuses it. A damaged index is only a slower load.
+TEST(StorageAlbumIndex, AnUnchangedFileIsReadWithoutItsStacks) {
+    TempDocuments docs;
+    SavedGame game = makeGame(QStringLiteral("a"));
+    for (int i = 0; i < 3; ++i) game.undoStack.push_back(UndoEntry{QByteArray(5184, char(i)), i, SudokuMarker::pen, false, false});
+    game.redoStack.push_back(UndoEntry{QByteArray(5184, 'r'), 4, SudokuMarker::pen, false, false});
+    docs.write(QStringLiteral("a.mvkjson"), game.toJsonText());
+    const auto loadAlbum = [] {
+        auto store = std::make_unique<SavedGameStore>();
+        waitFor(store->load());
+        workpools::storage()->waitForDone();  // the index is written off the UI thread
+        return store;
+    };
+    const auto first = loadAlbum();
+    ASSERT_EQ(first->games().size(), 1);
+    const AlbumIndex index = albumindex::read(docs.data());
+    ASSERT_TRUE(index.contains(QStringLiteral("a.mvkjson")));
+    EXPECT_EQ(index[QStringLiteral("a.mvkjson")].undoEntries, 3);
+    EXPECT_EQ(index[QStringLiteral("a.mvkjson")].stackSpans.size(), 2);
+
+    // The first stack entry's base64 broken in place, the file's time put back.
+    const QString path = docs.file(QStringLiteral("a.mvkjson"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray text = docs.read(QStringLiteral("a.mvkjson"));
+    const qsizetype b = text.indexOf("\"b\":\"", text.indexOf("\"undoStack\""));
+    ASSERT_GT(b, 0);
+    text[b + 6] = '%';
+    docs.write(QStringLiteral("a.mvkjson"), text);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    const auto second = loadAlbum();
+    ASSERT_EQ(second->games().size(), 1);
+    const SavedGame& kept = second->games().front();
+    EXPECT_EQ(kept.unreadHistory, (SavedGame::UnreadHistory{3, 1}));
+    EXPECT_EQ(kept.thumbSig(), first->games().front().thumbSig());
+    EXPECT_TRUE(second->skippedFiles().isEmpty());
+
+    // Touched: read whole, and refused as the whole reading refuses it.
+    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+    const auto third = loadAlbum();
+    EXPECT_TRUE(third->games().isEmpty());
+    ASSERT_EQ(third->skippedFiles().size(), 1);
+    EXPECT_FALSE(albumindex::read(docs.data()).contains(QStringLiteral("a.mvkjson")));
+
+    // A damaged index: every file is read whole.
+    docs.write(QStringLiteral("b.mvkjson"), makeGame(QStringLiteral("b")).toJsonText());
+    docs.write(QString::fromLatin1(albumindex::kFileName), "MVKAIDX1\x05");
+    const auto fourth = loadAlbum();
+    EXPECT_EQ(uuids(*fourth), QStringList{QStringLiteral("b")});
+    EXPECT_TRUE(albumindex::read(docs.data()).contains(QStringLiteral("b.mvkjson")));
 }

@@ -176,6 +176,30 @@ TEST(ThumbnailRender, XGameBandsTheDiagonalCellsOnly) {
     keep(image, game, QStringLiteral("x"));
 }
 
+// The album holds its records cut down to the card fields: each draws the
+// very picture of its whole game, and a bad region fails it the same way.
+TEST(ThumbnailRender, AnAlbumRecordDrawsAsItsWholeGame) {
+    const std::array<int, 81> regions = rowRegions();
+    std::vector<SavedGame> games = {thumbGame(QStringLiteral("sq"), playedBytes()),
+                                    thumbGame(QStringLiteral("jig"), playedBytes(&regions), SudokuMapType::irregular),
+                                    thumbGame(QStringLiteral("x"), playedBytes(), SudokuMapType::square,
+                                              SudokuAdjType::xSudoku)};
+    games.push_back(games.front());
+    games.back().checkAnswer = true;
+    for (const SavedGame& whole : games) {
+        SavedGame card = whole;
+        card.compactForAlbum();
+        ASSERT_FALSE(card.cardCells.isEmpty()) << whole.uuid.toStdString();
+        EXPECT_EQ(render(card), render(whole)) << whole.uuid.toStdString();
+    }
+    QByteArray badRegion = playedBytes();
+    putField(badRegion, 40, PuzzleBytes::kRegionOffset, 9);
+    SavedGame bad = thumbGame(QStringLiteral("bad"), badRegion);
+    bad.compactForAlbum();
+    ASSERT_FALSE(bad.cardCells.isEmpty());
+    EXPECT_FALSE(ThumbnailCache::drawGame(bad, probeColours()).ok());
+}
+
 TEST(ThumbnailRender, BadRecordsFailTheirRenderOnly) {
     const std::array<int, 81> regions = rowRegions();
     struct Case {

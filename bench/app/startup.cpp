@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_games.h"
 #include "screens/InstallParts.h"
 #include "screens/home/HomeScreen.h"
 #include "screens/root/MorvikRoot.h"
@@ -48,8 +49,8 @@ long rssKiB() {
     return -1;
 }
 
-// Games as they look mid-play: full puzzle bytes and an undo history whose
-// steps differ from each other by a cell, as moves do.
+// Games as they look mid-play: a board with answers and pencil marks, and an
+// undo history whose steps differ from each other by a cell, as moves do.
 bool writeAlbum(const QString& documents, int games, int undoSteps) {
     DataPaths::setDocumentsDirOverride(documents);
     SavedGameStore store;
@@ -61,16 +62,9 @@ bool writeAlbum(const QString& documents, int games, int undoSteps) {
         g.mapType = static_cast<SudokuMapType>(i % 2);
         g.adjType = static_cast<SudokuAdjType>((i / 2) % 2);
         g.difficulty = static_cast<SudokuDifficulty>(i % 10);
-        g.puzzleBytes = QByteArray(5184, '\0');
-        for (char& b : g.puzzleBytes) b = static_cast<char>(random->bounded(10));
+        g.puzzleBytes = midPlayBytes(*random);
         g.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
-        for (int u = 0; u < undoSteps; ++u) {
-            UndoEntry e;
-            e.puzzleBytes = g.puzzleBytes;
-            e.puzzleBytes[(u * 64) % e.puzzleBytes.size()] = static_cast<char>(u);
-            e.selected = u;
-            g.undoStack << e;
-        }
+        for (int u = 0; u < undoSteps; ++u) g.undoStack << undoStepOf(g.puzzleBytes, u);
         if (!store.save(g).ok()) return false;
     }
     return true;
@@ -205,7 +199,11 @@ int main(int argc, char** argv) {
     };
     std::printf("start to first frame: %lld ms (median of %d; goal <= 300)\n",
                 static_cast<long long>(median(frames)), runs);
-    std::printf("start to album loaded: %lld ms\n", static_cast<long long>(median(loaded)));
+    std::printf("start to album loaded: %lld ms (median; goal <= 1200)\n", static_cast<long long>(median(loaded)));
+    // The first start after the games were written reads every file whole
+    // and makes the album index the later starts read them by.
+    std::printf("first start after the games were written: %lld ms to the album loaded\n",
+                static_cast<long long>(loaded.front()));
     std::printf("RSS after start with %d games of %d undo steps: %.1f MB (goal <= 150)\n", games, undoSteps,
                 median(rss) / 1024.0);
 

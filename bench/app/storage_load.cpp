@@ -7,6 +7,7 @@
 //   build/bin/bench_storage_load [--games N] [--undo N]
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_games.h"
 #include "storage/DataPaths.h"
 #include "storage/SavedGameStore.h"
 
@@ -30,15 +32,11 @@ void fillAlbum(int undoSteps) {
         g.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         g.created = Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(-i * 60));
         g.difficulty = static_cast<SudokuDifficulty>(i % 10);
-        g.puzzleBytes = QByteArray(5184, '\0');
-        for (char& c : g.puzzleBytes) c = static_cast<char>(random.bounded(16));
+        g.puzzleBytes = midPlayBytes(random);
         g.colorMap = {0, 1, 2, 3, 0, 1, 2, 3, 0};
         g.distance = 40;
         g.elapsedSeconds = i;
-        for (int s = 0; s < undoSteps; ++s) {
-            g.undoStack.push_back(UndoEntry{g.puzzleBytes, s, SudokuMarker::pen, false, false});
-            g.undoStack.back().puzzleBytes[(s * 64) % 5184] = static_cast<char>(s);
-        }
+        for (int s = 0; s < undoSteps; ++s) g.undoStack.push_back(undoStepOf(g.puzzleBytes, s));
         if (!store.save(g)) std::abort();
     }
 }
@@ -48,7 +46,11 @@ double loadMilliseconds(std::vector<double>* opens = nullptr) {
     QElapsedTimer timer;
     timer.start();
     QFuture<StoreResult> f = store.load();
-    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // Waits in the event loop, as the app does: a polling loop would take a
+    // core from the readers.
+    QEventLoop loop;
+    f.then(&loop, [&loop](const StoreResult&) { loop.quit(); });
+    if (!f.isFinished()) loop.exec();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (store.games().size() != kGames) std::abort();
     if (opens) {

@@ -28,8 +28,9 @@ using namespace importscreens;
 
 ShareLink shareLinkFor(const SavedGame& game, bool shareProgress) {
     ShareLink out;
-    const CluesAndRegions cells = cluesAndRegions(game.puzzleBytes);
-    const std::optional<PuzzleProgress> progress = PuzzleProgress::fromBytes(game.puzzleBytes);
+    const QByteArray bytes = game.boardBytes();
+    const CluesAndRegions cells = cluesAndRegions(bytes);
+    const std::optional<PuzzleProgress> progress = PuzzleProgress::fromBytes(bytes);
     out.choiceOffered = !game.userHasWon && progress && !progress->isEmpty();
     out.progressShared = out.choiceOffered && shareProgress;
     // Bytes shorter than a whole puzzle give no clues, and the encoder refuses
