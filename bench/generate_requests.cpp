@@ -1,7 +1,8 @@
 // What a player's "New game" costs: sudoku_generate through the C interface,
 // per kind and level, over a number of calls. Prints per row the delivered
 // share, median, p90 and max time of a delivered puzzle, the share that
-// the batch generator delivered after the attempt loop came back empty, and
+// the batch generator delivered after the attempt loop came back empty (with
+// the median time the attempts had taken before it on those calls), and
 // the share that the engine's classifier rates at the level asked (with the
 // levels it gave the others).
 //   bench_generate_requests [calls=10] [kinds=0123] [levels=0123456789] [capSeconds=60]
@@ -67,13 +68,14 @@ int main(int argc, char** argv) {
     const std::string levels = argc > 3 ? argv[3] : "0123456789";
     const int capSeconds = argc > 4 ? std::atoi(argv[4]) : 60;
     sudoku_set_group_maps_dir(GROUP_MAPS_ASSET_DIR);
-    std::printf("%-12s %5s %9s %9s %9s %9s %9s %9s  %s\n", "kind", "level", "delivered", "median_s", "p90_s", "max_s",
-                "fallback", "at_level", "other levels");
+    std::printf("%-12s %5s %9s %9s %9s %9s %9s %11s %9s  %s\n", "kind", "level", "delivered", "median_s", "p90_s",
+                "max_s", "fallback", "attempts_s", "at_level", "other levels");
     for (char kc : kinds)
         for (char lc : levels) {
             const int kind = kc - '0', level = lc - '0';
             std::vector<double> seconds;
             int fallbacks = 0, atLevel = 0;
+            std::vector<double> attemptsBefore;  // seconds the attempts took on calls the fallback delivered
             std::string others;
             for (int c = 0; c < calls; ++c) {
                 Puzzle* p = sudoku_new();
@@ -96,7 +98,13 @@ int main(int argc, char** argv) {
                 watchdog.join();
                 if (r == 1) {
                     seconds.push_back(s);
-                    fallbacks += err.find("fallback") != std::string::npos;
+                    if (const size_t f = err.find("fallback delivered"); f != std::string::npos) {
+                        ++fallbacks;
+                        // "(N classifications, M ms)": the fallback's own time.
+                        const size_t c = err.find("classifications, ", f);
+                        if (c != std::string::npos)
+                            attemptsBefore.push_back(std::max(0.0, s - std::atof(err.c_str() + c + 17) / 1000.0));
+                    }
                     _SudokuClassifyResultNative rated{};
                     if (sudoku_classify_handle(p, kind / 2, kind % 2, &rated) && rated.bucket == level) ++atLevel;
                     else others += std::to_string(rated.bucket) + " ";
@@ -104,9 +112,10 @@ int main(int argc, char** argv) {
                 sudoku_free(p);
             }
             const double share = seconds.empty() ? 0.0 : 100.0 / double(seconds.size());
-            std::printf("%-12s %5d %6d/%-2d %9.2f %9.2f %9.2f %8.0f%% %8.0f%%  %s\n", kKindNames[kind], level,
+            std::printf("%-12s %5d %6d/%-2d %9.2f %9.2f %9.2f %8.0f%% %11.3f %8.0f%%  %s\n", kKindNames[kind], level,
                         int(seconds.size()), calls, at(seconds, 0.5), at(seconds, 0.9),
-                        seconds.empty() ? 0.0 : at(seconds, 1.0), share * fallbacks, share * atLevel, others.c_str());
+                        seconds.empty() ? 0.0 : at(seconds, 1.0), share * fallbacks,
+                        attemptsBefore.empty() ? 0.0 : at(attemptsBefore, 0.5), share * atLevel, others.c_str());
             std::fflush(stdout);
         }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "matrix_engine.h"
+#include "matrix_inputs.h"
 
 namespace {
 
@@ -25,18 +26,9 @@ void BM_CountCompletions17(benchmark::State& state) {
         state.SkipWithError("no puzzle file");
         return;
     }
-    int groups[9][9];
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) groups[r][c] = r / 3 * 3 + c / 3;
-    matrix_engine::OpsHandle ops = matrix_engine::compile(false, groups);
-
-    std::vector<matrix_engine::Vec> placed(lines.size());
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        for (int i = 0; i < 81; ++i)
-            if (lines[k][i] >= '1' && lines[k][i] <= '9')
-                placed[k].set(matrix_engine::candidate_index(i, lines[k][i] - '0'));
-    matrix_engine::Vec all;
-    for (int i = 0; i < matrix_engine::kCandidateCount; ++i) all.set(i);
+    const matrix_engine::OpsHandle ops = box_map_ops();
+    const std::vector<matrix_engine::Vec> placed = placed_clues(lines);
+    const matrix_engine::Vec all = all_candidates();
 
     std::size_t k = 0, unique = 0;
     long nodes = 0;

@@ -18,6 +18,7 @@
 
 #include "../bench_data.h"
 #include "matrix_engine.h"
+#include "../matrix_inputs.h"
 
 namespace {
 
@@ -61,17 +62,9 @@ int main(int argc, char** argv) {
         if (!tdoku) std::fprintf(stderr, "cannot load the yardstick from %s: %s\n", lib.c_str(), dlerror());
     }
 
-    int groups[9][9];
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) groups[r][c] = r / 3 * 3 + c / 3;
-    const matrix_engine::OpsHandle ops = matrix_engine::compile(false, groups);
-    std::vector<matrix_engine::Vec> placed(lines.size());
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        for (int i = 0; i < 81; ++i)
-            if (lines[k][i] >= '1' && lines[k][i] <= '9')
-                placed[k].set(matrix_engine::candidate_index(i, lines[k][i] - '0'));
-    matrix_engine::Vec all;
-    for (int i = 0; i < matrix_engine::kCandidateCount; ++i) all.set(i);
+    const matrix_engine::OpsHandle ops = box_map_ops();
+    const std::vector<matrix_engine::Vec> placed = placed_clues(lines);
+    const matrix_engine::Vec all = all_candidates();
 
     // The yardstick reads '.' for an empty cell.
     std::vector<std::string> dotted = lines;
