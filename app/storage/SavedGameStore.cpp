@@ -203,18 +203,33 @@ QFuture<StoreResult> SavedGameStore::load() {
     auto index = std::make_shared<const AlbumIndex>(albumindex::read(*dir));
     _load = QtConcurrent::map(workpools::storage(), *reads,
                               [index](Slot& slot) { slot.read = readGameFile(slot.path, *index); })
-                .then(this, [this, reads, index, dir = *dir] {
+                .then(workpools::storage(),
+                      [reads, index, dir = *dir] {
+                          // The index anew, from every file read, written before the
+                          // load ends when it changed (so no write of the load is
+                          // still going on once it has).
+                          AlbumIndex next;
+                          next.reserve(static_cast<qsizetype>(reads->size()));
+                          for (const Slot& slot : *reads)
+                              if (slot.read.game && slot.read.indexEntry)
+                                  next.insert(slot.path.mid(slot.path.lastIndexOf(u'/') + 1), *slot.read.indexEntry);
+                          QString error;
+                          if (next != *index && !albumindex::write(dir, next, &error))
+                              qWarning().noquote()
+                                  << QStringLiteral("SavedGameStore: the album index was not written: ") + error;
+                      })
+                .then(this, [this, reads] {
                     std::vector<ReadGame> read;
                     read.reserve(reads->size());
                     for (Slot& slot : *reads) read.push_back(std::move(slot.read));
                     reads->clear();
-                    mergeLoaded(std::move(read), *index, dir);
+                    mergeLoaded(std::move(read));
                     return StoreResult::success();
                 });
     return *_load;
 }
 
-void SavedGameStore::mergeLoaded(std::vector<ReadGame> read, const AlbumIndex& index, const QString& dir) {
+void SavedGameStore::mergeLoaded(std::vector<ReadGame> read) {
     _reading = false;
     // One record per uuid: the best copy stays, the others move aside.
     QHash<QString, size_t> best;
@@ -237,18 +252,6 @@ void SavedGameStore::mergeLoaded(std::vector<ReadGame> read, const AlbumIndex& i
             setAsideFile(r.path);
         }
     }
-    // The index anew, written off this thread when it changed: the files
-    // kept, each as it was read.
-    AlbumIndex next;
-    next.reserve(static_cast<qsizetype>(kept.size()));
-    for (const ReadGame& r : kept)
-        if (r.indexEntry) next.insert(r.path.mid(r.path.lastIndexOf(u'/') + 1), *r.indexEntry);
-    if (next != index)
-        (void)QtConcurrent::run(workpools::storage(), [dir, next = std::move(next)] {
-            QString error;
-            if (!albumindex::write(dir, next, &error))
-                qWarning().noquote() << QStringLiteral("SavedGameStore: the album index was not written: ") + error;
-        });
     // Newest first; the records are moved once, in that order (a record is
     // large, so sorting them in place costs more than the rest of the merge).
     const auto newerFirst = [](const SavedGame& a, const SavedGame& b) { return a.created > b.created; };

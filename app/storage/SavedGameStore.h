@@ -215,7 +215,7 @@ private:
     void noteProgress();
     // The album's record of a game: its stacks are read again when it is opened.
     void putInAlbum(const SavedGame& game);
-    void mergeLoaded(std::vector<ReadGame> read, const AlbumIndex& index, const QString& dir);
+    void mergeLoaded(std::vector<ReadGame> read);
     StoreResult removeGame(const QString& uuid, bool keepFile);
     // Moves a file into the "repaired" subfolder instead of deleting it.
     static bool setAsideFile(const QString& path);

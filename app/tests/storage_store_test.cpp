@@ -2,14 +2,12 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "storage/AlbumIndex.h"
 #include "storage/SavedGameStore.h"
-#include "util/WorkPools.h"
 #include "storage_test_helpers.h"
 
 namespace {
@@ -296,7 +294,6 @@ TEST(StorageAlbumIndex, AnUnchangedFileIsReadWithoutItsStacks) {
     const auto loadAlbum = [] {
         auto store = std::make_unique<SavedGameStore>();
         waitFor(store->load());
-        workpools::storage()->waitForDone();  // the index is written off the UI thread
         return store;
     };
     const auto first = loadAlbum();
