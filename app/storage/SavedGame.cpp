@@ -1,6 +1,7 @@
 #include "storage/SavedGame.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -35,7 +36,8 @@ QString puzzleKindKey(SudokuMapType mapType, SudokuAdjType adjType, SudokuDiffic
 namespace {
 
 // A card cell's fields: where each sits in a cell's puzzle bytes and how many
-// bytes it keeps in cardCells (little-endian like the puzzle bytes).
+// bytes it keeps in cardCells (little-endian like the puzzle bytes), in the
+// order region, digit, clue flag, marks, answer, pencil flag.
 struct CardField {
     int offset;
     int width;
@@ -72,6 +74,27 @@ QByteArray SavedGame::boardBytes() const {
             for (int k = 0; k < f.width; ++k) to[f.offset + k] = *from++;
     }
     return out;
+}
+
+std::optional<std::array<CellData, 81>> SavedGame::cardCellData() const {
+    if (cardCells.size() != 81 * kCardCellBytes) return std::nullopt;
+    std::array<CellData, 81> cells{};
+    const auto* from = reinterpret_cast<const uint8_t*>(cardCells.constData());
+    for (int i = 0; i < 81; ++i) {
+        uint32_t value[std::size(kCardFields)] = {};
+        for (size_t f = 0; f < std::size(kCardFields); ++f)
+            for (int k = 0; k < kCardFields[f].width; ++k) value[f] |= uint32_t{*from++} << (8 * k);
+        CellData& cell = cells[static_cast<size_t>(i)];
+        cell.group = static_cast<int>(value[0]);
+        cell.digit = static_cast<int>(value[1]);
+        cell.given = static_cast<int>(value[2]);
+        cell.marks = static_cast<int>(value[3]);
+        cell.answer = static_cast<int>(value[4]);
+        cell.small = value[5] != 0;
+        cell.row = i / 9;
+        cell.col = i % 9;
+    }
+    return cells;
 }
 
 void SavedGame::compactForAlbum() {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 #include "puzzle/PuzzleTypes.h"
@@ -72,6 +73,9 @@ struct SavedGame {
     // The card fields of 5184 puzzle bytes; none for bytes of another size or
     // with a field too large to cut down.
     static std::optional<QByteArray> cardCellsOf(const QByteArray& puzzleBytes);
+    // An album record's cells as its card fields give them (row and column
+    // from each cell's place, the fields unchecked); none for a whole record.
+    std::optional<std::array<CellData, 81>> cardCellData() const;
     // Set by the album on a record whose file stopped reading after it was
     // listed: why. Never stored; shapeError() reports it.
     std::optional<QString> unreadableFile;

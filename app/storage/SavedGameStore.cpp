@@ -46,6 +46,9 @@ std::optional<QByteArray> readGameText(const QString& path, QString* why, filere
     return std::nullopt;
 }
 
+// The album index's key of a game file: its name in the data folder.
+QString indexKeyOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
 // The game of a file the album index knows unchanged: read without its
 // stacks, which the index counted when the file was read whole. None when
 // the file no longer matches its entry or does not read this way.
@@ -65,7 +68,7 @@ ReadGame readGameFile(const QString& path, const AlbumIndex& index) {
     ReadGame read;
     read.path = path;
     read.known.stamp = FileStamp::of(path);
-    const auto entry = index.constFind(path.mid(path.lastIndexOf(u'/') + 1));
+    const auto entry = index.constFind(indexKeyOf(path));
     if (entry != index.cend() && read.known.stamp.exists && entry->size == read.known.stamp.size &&
         entry->modifiedNs == read.known.stamp.modifiedNs)
         if (std::optional<SavedGame> game = indexedGame(path, *entry)) {
@@ -212,7 +215,7 @@ QFuture<StoreResult> SavedGameStore::load() {
                           next.reserve(static_cast<qsizetype>(reads->size()));
                           for (const Slot& slot : *reads)
                               if (slot.read.game && slot.read.indexEntry)
-                                  next.insert(slot.path.mid(slot.path.lastIndexOf(u'/') + 1), *slot.read.indexEntry);
+                                  next.insert(indexKeyOf(slot.path), *slot.read.indexEntry);
                           QString error;
                           if (next != *index && !albumindex::write(dir, next, &error))
                               qWarning().noquote()

@@ -53,24 +53,15 @@ std::optional<std::array<CellData, 81>> readCells(const QByteArray& bytes, QStri
 // The cells of an album record, from its card fields alone: the engine's
 // reading needs the whole puzzle bytes. Refused like the engine refuses them
 // where a field is out of range or a region has other than nine cells.
-std::optional<std::array<CellData, 81>> readCardCells(const QByteArray& cards, QString* error) {
-    if (cards.size() != 81 * SavedGame::kCardCellBytes) {
-        *error = QStringLiteral("card cells are %1 long").arg(cards.size());
+std::optional<std::array<CellData, 81>> readCardCells(const SavedGame& game, QString* error) {
+    std::optional<std::array<CellData, 81>> cells = game.cardCellData();
+    if (!cells) {
+        *error = QStringLiteral("card cells are %1 long").arg(game.cardCells.size());
         return std::nullopt;
     }
-    std::array<CellData, 81> cells{};
     int regionSize[9] = {};
     for (int i = 0; i < 81; ++i) {
-        const auto* b = reinterpret_cast<const uint8_t*>(cards.constData()) + i * SavedGame::kCardCellBytes;
-        CellData& cell = cells[static_cast<size_t>(i)];
-        cell.group = b[0];
-        cell.digit = b[1];
-        cell.given = b[2];
-        cell.marks = b[3] | b[4] << 8;
-        cell.answer = b[5];
-        cell.small = b[6] != 0;
-        cell.row = i / 9;
-        cell.col = i % 9;
+        const CellData& cell = (*cells)[static_cast<size_t>(i)];
         if (cell.group > 8) {
             *error = QStringLiteral("cell %1 has region %2").arg(i).arg(cell.group);
             return std::nullopt;
@@ -236,7 +227,7 @@ QList<QString> ThumbnailCache::keptOrder() const {
 ThumbnailImage ThumbnailCache::drawGame(const SavedGame& game, const ThumbnailColours& colours) {
     QString error;
     const std::optional<std::array<CellData, 81>> read =
-        game.cardCells.isEmpty() ? readCells(game.puzzleBytes, &error) : readCardCells(game.cardCells, &error);
+        game.cardCells.isEmpty() ? readCells(game.puzzleBytes, &error) : readCardCells(game, &error);
     if (!read) return {{}, error};
     const std::array<CellData, 81>& cells = *read;
     const bool irregular = game.mapType == SudokuMapType::irregular;
