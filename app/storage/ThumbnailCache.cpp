@@ -107,25 +107,33 @@ ThumbnailColours ThumbnailCache::colours() const {
     return _colours ? _colours() : ThumbnailColours{};
 }
 
-QString ThumbnailCache::renderKey(const QString& uuid, quint64 sig) {
-    return uuid + u'#' + QString::number(sig);
+int ThumbnailCache::sideFor(int devicePixels) {
+    const int stepped = (std::max(devicePixels, 1) + kSideStep - 1) / kSideStep * kSideStep;
+    return std::min(stepped, kSide);
 }
 
-std::vector<ThumbnailCache::Kept>::iterator ThumbnailCache::find(const QString& uuid) {
-    return std::find_if(_images.begin(), _images.end(), [&](const Kept& k) { return k.uuid == uuid; });
+QString ThumbnailCache::renderKey(const QString& uuid, quint64 sig, int side) {
+    return uuid + u'#' + QString::number(sig) + u'@' + QString::number(side);
 }
 
-std::vector<ThumbnailCache::Kept>::const_iterator ThumbnailCache::find(const QString& uuid) const {
-    return std::find_if(_images.begin(), _images.end(), [&](const Kept& k) { return k.uuid == uuid; });
+std::vector<ThumbnailCache::Kept>::iterator ThumbnailCache::find(const QString& uuid, int side) {
+    return std::find_if(_images.begin(), _images.end(),
+                        [&](const Kept& k) { return k.uuid == uuid && k.side == side; });
+}
+
+std::vector<ThumbnailCache::Kept>::const_iterator ThumbnailCache::find(const QString& uuid, int side) const {
+    return std::find_if(_images.begin(), _images.end(),
+                        [&](const Kept& k) { return k.uuid == uuid && k.side == side; });
 }
 
 void ThumbnailCache::notify() {
     if (!_disposed) emit changed();
 }
 
-QFuture<ThumbnailImage> ThumbnailCache::get(const SavedGame& game) {
+QFuture<ThumbnailImage> ThumbnailCache::get(const SavedGame& game, int side) {
+    side = sideFor(side);
     const quint64 sig = game.thumbSig();
-    auto it = find(game.uuid);
+    auto it = find(game.uuid, side);
     if (it != _images.end() && it->sig == sig) {
         // Used: to the newest end.
         Kept kept = std::move(*it);
@@ -133,7 +141,7 @@ QFuture<ThumbnailImage> ThumbnailCache::get(const SavedGame& game) {
         _images.push_back(std::move(kept));
         return QtFuture::makeReadyFuture(ThumbnailImage{_images.back().image, {}});
     }
-    const QString key = renderKey(game.uuid, sig);
+    const QString key = renderKey(game.uuid, sig, side);
     if (auto pending = _inFlight.constFind(key); pending != _inFlight.constEnd()) return *pending;
 
     // The store step always runs in a later turn of the event loop, also for a
@@ -143,26 +151,27 @@ QFuture<ThumbnailImage> ThumbnailCache::get(const SavedGame& game) {
     promise->start();
     auto* watcher = new QFutureWatcher<ThumbnailImage>(this);
     const QString uuid = game.uuid;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, promise, key, uuid, sig] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, promise, key, uuid, sig, side] {
         const ThumbnailImage result = watcher->future().isValid() && watcher->future().resultCount() > 0
                                           ? watcher->result()
                                           : ThumbnailImage{{}, QStringLiteral("the render ended without a picture")};
         watcher->deleteLater();
-        storeRendered(key, uuid, sig, result);
+        storeRendered(key, uuid, sig, side, result);
         promise->addResult(result);
         promise->finish();
     });
-    watcher->setFuture(_renderGame(game));
+    watcher->setFuture(_renderGame(game, side));
     QFuture<ThumbnailImage> stored = promise->future();
     _inFlight.insert(key, stored);
     return stored;
 }
 
-QFuture<ThumbnailImage> ThumbnailCache::_renderGame(const SavedGame& game) {
-    return QtConcurrent::run(&_pool, &ThumbnailCache::drawGame, game, colours());
+QFuture<ThumbnailImage> ThumbnailCache::_renderGame(const SavedGame& game, int side) {
+    return QtConcurrent::run(&_pool, &ThumbnailCache::drawGame, game, colours(), side);
 }
 
-void ThumbnailCache::storeRendered(const QString& key, const QString& uuid, quint64 sig, const ThumbnailImage& result) {
+void ThumbnailCache::storeRendered(const QString& key, const QString& uuid, quint64 sig, int side,
+                                   const ThumbnailImage& result) {
     if (!result.ok()) {
         // The key stays in flight: the same game and sig answer with this
         // failure without drawing again; a changed game draws anew.
@@ -172,38 +181,53 @@ void ThumbnailCache::storeRendered(const QString& key, const QString& uuid, quin
     }
     _inFlight.remove(key);
     if (_disposed) return;
-    while (_images.size() >= static_cast<size_t>(kCapacity)) _images.erase(_images.begin());
-    if (auto older = find(uuid); older != _images.end()) _images.erase(older);
-    _images.push_back(Kept{uuid, result.image, sig});
+    if (auto older = find(uuid, side); older != _images.end()) _images.erase(older);
+    // Pictures of another state of the game, at other sides, are stale.
+    std::erase_if(_images, [&](const Kept& k) { return k.uuid == uuid && k.sig != sig; });
+    qint64 bytes = keptBytes();
+    const qint64 incoming = result.image.sizeInBytes();
+    while (!_images.empty() &&
+           (_images.size() >= static_cast<size_t>(kCapacity) || bytes + incoming > kByteBudget)) {
+        bytes -= _images.front().image.sizeInBytes();
+        _images.erase(_images.begin());
+    }
+    _images.push_back(Kept{uuid, result.image, sig, side});
     notify();
 }
 
-std::optional<QImage> ThumbnailCache::imageFor(const SavedGame& game) const {
-    auto it = find(game.uuid);
+std::optional<QImage> ThumbnailCache::imageFor(const SavedGame& game, int side) const {
+    auto it = find(game.uuid, sideFor(side));
     if (it == _images.end() || it->sig != game.thumbSig()) return std::nullopt;
     return it->image;
 }
 
-bool ThumbnailCache::hasFresh(const SavedGame& game) const {
-    auto it = find(game.uuid);
+bool ThumbnailCache::hasFresh(const SavedGame& game, int side) const {
+    auto it = find(game.uuid, sideFor(side));
     return it != _images.end() && it->sig == game.thumbSig();
 }
 
-void ThumbnailCache::evict(const QString& uuid) {
-    auto it = find(uuid);
-    if (it == _images.end()) return;
-    _images.erase(it);
-    notify();
+std::optional<QImage> ThumbnailCache::anyImageFor(const SavedGame& game) const {
+    const quint64 sig = game.thumbSig();
+    const Kept* best = nullptr;
+    for (const Kept& k : _images)
+        if (k.uuid == game.uuid && k.sig == sig && (!best || k.side > best->side)) best = &k;
+    if (!best) return std::nullopt;
+    return best->image;
 }
 
-void ThumbnailCache::warm(const QList<SavedGame>& games) {
+void ThumbnailCache::evict(const QString& uuid) {
+    if (std::erase_if(_images, [&](const Kept& k) { return k.uuid == uuid; }) > 0) notify();
+}
+
+void ThumbnailCache::warm(const QList<SavedGame>& games, int side) {
     // The returned futures are dropped: the pictures land in the cache.
     for (const SavedGame& game : games)
-        if (!hasFresh(game)) get(game);
+        if (!hasFresh(game, side)) get(game, side);
 }
 
 void ThumbnailCache::clearAll() {
     _images.clear();
+    ++_clearings;
     notify();
 }
 
@@ -224,7 +248,7 @@ QList<QString> ThumbnailCache::keptOrder() const {
     return out;
 }
 
-ThumbnailImage ThumbnailCache::drawGame(const SavedGame& game, const ThumbnailColours& colours) {
+ThumbnailImage ThumbnailCache::drawGame(const SavedGame& game, const ThumbnailColours& colours, int side) {
     QString error;
     const std::optional<std::array<CellData, 81>> read =
         game.cardCells.isEmpty() ? readCells(game.puzzleBytes, &error) : readCardCells(game, &error);
@@ -239,15 +263,20 @@ ThumbnailImage ThumbnailCache::drawGame(const SavedGame& game, const ThumbnailCo
     constexpr double m = (c - 4.0) / 3.0;  // mini-square side: three of them and four 1-pixel gaps fill a cell
     constexpr double p = m + 1.0;          // mini-square pitch
 
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    // Laid out on a 512-unit square and scaled to the side asked for; lines
+    // stay at least a device pixel wide so that small pictures keep them.
+    side = sideFor(side);
+    const double scale = side / S;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {{}, QStringLiteral("no memory for the picture")};
     image.fill(Qt::transparent);
     QPainter painter;
     if (!painter.begin(&image)) return {{}, QStringLiteral("the picture could not be painted")};
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
 
-    const QPen thin(QColor::fromRgba(colours.gridLine), 1.0);
-    const QPen thick(QColor::fromRgba(colours.groupBorder), 3.0);
+    const QPen thin(QColor::fromRgba(colours.gridLine), std::max(1.0, 1.0 / scale));
+    const QPen thick(QColor::fromRgba(colours.groupBorder), std::max(3.0, 1.5 / scale));
     const auto square = [&](int i) { return QRectF((i % 9) * c, (i / 9) * c, c, c); };
 
     // Backgrounds, and the checker of a pencil cell without marks.

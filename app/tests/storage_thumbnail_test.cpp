@@ -272,29 +272,79 @@ TEST(ThumbnailCache, JoinsRendersSharesPicturesAndNotifiesOnce) {
 
 TEST(ThumbnailCache, KeepsSixtyLeastRecentlyUsedGoFirst) {
     ThumbnailCache cache(probeColours);
+    constexpr int kSmall = 128;  // sixty of these fit the byte budget
     const QByteArray bytes = playedBytes();
     QList<SavedGame> games;
     for (int i = 0; i < 61; ++i) games.push_back(thumbGame(QStringLiteral("g%1").arg(i, 2, 10, QChar('0')), bytes));
-    for (int i = 0; i < 60; ++i) waitFor(cache.get(games[i]));
+    for (int i = 0; i < 60; ++i) waitFor(cache.get(games[i], kSmall));
     EXPECT_EQ(cache.keptCount(), 60);
     // g00 is used again: g01 is now the least recently used.
-    waitFor(cache.get(games[0]));
-    waitFor(cache.get(games[60]));
+    waitFor(cache.get(games[0], kSmall));
+    waitFor(cache.get(games[60], kSmall));
     EXPECT_EQ(cache.keptCount(), 60);
-    EXPECT_TRUE(cache.hasFresh(games[0]));
-    EXPECT_FALSE(cache.hasFresh(games[1]));
-    EXPECT_TRUE(cache.hasFresh(games[60]));
+    EXPECT_TRUE(cache.hasFresh(games[0], kSmall));
+    EXPECT_FALSE(cache.hasFresh(games[1], kSmall));
+    EXPECT_TRUE(cache.hasFresh(games[60], kSmall));
     EXPECT_EQ(cache.keptOrder().back(), games[60].uuid);
     // imageFor does not count as use.
-    cache.imageFor(games[2]);
-    waitFor(cache.get(games[1]));
-    EXPECT_FALSE(cache.hasFresh(games[2]));
+    cache.imageFor(games[2], kSmall);
+    waitFor(cache.get(games[1], kSmall));
+    EXPECT_FALSE(cache.hasFresh(games[2], kSmall));
 
     QSignalSpy spy(&cache, &ThumbnailCache::changed);
     cache.clearAll();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(cache.keptCount(), 0);
     EXPECT_EQ(cache.keptBytes(), 0);
+}
+
+TEST(ThumbnailCache, DrawsAndKeepsEachSideAskedForWithinTheByteBudget) {
+    // Device pixels round up to the step, within one step and the largest side.
+    const std::pair<int, int> sides[] = {{0, 64}, {1, 64}, {64, 64}, {65, 128}, {200, 256}, {512, 512}, {2000, 512}};
+    for (const auto& [asked, side] : sides) EXPECT_EQ(ThumbnailCache::sideFor(asked), side) << asked;
+
+    ThumbnailCache cache(probeColours);
+    const QByteArray bytes = playedBytes();
+    const SavedGame game = thumbGame(QStringLiteral("s"), bytes);
+    const ThumbnailImage small = waitFor(cache.get(game, 180));
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(small.image.size(), QSize(192, 192));
+    EXPECT_FALSE(cache.hasFresh(game));  // the largest side is another picture
+    EXPECT_EQ(cache.anyImageFor(game)->cacheKey(), small.image.cacheKey());
+    const ThumbnailImage large = waitFor(cache.get(game));
+    EXPECT_EQ(cache.keptCount(), 2);
+    EXPECT_EQ(cache.keptBytes(), (192 * 192 + 512 * 512) * 4);
+    EXPECT_EQ(cache.anyImageFor(game)->cacheKey(), large.image.cacheKey());
+    EXPECT_EQ(cache.imageFor(game, 192)->cacheKey(), small.image.cacheKey());
+
+    // The small picture is the large one drawn smaller: the same colour in
+    // the middle of every cell's background (cell 0 holds a clue, probe its corner).
+    for (int i : {0, 4, 40, 80}) {
+        const auto probe = [&](const QImage& image) {
+            const double c = image.width() / 9.0;
+            return QColor(image.pixel(static_cast<int>((i % 9) * c + c * 0.12), static_cast<int>((i / 9) * c + c * 0.12)));
+        };
+        const QColor a = probe(small.image), b = probe(large.image);
+        EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+            << "cell " << i;
+    }
+
+    // A new state of the game lets every side of the old one go.
+    SavedGame checked = game;
+    checked.checkAnswer = true;
+    waitFor(cache.get(checked, 100));
+    EXPECT_EQ(cache.keptCount(), 1);
+    EXPECT_FALSE(cache.anyImageFor(game));
+
+    // Large pictures are kept up to the byte budget, not up to sixty.
+    cache.clearAll();
+    QList<SavedGame> games;
+    for (int i = 0; i < 30; ++i) games.push_back(thumbGame(QStringLiteral("b%1").arg(i), bytes));
+    for (const SavedGame& g : games) waitFor(cache.get(g));
+    EXPECT_EQ(cache.keptCount(), static_cast<int>(ThumbnailCache::kByteBudget / (512 * 512 * 4)));
+    EXPECT_LE(cache.keptBytes(), ThumbnailCache::kByteBudget);
+    EXPECT_TRUE(cache.hasFresh(games.back()));
+    EXPECT_FALSE(cache.hasFresh(games.front()));
 }
 
 TEST(ThumbnailCache, FailedRenderIsLoggedOnceAndRetriedWhenTheGameChanges) {
@@ -351,7 +401,23 @@ TEST(CachedThumbnail, KeepsTheOldPictureOfTheSameGameAndBlanksForAnother) {
     EXPECT_TRUE(view->hasImage());
     EXPECT_EQ(view->image().cacheKey(), firstKey);
     while (view->image().cacheKey() == firstKey) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(cache.hasFresh(checked));
+    EXPECT_TRUE(cache.hasFresh(checked, view->side()));
+
+    // Drawn at the size it shows: 200 pixels ask for 256; grown to 400, the
+    // 256-pixel picture stays until the 448-pixel one comes.
+    EXPECT_EQ(view->side(), 256);
+    EXPECT_EQ(view->image().size(), QSize(256, 256));
+    const qint64 smallKey = view->image().cacheKey();
+    view->resize(400, 400);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->side(), 448);
+    while (view->image().size() != QSize(448, 448)) {
+        EXPECT_TRUE(view->image().cacheKey() == smallKey || view->image().size() == QSize(448, 448));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    view->hide();
+    view->resize(200, 200);
 
     // Another game without a fresh picture: the background at once, until
     // its own arrives (a failing one keeps it).
@@ -372,6 +438,7 @@ TEST(CachedThumbnail, KeepsTheOldPictureOfTheSameGameAndBlanksForAnother) {
     // Gone before its picture arrives: nothing breaks, the picture lands in the cache.
     const SavedGame third = thumbGame(QStringLiteral("t3"), playedBytes());
     view->setGame(third);
+    const int side = view->side();
     view.reset();
-    while (!cache.hasFresh(third)) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!cache.hasFresh(third, side)) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }

@@ -24,6 +24,7 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
+#include "widgets/CachedThumbnail.h"
 #include "widgets/EmptyHint.h"
 #include "widgets/PageStack.h"
 #include "widgets/SettingsAction.h"
@@ -402,7 +403,11 @@ void SlideshowScreen::warmAround(int index) {
         if (j >= 0 && j < _games.size()) list.append(slide(j));
     _lastWarmed.clear();
     for (const SavedGame& g : list) _lastWarmed.append(g.uuid);
-    _context.thumbnails().warm(list);
+    // At the side the slides show their boards: the neighbours are the same size.
+    int side = ThumbnailCache::kSide;
+    if (QWidget* page = _pager->pageWidget(index))
+        if (auto* board = page->findChild<CachedThumbnail*>()) side = board->wantedSide();
+    _context.thumbnails().warm(list, side);
 }
 
 void SlideshowScreen::pageChanged(int index) {
