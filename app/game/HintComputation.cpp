@@ -149,6 +149,27 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
     t->onX = geometry.isX();
     for (int u : hint.chainUnits)
         t->chainHouses.push_back(u >= 0 ? std::optional<HintHouse>(BoardGeometry::houseOfUnit(u)) : std::nullopt);
+    t->sets = hint.sets;
+    t->linkDigit = hint.linkDigit;
+    // The house of each link between two cells on one digit where the digit
+    // has only those two places, on the grid the hint was found on: a strong
+    // link that rests on erasures is named by its house too.
+    if (!hint.confirmation && chain.size() >= 2) {
+        t->linkHouses.assign(chain.size(), std::nullopt);
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            const Literal a = chain[i], b = chain[i + 1];
+            if (a.cell == b.cell || a.digit != b.digit) continue;
+            for (const HintHouse& h : geometry.sharedHousesOfAll({a.cell, b.cell})) {
+                int holders = 0;
+                for (int cell : geometry.cellsOf(h))
+                    if (grid.values[static_cast<size_t>(cell)] == 0 && grid.has(cell, a.digit)) ++holders;
+                if (holders == 2) {
+                    t->linkHouses[i] = h;
+                    break;
+                }
+            }
+        }
+    }
 
     if (hint.confirmation) {
         const Confirmation& c = *hint.confirmation;
@@ -173,9 +194,29 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
             t->atom = arrowAtomId(hint.technique);
         }
         t->houses = fullUnit ? housesOf(std::vector<int>{*fullUnit}) : housesOf(hint.baseUnits);
-        for (int p : geometry.peers(c.cell)) {
-            const int v = grid.values[static_cast<size_t>(p)];
-            if (v != 0) t->candidates.push_back(HintCandidate{p, v});
+        if ((t->atom == 32 || t->atom == 33) && !t->houses.empty()) {
+            // A hidden single rests on the placed digits that keep the other
+            // open cells of its house from the digit: one for each such cell,
+            // a digit already ringed serving again.
+            for (int other : geometry.cellsOf(t->houses.front())) {
+                if (other == c.cell || grid.values[static_cast<size_t>(other)] != 0) continue;
+                std::optional<HintCandidate> blocker;
+                for (int p : geometry.peers(other)) {
+                    if (grid.values[static_cast<size_t>(p)] != c.digit) continue;
+                    const HintCandidate found{p, c.digit};
+                    if (std::find(t->candidates.begin(), t->candidates.end(), found) != t->candidates.end()) {
+                        blocker.reset();
+                        break;
+                    }
+                    if (!blocker) blocker = found;
+                }
+                if (blocker) t->candidates.push_back(*blocker);
+            }
+        } else {
+            for (int p : geometry.peers(c.cell)) {
+                const int v = grid.values[static_cast<size_t>(p)];
+                if (v != 0) t->candidates.push_back(HintCandidate{p, v});
+            }
         }
         t->target = HintCandidate{c.cell, c.digit};
         return t;

@@ -74,7 +74,10 @@ void AlsXz::find(const CandidateGrid& grid, const EliminationSink& yield) const 
                         if (grid.has(c, z)) pattern.push_back({c, z});
                     for (int c : B.cells)
                         if (grid.has(c, z)) pattern.push_back({c, z});
-                    auto just = makeJustification(n, std::move(pattern));
+                    auto named = std::make_shared<Justification>(*makeJustification(n, std::move(pattern)));
+                    named->sets = {A.cells, B.cells};
+                    named->linkDigit = x;
+                    JustificationPtr just = std::move(named);
                     targets.forEach([&](int t) { yield({t, z, just}); });
                 }
             }

@@ -111,6 +111,8 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
         hint.coverUnits = groupJust->coverUnits;
         hint.chainCauses = groupJust->chainCauses;
         hint.chainUnits = groupJust->chainUnits;
+        hint.sets = groupJust->sets;
+        hint.linkDigit = groupJust->linkDigit;
         return hint;
     }
     return std::nullopt;

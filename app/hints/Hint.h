@@ -77,6 +77,12 @@ struct HintTechnique {
     // place for the digit; at the end, a house with no place left for it), none
     // where the reason is the cell's last candidate.
     std::vector<std::optional<HintHouse>> chainHouses;
+    // A chain's: for each entry that starts a strong link (the link to the
+    // next entry), the house in which the digit has only those two places.
+    std::vector<std::optional<HintHouse>> linkHouses;
+    // An almost-locked-set move's: its two sets' cells, and the digit linking them.
+    std::vector<std::vector<int>> sets;
+    int linkDigit = 0;
     // The board has the X diagonals as houses (so a link along one is named as such).
     bool onX = false;
 

@@ -95,7 +95,11 @@ HintExplanationPtr chainExplanation(const AppLocalizations& l10n, const HintTech
                     [&] { return l10n.explainWeakLinkSameHouse(A, B, kind, number, digit); }, i + 1));
             }
         } else {
-            const auto house = conjugateHouse(a.cell, b.cell, a.digit, geo, natural);
+            // The house the hint carries (found on the solver's grid), else one
+            // where the player's candidates show the pair.
+            const auto house = static_cast<size_t>(i) < t.linkHouses.size() && t.linkHouses[static_cast<size_t>(i)]
+                                   ? t.linkHouses[static_cast<size_t>(i)]
+                                   : conjugateHouse(a.cell, b.cell, a.digit, geo, natural);
             if (!house) {
                 steps.push_back(linkBeat(
                     l10n, hintArrows, LinkColor::blue, {a, b},
@@ -127,7 +131,8 @@ HintExplanationPtr chainExplanation(const AppLocalizations& l10n, const HintTech
 }
 
 // Each beat is shown with the beats it follows from.
-HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType) {
+HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType,
+                                         const BoardGeometry& geo) {
     const auto& chain = t.chain;
     const int n = static_cast<int>(chain.size());
     const auto focusOf = [&](int i) {
@@ -146,11 +151,23 @@ HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const Hin
     // last candidate, or the only place left for the digit in a house.
     const bool reasons = t.chainHouses.size() == chain.size();
     const auto houseAt = [&](int i) { return reasons ? t.chainHouses[static_cast<size_t>(i)] : std::nullopt; };
+    // Where the net names more than one box (or group), "this box" would name
+    // them all alike: each is named by a cell of it, the beat's own where it
+    // holds one.
+    std::set<int> boxesNamed;
+    for (const auto& h : t.chainHouses)
+        if (h && h->type == HintHouseType::box) boxesNamed.insert(h->index);
+    const auto houseText = [&](const HintHouse& h, int cell) {
+        if (h.type != HintHouseType::box || boxesNamed.size() < 2) return houseLabel(l10n, h, mapType);
+        const std::vector<int> cells = geo.cellsOf(h);
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end() && !cells.empty()) cell = cells.front();
+        return l10n.hintBoxOfCell(boxWord(mapType), cellText(l10n, cell));
+    };
     for (int i = 1; i <= n - 2; ++i) {
         const QString cell = cellText(l10n, chain[i].cell);
         const QString text = !reasons          ? l10n.explainNetForced(cell, chain[i].digit)
                              : houseAt(i)      ? l10n.explainNetForcedPlace(cell, chain[i].digit,
-                                                                            houseLabel(l10n, *houseAt(i), mapType))
+                                                                            houseText(*houseAt(i), chain[i].cell))
                                                : l10n.explainNetForcedLast(cell, chain[i].digit);
         steps.push_back(beat(text, focusOf(i), i, false));
     }
@@ -161,7 +178,7 @@ HintExplanationPtr forcingNetExplanation(const AppLocalizations& l10n, const Hin
     // without a place for a digit.
     const QString ending = !reasons ? l10n.explainNetContradiction(conflict, first.digit, c)
                            : houseAt(n - 1)
-                               ? l10n.explainNetNoPlace(houseLabel(l10n, *houseAt(n - 1), mapType), last.digit, first.digit, c)
+                               ? l10n.explainNetNoPlace(houseText(*houseAt(n - 1), -1), last.digit, first.digit, c)
                                : l10n.explainNetNoCandidate(conflict, first.digit, c);
     steps.push_back(beat(ending, std::move(end), n - 1, true));
     return make(l10n.explainNetSummary(first.digit, c, conflict), std::move(steps));
@@ -186,8 +203,17 @@ HintExplanationPtr subsetExplanation(const AppLocalizations& l10n, const HintTec
     const QString houseText = !t.houses.empty()  ? houseLabel(l10n, t.houses.front(), mapType)
                               : !shared.empty() ? houseLabel(l10n, shared.front(), mapType)
                                                 : l10n.explainThisHouse();
-    const QString summary =
-        naked ? l10n.explainNakedSubset(size, cellsText, sharedText) : l10n.explainHiddenSubset(size, houseText, cellsText);
+    // The subset's digits: those of its candidates, as many as its cells.
+    std::set<int> subsetDigits;
+    for (const auto& c : t.candidates) subsetDigits.insert(c.digit);
+    QStringList digitLabels;
+    for (int d : subsetDigits) digitLabels << QString::number(d);
+    const bool named = subsetDigits.size() == cells.size();
+    const QString digitsText = andList(l10n, digitLabels);
+    const QString summary = naked ? (named ? l10n.explainNakedSubsetDigits(cellsText, digitsText, sharedText)
+                                           : l10n.explainNakedSubset(size, cellsText, sharedText))
+                                  : (named ? l10n.explainHiddenSubsetDigits(houseText, digitsText, cellsText)
+                                           : l10n.explainHiddenSubset(size, houseText, cellsText));
     StepList steps;
     steps.push_back(beat(summary, t.candidates, 0, false));
     // One beat per victim cell, in order of first appearance.
@@ -307,7 +333,7 @@ HintExplanationPtr buildExplanation(const AppLocalizations& l10n, const HintTech
         return emptyRectangleExplanation(l10n, t, mapType, hintArrows);
     // A subset that erases one candidate is walked through too: its cells are named there.
     if (isSubsetAtom(t.atom) && !t.steps.empty()) return subsetExplanation(l10n, t, mapType, geo);
-    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t, mapType);
+    if (t.atom == 26 && t.chain.size() >= 2 && !t.steps.empty()) return forcingNetExplanation(l10n, t, mapType, geo);
     if (t.chain.size() >= 4 && !t.steps.empty()) return chainExplanation(l10n, t, mapType, natural, geo, hintArrows);
     return emptyHintExplanation();
 }

@@ -50,5 +50,5 @@ JustificationPtr makeJustification(std::string technique, std::vector<Literal> p
                                    std::vector<int> coverUnits) {
     return std::make_shared<const Justification>(Justification{std::move(technique), std::move(pattern),
                                                                std::move(chain), std::move(baseUnits),
-                                                               std::move(coverUnits), {}, {}});
+                                                               std::move(coverUnits), {}, {}, {}, 0});
 }

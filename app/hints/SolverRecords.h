@@ -27,6 +27,10 @@ struct Justification {
     // place left for the digit; for the last entry, a unit with no place left for
     // it), -1 where the reason is the cell's own last candidate.
     std::vector<int> chainUnits;
+    // An almost-locked-set move's: the cells of its two sets, and the digit
+    // that links them (the one at most one set can take).
+    std::vector<std::vector<int>> sets;
+    int linkDigit = 0;
 };
 using JustificationPtr = std::shared_ptr<const Justification>;
 
@@ -62,6 +66,8 @@ struct ArrowHint {
     std::vector<int> coverUnits;
     std::vector<std::vector<int>> chainCauses;
     std::vector<int> chainUnits;
+    std::vector<std::vector<int>> sets;
+    int linkDigit = 0;
 
     // A placement; an empty chain counts as none.
     static ArrowHint single(const Confirmation& confirmation,

@@ -59,6 +59,30 @@ QString sizeText(int size) { return QString::number(size); }
 
 }  // namespace
 
+std::vector<int> fishFins(const HintTechnique& t) {
+    std::vector<int> fins;
+    for (const HintCandidate& c : t.candidates) {
+        const bool covered = std::any_of(t.coverHouses.begin(), t.coverHouses.end(), [&](const HintHouse& h) {
+            return (h.type == HintHouseType::row && c.cell / 9 == h.index) ||
+                   (h.type == HintHouseType::col && c.cell % 9 == h.index);
+        });
+        if (!covered && std::find(fins.begin(), fins.end(), c.cell) == fins.end()) fins.push_back(c.cell);
+    }
+    std::sort(fins.begin(), fins.end());
+    return fins;
+}
+
+namespace {
+
+QString cellList(const AppLocalizations& l10n, std::vector<int> cells) {
+    std::sort(cells.begin(), cells.end());
+    QStringList labels;
+    for (int c : cells) labels << displayCellLabel(l10n, c);
+    return andList(l10n, labels);
+}
+
+}  // namespace
+
 QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, SudokuMapType mapType) {
     const QString box = boxWord(mapType);
     const bool hasHouse = !t.houses.empty();
@@ -116,6 +140,9 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
     case 5:
     case 20:
     case 21:
+        if (subject && t.sets.size() == 2 && !t.sets[0].empty() && !t.sets[1].empty() && t.linkDigit >= 1 &&
+            t.linkDigit <= 9)
+            return l10n.proseAlsXzNamed(digit, cellList(l10n, t.sets[0]), cellList(l10n, t.sets[1]), t.linkDigit, cell);
         if (subject) return l10n.proseAlsXz(digit, cell);
         return l10n.proseAlsXzFallback();
     case 7:
@@ -189,6 +216,12 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
     case 46:
     case 47:
     case 48:
+        if (t.houses.size() >= 2 && t.coverHouses.size() >= 2 && subject) {
+            const std::vector<int> fins = fishFins(t);
+            if (!fins.empty())
+                return l10n.proseFinnedFishNamed(sizeText(atom - 44), digit, houseLabels.join(separator),
+                                                 coverLabels.join(separator), cellList(l10n, fins), box, cell);
+        }
         if (t.houses.size() >= 2 && t.coverHouses.size() >= 2 && subject)
             return l10n.proseFinnedFish(sizeText(atom - 44), digit, houseLabels.join(separator),
                                         coverLabels.join(separator), box, cell);

@@ -4,7 +4,12 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "hints/Hint.h"
 #include "l10n/AppLocalizations.h"
+
+// A fish's fins: the cells of its base candidates on no cover line, in board order.
+std::vector<int> fishFins(const HintTechnique& technique);
 
 QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& technique, SudokuMapType mapType);

@@ -277,7 +277,7 @@ void CellForcingNet::find(const CandidateGrid& grid, const EliminationSink& yiel
             trial.confirm(c, d);
             if (!propagateSingles(trial)) continue;
             auto net = forcingPath(grid, c, d);
-            auto just = std::make_shared<Justification>(Justification{n, {{c, d}}, std::nullopt, {}, {}, {}, {}});
+            auto just = std::make_shared<Justification>(Justification{n, {{c, d}}, std::nullopt, {}, {}, {}, {}, {}, 0});
             if (net) {
                 just->chain = std::move(net->chain);
                 just->chainCauses = std::move(net->causes);

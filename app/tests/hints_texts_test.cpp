@@ -453,12 +453,101 @@ TEST(HintsTexts, HiddenSubsetHintShowsTheWholeSubset) {
         };
         auto regionOf = [&](int cell) { return g.geometry().regionIds()[cell]; };
         const auto e = buildExplanation(*en, *t, natural, regionOf, SudokuMapType::square, true);
-        const QString word = size == 2 ? "two digits fit only" : "three digits fit only";
+        // The walk-through names the subset's digits.
+        QStringList digitLabels;
+        for (int d : digits) digitLabels << QString::number(d);
+        const QString word = "the digits " + andList(*en, digitLabels) + " fit only";
         if (t->steps.size() >= 2)  // one erasure alone gets the paragraph, not a walk-through
             EXPECT_TRUE(e->summary.contains(word)) << p.move << ": " << e->summary.toStdString() << " atom " << t->atom;
         ++checked;
     }
     EXPECT_GE(checked, 2);
+}
+
+// Cards name what their pattern rests on: an ALS card its two sets and the
+// digit linking them, a finned fish its fins, a hidden single rings the placed
+// digits that block the house's other open cells.
+TEST(HintsTexts, CardsNameWhatTheirPatternRestsOn) {
+    const ArrowEngine engine;
+    const auto en = catalogue("en");
+    const auto cellsText = [&](std::vector<int> cells) {
+        std::sort(cells.begin(), cells.end());
+        QStringList labels;
+        for (int c : cells) labels << displayCellLabel(*en, c);
+        return andList(*en, labels);
+    };
+    int als = 0, finned = 0, hidden = 0;
+    for (const auto& p : loadMovePositions()) {
+        for (const auto& hint : {engine.hintStep(p.grid), engine.hintPlacement(p.grid)}) {
+            if (!hint) continue;
+            const auto t = hintcomputation::renderArrowHint(p.grid, *hint);
+            const QString prose = techniqueProse(*en, *t, kSquare);
+            if (p.move == "Almost Locked Set" && !t->target && !hint->confirmation) {
+                ASSERT_EQ(t->sets.size(), 2u) << p.move;
+                EXPECT_TRUE(prose.contains(QString("One almost-locked set is ") + cellsText(t->sets[0]) + QString(", the other ") +
+                                           cellsText(t->sets[1])))
+                    << prose.toStdString();
+                EXPECT_TRUE(prose.contains(QString("Both hold ") + QString::number(t->steps.front()->target.digit) + QString(" and ") +
+                                           QString::number(t->linkDigit)))
+                    << prose.toStdString();
+                ++als;
+            }
+            if (t->atom >= 46 && t->atom <= 48) {
+                const std::vector<int> fins = fishFins(*t);
+                ASSERT_FALSE(fins.empty()) << p.move;
+                EXPECT_TRUE(prose.contains(QString("apart from the fins ") + cellsText(fins) + QString(", in a single box")))
+                    << prose.toStdString();
+                ++finned;
+            }
+            if (t->atom == 32 || t->atom == 33) {
+                for (const HintCandidate& c : t->candidates) EXPECT_EQ(p.grid.values[c.cell], t->target->digit);
+                ++hidden;
+            }
+        }
+    }
+    EXPECT_GE(als, 1);
+    EXPECT_GE(finned, 3);
+    EXPECT_GE(hidden, 1);
+
+    // A hidden single in row 1: r1c1 is the only place for 5, r1c2 and r1c3
+    // are filled, r1c4-r1c6 see the 5 of r2c4 and r1c7-r1c9 the 5 of r3c8.
+    // The ring is on those two 5s, not on the filled cells around r1c1.
+    std::array<int, 81> values{};
+    values[1] = 1;
+    values[2] = 2;
+    values[12] = 5;
+    values[25] = 5;
+    const CandidateGrid board(values, BoardGeometry::squareRegionIds(), false);
+    const auto t = hintcomputation::renderArrowHint(
+        board, ArrowHint::single(Confirmation{0, 5, "Hidden Single", {{0, 5}}, {0}}));
+    ASSERT_EQ(t->atom, 33);
+    EXPECT_EQ(t->candidates, (std::vector<HintCandidate>{{12, 5}, {25, 5}}));
+}
+
+// A net that names several boxes names each by a cell of it; one box alone
+// stays "this box".
+TEST(HintsTexts, NetNamesEachOfSeveralBoxesByACell) {
+    const auto en = catalogue("en");
+    HintTechnique net;
+    net.atom = 26;
+    net.chain = {{0, 1}, {10, 2}, {20, 3}, {30, 4}};
+    net.chainCauses = {{}, {0}, {1}, {2}};
+    net.chainHouses = {std::nullopt, H(kBox, 0), H(kBox, 2), H(kBox, 4)};
+    auto step = std::make_shared<HintStep>();
+    step->target = {0, 1};
+    net.steps = {step};
+    const auto label = [&](int cell) { return displayCellLabel(*en, cell); };
+    const auto walk = buildExplanation(*en, net, allDigits, squareRegion, kSquare, false);
+    ASSERT_EQ(walk->steps.size(), 4u);
+    EXPECT_EQ(walk->steps[1]->text, en->explainNetForcedPlace(label(10), 2, en->hintBoxOfCell("box", label(10))));
+    // r3c3 is not in box 3: that box is named by its first cell.
+    EXPECT_EQ(walk->steps[2]->text, en->explainNetForcedPlace(label(20), 3, en->hintBoxOfCell("box", label(6))));
+    EXPECT_EQ(walk->steps[3]->text, en->explainNetNoPlace(en->hintBoxOfCell("box", label(30)), 4, 1, label(0)));
+    EXPECT_TRUE(walk->steps[1]->text.contains(QString("the box of ") + label(10)));
+
+    net.chainHouses = {std::nullopt, H(kBox, 0), std::nullopt, H(kRow, 3)};
+    const auto one = buildExplanation(*en, net, allDigits, squareRegion, kSquare, false);
+    EXPECT_EQ(one->steps[1]->text, en->explainNetForcedPlace(label(10), 2, houseLabel(*en, H(kBox, 0), kSquare)));
 }
 
 // The corpus checker's verdict on what cards say, on the committed positions:

@@ -16,7 +16,13 @@
 // beats shown before it, and from the beats its arrows come from alone, and
 // the last beat's cell shows the contradiction; a chain's walk-through beats
 // name two-candidate cells, conjugate pairs and cells that see each other
-// truly, its ends carry the erased digit and every target sees both ends.
+// truly, its ends carry the erased digit and every target sees both ends,
+// and the house it names for a strong link holds the digit in those two
+// cells alone; a hidden single's ringed blockers are the digit placed where
+// it sees another open cell of the house; a subset's named digits are its
+// own (a hidden subset's fit no other cell of the house); a finned fish's
+// fins share one box with every target; an ALS card's two sets are almost
+// locked, linked by the digit named and seen whole by every target.
 #pragma once
 
 #include <QLocale>
@@ -110,6 +116,15 @@ private:
             }
             if (t.atom == 32 || t.atom == 33) {
                 if (t.houses.empty() || !inHouses(c.cell, {t.houses.front()})) return "the house named does not hold the cell";
+                // The digits ringed are placed copies of the digit, each keeping
+                // an open cell of the house from it.
+                for (const HintCandidate& r : t.candidates) {
+                    if (g.values[r.cell] != c.digit || r.digit != c.digit) return "a ringed blocker is not the digit placed";
+                    bool blocks = false;
+                    for (int cell : geo.cellsOf(t.houses.front()))
+                        blocks = blocks || (cell != c.cell && !g.values[cell] && geo.sees(cell, r.cell));
+                    if (!blocks) return "a ringed blocker sees no other open cell of the house";
+                }
                 for (int cell : geo.cellsOf(t.houses.front()))
                     if (cell != c.cell && !g.values[cell] && !((placedAround(cell) >> c.digit) & 1) &&
                         seen.has(cell, c.digit))
@@ -127,6 +142,62 @@ private:
         }
         for (const HintCandidate& c : t.candidates)
             if (g.values[c.cell] || !g.has(c.cell, c.digit)) return "highlights a candidate that is not there";
+        if (isSubsetAtom(t.atom)) {
+            // The digits the walk-through names: those of the subset's candidates,
+            // as many as its cells; a hidden subset's fit nowhere else in its house.
+            std::set<int> cells, digits;
+            for (const HintCandidate& c : t.candidates) {
+                cells.insert(c.cell);
+                digits.insert(c.digit);
+            }
+            if (digits.size() == cells.size() && !isNakedSubsetAtom(t.atom) && !t.houses.empty())
+                for (int d : digits)
+                    for (int cell : geo.cellsOf(t.houses.front()))
+                        if (!g.values[cell] && g.has(cell, d) && !cells.count(cell))
+                            return "a named subset digit fits another cell of the house";
+        }
+        if (t.atom >= 46 && t.atom <= 48) {
+            // The fins named: base candidates off the cover lines, in one box, and
+            // every target in that box.
+            const std::vector<int> fins = fishFins(t);
+            if (fins.empty()) return "a finned fish names no fin";
+            const int box = geo.regionIds()[static_cast<size_t>(fins.front())];
+            for (int f : fins)
+                if (geo.regionIds()[static_cast<size_t>(f)] != box) return "the fins named are in different boxes";
+            for (const HintStepPtr& s : t.steps)
+                if (s && geo.regionIds()[static_cast<size_t>(s->target.cell)] != box)
+                    return "a target lies outside the fins' box";
+        }
+        if (!t.sets.empty()) {
+            // The two sets named: each in one house, open, one more digit than
+            // cells, both holding the erased and the linking digit; every place
+            // of the linking digit in one sees every place of it in the other;
+            // every target sees every place of the erased digit in both.
+            if (t.sets.size() != 2 || t.steps.empty() || !t.steps.front()) return "an ALS card without two sets";
+            const int z = t.steps.front()->target.digit, x = t.linkDigit;
+            std::vector<int> places[2][2];
+            for (int k = 0; k < 2; ++k) {
+                const std::vector<int>& set = t.sets[static_cast<size_t>(k)];
+                if (set.empty() || geo.sharedHousesOfAll(set).empty()) return "a set named is not in one house";
+                int mask = 0;
+                for (int cell : set) {
+                    if (g.values[cell]) return "a set named holds a filled cell";
+                    mask |= g.masks[cell] & CandidateGrid::kAllDigits;
+                    if (g.has(cell, z)) places[k][0].push_back(cell);
+                    if (g.has(cell, x)) places[k][1].push_back(cell);
+                }
+                if (std::popcount(static_cast<unsigned>(mask)) != static_cast<int>(set.size()) + 1)
+                    return "a set named is not almost locked";
+                if (places[k][0].empty() || places[k][1].empty()) return "a set named lacks the erased or linking digit";
+            }
+            for (int a : places[0][1])
+                for (int b : places[1][1])
+                    if (!geo.sees(a, b)) return "the linking digit's places do not all see each other";
+            for (const HintStepPtr& s : t.steps)
+                for (int k = 0; k < 2; ++k)
+                    for (int cell : places[k][0])
+                        if (s && !geo.sees(s->target.cell, cell)) return "a target does not see the erased digit in a set";
+        }
         if (isNakedSubsetAtom(t.atom)) {
             std::set<int> cells;
             int digits = 0;
@@ -213,6 +284,16 @@ private:
                 continue;
             }
             bool conjugate = false;
+            if (i < t.linkHouses.size() && t.linkHouses[i]) {
+                // The house the card names: the digit has no other place there.
+                int holders = 0;
+                bool both = false;
+                const auto cells = geo.cellsOf(*t.linkHouses[i]);
+                for (int c : cells)
+                    if (!g.values[c] && g.has(c, a.digit)) ++holders;
+                both = std::count(cells.begin(), cells.end(), a.cell) && std::count(cells.begin(), cells.end(), b.cell);
+                if (holders != 2 || !both) return "a strong link's house has other places for its digit";
+            }
             for (const HintHouse& h : geo.sharedHousesOfAll({a.cell, b.cell})) {
                 int holders = 0;
                 for (int c : geo.cellsOf(h))
