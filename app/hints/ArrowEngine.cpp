@@ -1,5 +1,6 @@
 #include "hints/ArrowEngine.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -83,15 +84,11 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
         std::array<bool, 81 * 16> inGroup{};
         const bool net = dynamic_cast<const CellForcingNet*>(move.get()) != nullptr;
         const auto length = [](const Justification& j) { return j.chain ? j.chain->size() : size_t(1000); };
+        std::vector<Elimination> nets;
         move->find(grid, [&](const Elimination& e) {
             if (!grid.has(e.cell, e.digit) || !e.justification) return;
             if (net) {
-                // Every net the step erases is as sound as another: the card walks
-                // through the shortest one (the first in board order among equals).
-                if (!groupJust || length(*e.justification) < length(*groupJust)) {
-                    group = {e};
-                    groupJust = e.justification;
-                }
+                nets.push_back(e);
                 return;
             }
             if (groupJust && !sameSignature(*groupJust, *e.justification)) return;
@@ -101,6 +98,30 @@ std::optional<ArrowHint> ArrowEngine::hintStep(const CandidateGrid& grid) const 
             group.push_back(e);
             groupJust = e.justification;
         });
+        if (net && !nets.empty()) {
+            // Every net the step erases is as sound as another: the card walks
+            // through the shortest one (the first in board order among equals).
+            // Where that is long, the nearest few are cut down and the shortest
+            // of them shown.
+            std::stable_sort(nets.begin(), nets.end(), [&](const Elimination& a, const Elimination& b) {
+                return length(*a.justification) < length(*b.justification);
+            });
+            group = {nets.front()};
+            groupJust = nets.front().justification;
+            constexpr size_t kTried = 8, kSlack = 8;
+            const size_t first = length(*groupJust);
+            for (size_t i = 0; first > kNetShortEnough && i < nets.size() && i < kTried; ++i) {
+                if (length(*nets[i].justification) > first + kSlack) break;
+                std::optional<NetPath> cut = shortenedForcingPath(grid, nets[i].cell, nets[i].digit);
+                if (!cut || cut->chain.size() >= length(*groupJust)) continue;
+                auto just = std::make_shared<Justification>(*nets[i].justification);
+                just->chain = std::move(cut->chain);
+                just->chainCauses = std::move(cut->causes);
+                just->chainUnits = std::move(cut->units);
+                groupJust = just;
+                group = {Elimination{nets[i].cell, nets[i].digit, groupJust}};
+            }
+        }
         if (group.empty()) continue;
         ArrowHint hint;
         hint.technique = move->name();

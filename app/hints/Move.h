@@ -207,3 +207,8 @@ struct NetPath {
     std::vector<int> units;
 };
 std::optional<NetPath> forcingPath(const CandidateGrid& grid, int cell, int digit);
+// The same net cut down where it is longer than kNetShortEnough entries: a
+// placement it shows is left out where the contradiction is still reached
+// without it. Dearer; for the net a card shows.
+inline constexpr size_t kNetShortEnough = 6;
+std::optional<NetPath> shortenedForcingPath(const CandidateGrid& grid, int cell, int digit);

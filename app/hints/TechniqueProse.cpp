@@ -220,7 +220,9 @@ QString techniqueProse(const AppLocalizations& l10n, const HintTechnique& t, Sud
             const std::vector<int> fins = fishFins(t);
             if (!fins.empty())
                 return l10n.proseFinnedFishNamed(sizeText(atom - 44), digit, houseLabels.join(separator),
-                                                 coverLabels.join(separator), cellList(l10n, fins), box, cell);
+                                                 coverLabels.join(separator),
+                                                 fins.size() == 1 ? QStringLiteral("one") : QStringLiteral("other"),
+                                                 cellList(l10n, fins), box, cell);
         }
         if (t.houses.size() >= 2 && t.coverHouses.size() >= 2 && subject)
             return l10n.proseFinnedFish(sizeText(atom - 44), digit, houseLabels.join(separator),

@@ -3,6 +3,7 @@
 // force (the solution, or an exhaustive search, rules a candidate out).
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <deque>
 #include <tuple>
 #include <utility>
@@ -70,8 +71,11 @@ namespace {
 // that the walk-through can show every placement a step needs.
 class NetTrial {
 public:
-    NetTrial(const CandidateGrid& grid, Literal start)
-        : _grid(grid), _geo(grid.geometry()), _trial(grid.clone()) {
+    static constexpr int kExtraLevels = 2;
+    // Per cell, the digits the trial may place (all when none is given).
+    using Allowed = std::array<std::bitset<10>, 81>;
+    NetTrial(const CandidateGrid& grid, Literal start, const Allowed* allowed = nullptr)
+        : _grid(grid), _geo(grid.geometry()), _trial(grid.clone()), _allowed(allowed) {
         for (auto& e : _eraser) e.fill(-1);
         _placedAt.fill(-1);
         _queue.push_back({start, {}, -1, 0});
@@ -87,10 +91,13 @@ public:
                 // The level is done: of the contradictions it reached, the one that
                 // needs the fewest placements ends the walk-through.
                 globalContradiction();
-                if (_conflict) break;
+                if (_conflict && ++_extra > kExtraLevels) break;
                 ++level;
                 queueHiddenSingles(level);
-                if (_queue.empty()) return std::nullopt;
+                if (_queue.empty()) {
+                    if (_conflict) break;
+                    return std::nullopt;
+                }
                 continue;
             }
             auto [lit, why, unit, at] = std::move(_queue.front());
@@ -100,10 +107,16 @@ public:
             if (_trial.values[lit.cell] || !_trial.has(lit.cell, lit.digit)) continue;
             place(lit, std::move(why), unit, level + 1);
         }
+        shortenReasons();
         return path();
     }
 
+    // Every placement the trial made, the supposition first.
+    const std::vector<Literal>& placed() const { return _placed; }
+
 private:
+    bool mayPlace(int cell, int d) const { return !_allowed || (*_allowed)[static_cast<size_t>(cell)].test(static_cast<size_t>(d)); }
+
     void place(Literal lit, std::vector<int> why, int unit, int next) {
         const int index = static_cast<int>(_placed.size());
         _placed.push_back(lit);
@@ -130,7 +143,7 @@ private:
             if (homeless) continue;
             if (popcount(_trial.masks[f]) == 1) {
                 const int d = std::countr_zero(static_cast<unsigned>(_trial.masks[f]));
-                _queue.push_back({{f, d}, erasersOf(f, d), -1, next});
+                if (mayPlace(f, d)) _queue.push_back({{f, d}, erasersOf(f, d), -1, next});
             }
         }
     }
@@ -214,9 +227,125 @@ private:
                         ++holders;
                         at = c;
                     }
-                if (holders != 1 || _trial.values[at]) continue;
+                if (holders != 1 || _trial.values[at] || !mayPlace(at, d)) continue;
                 _queue.push_back({{at, d}, homeCauses(u, d, at), u, level});
             }
+    }
+
+    // A placement's reason as found is the first one seen, and the placements
+    // it names need others in turn. Chosen again, in the order the placements
+    // were made: of every reason each placement has (its cell's last
+    // candidate, the only place in each of its units), the one whose
+    // placements need the fewest in all, each erasure it rests on taken from
+    // the earlier placement that adds fewest; then, of every contradiction the
+    // trial reached, the one that needs the fewest.
+    using Needs = std::bitset<96>;
+
+    struct Reason {
+        std::vector<int> why;
+        Needs needs;
+        int unit = -1;
+    };
+
+    // The earlier placement (before `before`) that keeps `d` out of `cell` and
+    // adds fewest to `have`; -1 when the start grid already lacks it, -2 when
+    // no placement does.
+    int remover(int cell, int d, int before, const Needs& have, const std::vector<Needs>& needs) const {
+        if (_grid.values[cell] || !((_grid.masks[cell] >> d) & 1)) return -1;
+        int best = -2;
+        size_t bestAdds = 0;
+        for (int j = 0; j < before; ++j) {
+            const Literal p = _placed[static_cast<size_t>(j)];
+            const bool keepsOut = p.cell == cell ? p.digit != d : p.digit == d && _geo.sees(p.cell, cell);
+            if (!keepsOut) continue;
+            const size_t adds = (needs[static_cast<size_t>(j)] & ~have).count();
+            if (best == -2 || adds < bestAdds) {
+                best = j;
+                bestAdds = adds;
+            }
+        }
+        return best;
+    }
+
+    // The reason made of keeping each (cell, digit) out, or none when one of
+    // them is kept out by no placement before `before`.
+    std::optional<Reason> reasonOf(const std::vector<std::pair<int, int>>& keptOut, int before, int unit,
+                                   const std::vector<Needs>& needs) const {
+        Reason r;
+        r.unit = unit;
+        r.needs.set(0);
+        for (const auto& [cell, d] : keptOut) {
+            const int j = remover(cell, d, before, r.needs, needs);
+            if (j == -2) return std::nullopt;
+            if (j < 0) continue;
+            r.why.push_back(j);
+            r.needs |= needs[static_cast<size_t>(j)];
+        }
+        return r;
+    }
+
+    static void keepBetter(std::optional<Reason>& best, std::optional<Reason> r) {
+        if (r && (!best || r->needs.count() < best->needs.count())) best = std::move(r);
+    }
+
+    // Keeping `d` out of every other open cell of the unit.
+    std::vector<std::pair<int, int>> othersOf(int unit, int d, int except) const {
+        std::vector<std::pair<int, int>> out;
+        for (int c : _geo.unitCells()[unit])
+            if (c != except) out.push_back({c, d});
+        return out;
+    }
+
+    void shortenReasons() {
+        if (!_conflict || _placed.size() > 96) return;
+        const int n = static_cast<int>(_placed.size());
+        std::vector<Needs> needs(_placed.size());
+        needs[0].set(0);
+        for (int i = 1; i < n; ++i) {
+            const Literal lit = _placed[static_cast<size_t>(i)];
+            std::optional<Reason> best;
+            std::vector<std::pair<int, int>> others;
+            for (int e = 1; e <= 9; ++e)
+                if (e != lit.digit) others.push_back({lit.cell, e});
+            keepBetter(best, reasonOf(others, i, -1, needs));
+            for (int u : _geo.unitsOfCell(lit.cell)) keepBetter(best, reasonOf(othersOf(u, lit.digit, lit.cell), i, u, needs));
+            if (!best) return;  // cannot happen: the reason it was placed for is among them
+            best->needs.set(static_cast<size_t>(i));
+            needs[static_cast<size_t>(i)] = best->needs;
+            _why[static_cast<size_t>(i)] = std::move(best->why);
+            _unit[static_cast<size_t>(i)] = best->unit;
+        }
+        // Every contradiction the trial holds: a cell without a candidate, a unit
+        // without a place for a digit. The first in board order among equals.
+        std::optional<Reason> best;
+        Literal at{};
+        for (int c = 0; c < 81; ++c) {
+            if (_grid.values[c] || _trial.values[c] || (_trial.masks[c] & kAll)) continue;
+            std::vector<std::pair<int, int>> all;
+            for (int e = 1; e <= 9; ++e) all.push_back({c, e});
+            std::optional<Reason> r = reasonOf(all, n, -1, needs);
+            if (r && (!best || r->needs.count() < best->needs.count())) {
+                best = std::move(r);
+                at = {c, _conflict->cell == c ? _conflict->digit : std::countr_zero(static_cast<unsigned>(_grid.masks[c] & kAll))};
+            }
+        }
+        for (int u = 0; u < static_cast<int>(_geo.unitCells().size()); ++u)
+            for (int d = 1; d <= 9; ++d) {
+                if (!noHome(u, d)) continue;
+                int place = -1;
+                for (int c : _geo.unitCells()[u])
+                    if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) place = c;
+                if (place < 0) continue;  // the grid lacked the digit before the trial
+                std::optional<Reason> r = reasonOf(othersOf(u, d, -1), n, u, needs);
+                if (r && (!best || r->needs.count() < best->needs.count())) {
+                    best = std::move(r);
+                    at = {place, d};
+                }
+            }
+        if (!best) return;
+        _conflict = at;
+        _conflictWhy = std::move(best->why);
+        _conflictUnit = best->unit;
     }
 
     // The placements the contradiction needs, and those they need in turn,
@@ -259,12 +388,44 @@ private:
     std::vector<int> _conflictWhy;
     int _conflictUnit = -1;
     size_t _conflictNeeds = 0;
+    int _extra = 0;  // levels run past the first that reached a contradiction
+    const Allowed* _allowed;
 };
 
 }  // namespace
 
 std::optional<NetPath> forcingPath(const CandidateGrid& grid, int cell, int digit) {
     return NetTrial(grid, {cell, digit}).run();
+}
+
+// Each placement the walk-through shows is forbidden in turn, and the trial
+// run again without it; where the contradiction is still reached in as few
+// beats or fewer, the placement stays out.
+std::optional<NetPath> shortenedForcingPath(const CandidateGrid& grid, int cell, int digit) {
+    constexpr int kPasses = 3;
+    NetTrial first(grid, {cell, digit});
+    std::optional<NetPath> best = first.run();
+    if (!best || best->chain.size() <= kNetShortEnough) return best;
+    NetTrial::Allowed allowed{};
+    for (const Literal& l : first.placed()) allowed[static_cast<size_t>(l.cell)].set(static_cast<size_t>(l.digit));
+    for (int pass = 0; pass < kPasses && best->chain.size() > kNetShortEnough; ++pass) {
+        bool shorter = false;
+        const std::vector<Literal> shown(best->chain.begin() + 1, best->chain.end() - 1);
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            auto& digits = allowed[static_cast<size_t>(it->cell)];
+            if (!digits.test(static_cast<size_t>(it->digit))) continue;
+            digits.reset(static_cast<size_t>(it->digit));
+            std::optional<NetPath> without = NetTrial(grid, {cell, digit}, &allowed).run();
+            if (without && without->chain.size() <= best->chain.size()) {
+                shorter = shorter || without->chain.size() < best->chain.size();
+                best = std::move(without);
+            } else {
+                digits.set(static_cast<size_t>(it->digit));
+            }
+        }
+        if (!shorter) break;
+    }
+    return best;
 }
 
 void CellForcingNet::find(const CandidateGrid& grid, const EliminationSink& yield) const {

@@ -495,7 +495,8 @@ TEST(HintsTexts, CardsNameWhatTheirPatternRestsOn) {
             if (t->atom >= 46 && t->atom <= 48) {
                 const std::vector<int> fins = fishFins(*t);
                 ASSERT_FALSE(fins.empty()) << p.move;
-                EXPECT_TRUE(prose.contains(QString("apart from the fins ") + cellsText(fins) + QString(", in a single box")))
+                EXPECT_TRUE(prose.contains((fins.size() == 1 ? QString("apart from the fin ") : QString("apart from the fins ")) +
+                                           cellsText(fins) + QString(", in a single box")))
                     << prose.toStdString();
                 ++finned;
             }
@@ -548,6 +549,40 @@ TEST(HintsTexts, NetNamesEachOfSeveralBoxesByACell) {
     net.chainHouses = {std::nullopt, H(kBox, 0), std::nullopt, H(kRow, 3)};
     const auto one = buildExplanation(*en, net, allDigits, squareRegion, kSquare, false);
     EXPECT_EQ(one->steps[1]->text, en->explainNetForcedPlace(label(10), 2, houseLabel(*en, H(kBox, 0), kSquare)));
+}
+
+// A long net is cut down to the placements the contradiction needs: never
+// longer than the trial's own walk-through, still sound beat by beat, and
+// shorter on some of the committed positions.
+TEST(HintsTexts, LongNetsAreCutDownAndStaySound) {
+    int cut = 0, long_ = 0;
+    for (const auto& p : loadMovePositions("hints_net_positions.txt")) {
+        const CandidateGrid& g = p.grid;
+        for (int c = 0; c < 81; ++c)
+            for (int d = 1; d <= 9; ++d) {
+                if (g.values[c] || !g.has(c, d)) continue;
+                const auto plain = forcingPath(g, c, d);
+                if (!plain || plain->chain.size() <= kNetShortEnough) continue;
+                ++long_;
+                const auto shortened = shortenedForcingPath(g, c, d);
+                ASSERT_TRUE(shortened);
+                EXPECT_LE(shortened->chain.size(), plain->chain.size());
+                if (shortened->chain.size() < plain->chain.size()) ++cut;
+                HintTechnique t;
+                t.atom = 26;
+                t.chain = {};
+                for (const Literal& l : shortened->chain) t.chain.push_back({l.cell, l.digit});
+                t.chainCauses = shortened->causes;
+                for (int u : shortened->units)
+                    t.chainHouses.push_back(u >= 0 ? std::optional<HintHouse>(BoardGeometry::houseOfUnit(u)) : std::nullopt);
+                auto step = std::make_shared<HintStep>();
+                step->target = {c, d};
+                t.steps = {step};
+                EXPECT_EQ(HintTextChecker::netFault(g, t), "") << p.move << " r" << c / 9 + 1 << "c" << c % 9 + 1 << " " << d;
+            }
+    }
+    EXPECT_GE(long_, 3);
+    EXPECT_GE(cut, 1);
 }
 
 // The corpus checker's verdict on what cards say, on the committed positions:
