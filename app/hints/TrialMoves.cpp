@@ -203,13 +203,19 @@ private:
         return static_cast<size_t>(std::count(needed.begin(), needed.end(), 1));
     }
 
+    // The unit's last open cell that held the digit before the trial, -1 for none.
+    int lastStartPlace(int unit, int d) const {
+        int at = -1;
+        for (int c : _geo.unitCells()[unit])
+            if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) at = c;
+        return at;
+    }
+
     void globalContradiction() {
         for (int u = 0; u < static_cast<int>(_geo.unitCells().size()); ++u)
             for (int d = 1; d <= 9; ++d) {
                 if (!noHome(u, d)) continue;
-                int at = -1;
-                for (int c : _geo.unitCells()[u])
-                    if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) at = c;
+                const int at = lastStartPlace(u, d);
                 if (at < 0) continue;  // the grid lacked the digit before the trial
                 conflict({at, d}, homeCauses(u, d, -1), u);
             }
@@ -332,9 +338,7 @@ private:
         for (int u = 0; u < static_cast<int>(_geo.unitCells().size()); ++u)
             for (int d = 1; d <= 9; ++d) {
                 if (!noHome(u, d)) continue;
-                int place = -1;
-                for (int c : _geo.unitCells()[u])
-                    if (!_grid.values[c] && ((_grid.masks[c] >> d) & 1)) place = c;
+                const int place = lastStartPlace(u, d);
                 if (place < 0) continue;  // the grid lacked the digit before the trial
                 std::optional<Reason> r = reasonOf(othersOf(u, d, -1), n, u, needs);
                 if (r && (!best || r->needs.count() < best->needs.count())) {
