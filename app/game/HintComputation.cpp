@@ -154,7 +154,7 @@ HintTechniquePtr hintcomputation::renderArrowHint(const CandidateGrid& grid, con
     // The house of each link between two cells on one digit where the digit
     // has only those two places, on the grid the hint was found on: a strong
     // link that rests on erasures is named by its house too.
-    if (!hint.confirmation && chain.size() >= 2) {
+    if (!hint.confirmation && hint.chainCauses.empty() && chain.size() >= 2) {  // a chain, not a net
         t->linkHouses.assign(chain.size(), std::nullopt);
         for (size_t i = 0; i + 1 < chain.size(); ++i) {
             const Literal a = chain[i], b = chain[i + 1];

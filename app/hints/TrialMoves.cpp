@@ -245,7 +245,7 @@ private:
     // placements need the fewest in all, each erasure it rests on taken from
     // the earlier placement that adds fewest; then, of every contradiction the
     // trial reached, the one that needs the fewest.
-    using Needs = std::bitset<96>;
+    using Needs = std::bitset<81>;  // a trial places each cell at most once
 
     struct Reason {
         std::vector<int> why;
@@ -303,7 +303,7 @@ private:
     }
 
     void shortenReasons() {
-        if (!_conflict || _placed.size() > 96) return;
+        if (!_conflict) return;
         const int n = static_cast<int>(_placed.size());
         std::vector<Needs> needs(_placed.size());
         needs[0].set(0);
